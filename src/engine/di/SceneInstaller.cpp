@@ -1,0 +1,9 @@
+#include "engine/di/SceneInstaller.h"
+
+#include "engine/core/Scene.h"
+
+namespace eng {
+
+Container& SceneInstaller::GetContainer() const { return GetScene().GetContainer(); }
+
+}  // namespace eng
