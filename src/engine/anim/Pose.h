@@ -1,0 +1,78 @@
+#pragma once
+// Procedural poses: what an animator state does to the named parts of a character.
+//
+// A pose holds, per part name, five channels and an optional look:
+//   X, Y     offset of the part's local position from its rest position (added)
+//   Rot      rotation about z in degrees, added to the rest rotation
+//   ScaleX/Y factors applied to the rest scale (multiplied)
+// Each channel's value at time t (seconds in the state) is
+//   Base + Amplitude * wave(Frequency * t + Phase)
+// where Frequency is in cycles per second, Phase in cycles (0..1 is one whole cycle) and
+//   Sine:   sin(2π·u)        one full swing -1..1 per cycle
+//   Bounce: |sin(π·u)|       one hop 0..1..0 per cycle (0 at the start of every cycle)
+//   None:   0                the channel stays at Base
+// A part the pose does not mention sits at rest (offsets 0, rotation 0, scale factors 1).
+//
+// The look is a name the game gives meaning to (the head's sprite "neutral", "happy", ...).
+// An empty look means the pose leaves the part's look as it is.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+enum class Wave { None, Sine, Bounce };
+
+// The wave's value at phase u (cycles); see the table above.
+float EvaluateWave(Wave wave, float u);
+// "none", "sine", "bounce"; false for anything else.
+bool WaveFromName(std::string_view name, Wave& out);
+const char* WaveName(Wave wave);
+
+struct Channel {
+  float Base = 0;
+  float Amplitude = 0;
+  float Frequency = 0;
+  float Phase = 0;
+  Wave Shape = Wave::Sine;
+
+  float Evaluate(float t) const;
+  static Channel Constant(float value) { return Channel{value, 0, 0, 0, Wave::None}; }
+};
+
+// The numbers a pose gives one part at one moment. Default: the rest transform.
+struct PartValues {
+  float X = 0;
+  float Y = 0;
+  float Rot = 0;
+  float ScaleX = 1;
+  float ScaleY = 1;
+
+  // Linear blend of every number: t = 0 gives a, t = 1 gives b.
+  static PartValues Lerp(const PartValues& a, const PartValues& b, float t);
+};
+
+struct PartPose {
+  Channel X{};
+  Channel Y{};
+  Channel Rot{};
+  Channel ScaleX = Channel::Constant(1);
+  Channel ScaleY = Channel::Constant(1);
+  std::string Look{};
+
+  PartValues Evaluate(float t) const;
+};
+
+struct Pose {
+  std::map<std::string, PartPose, std::less<>> Parts{};
+
+  // The part's pose, or nullptr when this pose leaves the part at rest.
+  const PartPose* Find(std::string_view part) const;
+  // The part's values at time t (rest values for a part the pose does not mention).
+  PartValues Evaluate(std::string_view part, float t) const;
+  // The part's look in this pose ("" when it names none).
+  const std::string& LookOf(std::string_view part) const;
+};
+
+}  // namespace eng

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "AnimTestSupport.h"
+#include "engine/anim/AnimatorGraph.h"
+
+using namespace eng;
+using nlohmann::json;
+
+namespace {
+
+// The painter character as a level would author it.
+constexpr const char* kPainter = R"({
+  "parameters": [
+    { "name": "isGood", "type": "bool", "default": false },
+    { "name": "isBad", "type": "bool", "default": false },
+    { "name": "win_jump", "type": "trigger" },
+    { "name": "win_dance", "type": "trigger" },
+    { "name": "lose_sad", "type": "trigger" },
+    { "name": "lose_slump", "type": "trigger" }
+  ],
+  "defaultState": "Idle",
+  "states": [
+    { "name": "Idle", "pose": { "parts": {
+        "body": { "scaleY": { "base": 1, "amplitude": 0.015, "frequency": 0.5 } },
+        "head": { "look": "neutral", "rot": { "amplitude": 2, "frequency": 0.5, "phase": 0.25 } },
+        "arm": { "rot": { "base": -5, "amplitude": 3, "frequency": 0.5 } },
+        "brush": { "rot": 0 } } } },
+    { "name": "Good", "pose": { "parts": {
+        "body": { "y": { "amplitude": 0.03, "frequency": 2, "wave": "bounce" } },
+        "head": { "look": "happy", "rot": { "amplitude": 4, "frequency": 2 } },
+        "arm": { "rot": { "base": -5, "amplitude": 6, "frequency": 2 } },
+        "brush": { "rot": { "amplitude": 8, "frequency": 2 } } } } },
+    { "name": "Bad", "pose": { "parts": {
+        "body": { "scaleY": 0.97 },
+        "head": { "look": "sad", "y": -0.03, "rot": { "amplitude": 6, "frequency": 3 } },
+        "arm": { "rot": -15 },
+        "brush": { "rot": -10 } } } },
+    { "name": "Win_Jump", "loop": false, "duration": 1.2, "next": "Win_Dance", "nextBlend": 0.15,
+      "pose": { "parts": {
+        "body": { "y": { "amplitude": 0.4, "frequency": 1.6667, "wave": "bounce" },
+                  "scale": { "base": 1, "amplitude": 0.04, "frequency": 3.3333 } },
+        "head": { "look": "happy" },
+        "arm": { "rot": { "base": 60, "amplitude": 20, "frequency": 1.6667 } },
+        "brush": { "rot": { "amplitude": 25, "frequency": 1.6667 } } } } },
+    { "name": "Win_Dance", "pose": { "parts": {
+        "body": { "x": { "amplitude": 0.06, "frequency": 1 }, "rot": { "amplitude": 8, "frequency": 1 } },
+        "head": { "look": "happy", "rot": { "amplitude": 10, "frequency": 1, "phase": 0.5 } },
+        "arm": { "rot": { "base": 45, "amplitude": 35, "frequency": 2 } },
+        "brush": { "rot": { "amplitude": 30, "frequency": 2 } } } } },
+    { "name": "Lose_Sad", "loop": false, "duration": 1.0, "next": "Lose_Slump", "nextBlend": 0.4,
+      "pose": { "parts": {
+        "body": { "scaleY": 0.95 },
+        "head": { "look": "sad", "y": -0.05, "rot": { "amplitude": 5, "frequency": 2, "wave": "sine" } },
+        "arm": { "rot": -25 },
+        "brush": { "rot": -20 } } } },
+    { "name": "Lose_Slump", "pose": { "parts": {
+        "body": { "y": -0.08, "scaleY": { "base": 0.92, "amplitude": 0.01, "frequency": 0.3 } },
+        "head": { "look": "sad", "y": -0.1, "rot": -12 },
+        "arm": { "rot": -40 },
+        "brush": { "rot": -35, "y": -0.05 } } } }
+  ],
+  "transitions": [
+    { "from": "*", "to": "Win_Jump", "blend": 0.1, "conditions": [ { "param": "win_jump" } ] },
+    { "from": "*", "to": "Win_Dance", "blend": 0.2, "conditions": [ { "param": "win_dance" } ] },
+    { "from": "*", "to": "Lose_Sad", "blend": 0.2, "conditions": [ { "param": "lose_sad" } ] },
+    { "from": "*", "to": "Lose_Slump", "blend": 0.3, "conditions": [ { "param": "lose_slump" } ] },
+    { "from": "Idle", "to": "Good", "blend": 0.15, "conditions": [ { "param": "isGood", "equals": true } ] },
+    { "from": "Idle", "to": "Bad", "blend": 0.1, "conditions": [ { "param": "isBad", "equals": true } ] },
+    { "from": "Good", "to": "Idle", "blend": 0.25, "conditions": [ { "param": "isGood", "equals": false } ] },
+    { "from": "Bad", "to": "Idle", "blend": 0.25, "conditions": [ { "param": "isBad", "equals": false } ] }
+  ]
+})";
+
+TEST(AnimatorGraphJson, PainterGraphLoads) {
+  AnimatorGraph g;
+  std::string error;
+  ASSERT_TRUE(AnimatorGraph::FromJson(json::parse(kPainter), g, error)) << error;
+  EXPECT_EQ(g.Parameters.size(), 6u);
+  EXPECT_EQ(g.Parameters[2].Type, ParameterType::Trigger);
+  ASSERT_EQ(g.States.size(), 7u);
+  EXPECT_EQ(g.DefaultStateIndex(), g.StateIndex("Idle"));
+
+  const AnimatorState& jump = g.States[static_cast<size_t>(g.StateIndex("Win_Jump"))];
+  EXPECT_FALSE(jump.Loop);
+  EXPECT_FLOAT_EQ(jump.Duration, 1.2f);
+  EXPECT_EQ(jump.Next, "Win_Dance");
+  EXPECT_FLOAT_EQ(jump.NextBlend, 0.15f);
+  const PartPose* body = jump.Pose.Find("body");
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->Y.Shape, Wave::Bounce);
+  EXPECT_FLOAT_EQ(body->Y.Amplitude, 0.4f);
+  EXPECT_FLOAT_EQ(body->Y.Base, 0.0f);
+  EXPECT_FLOAT_EQ(body->ScaleX.Amplitude, 0.04f) << "\"scale\" sets both scale channels";
+  EXPECT_FLOAT_EQ(body->ScaleY.Amplitude, 0.04f);
+  EXPECT_EQ(jump.Pose.LookOf("head"), "happy");
+
+  const PartPose* arm = g.States[0].Pose.Find("arm");
+  ASSERT_NE(arm, nullptr);
+  EXPECT_FLOAT_EQ(arm->Rot.Base, -5.0f);
+  EXPECT_EQ(arm->Rot.Shape, Wave::Sine) << "the default wave";
+  EXPECT_FLOAT_EQ(arm->ScaleX.Base, 1.0f) << "unset scale channels stay at 1";
+
+  const AnimatorTransition& t = g.Transitions[0];
+  EXPECT_TRUE(t.FromAnyState());
+  EXPECT_EQ(t.To, "Win_Jump");
+  ASSERT_EQ(t.Conditions.size(), 1u);
+  EXPECT_EQ(t.Conditions[0].Op, ConditionOp::TriggerSet);
+  EXPECT_EQ(g.Transitions[4].Conditions[0].Op, ConditionOp::Equals);
+  EXPECT_EQ(g.Transitions[4].Conditions[0].Value, 1);
+}
+
+TEST(AnimatorGraphJson, PainterGraphPlaysItsStory) {
+  testing_support::TestWorld w;
+  Node& painter = w.scene().CreateNode("painter");
+  auto& anim = painter.AddComponent<Animator>();
+  ASSERT_TRUE(anim.SetGraph(anim_test::GraphFrom(kPainter)));
+  std::vector<std::string> heads;
+  for (const char* part : {"body", "head", "arm", "brush"}) {
+    Node& n = painter.CreateChild(part);
+    if (std::string(part) == "head") anim.BindPart(part, n, [&heads](const std::string& l) { heads.push_back(l); });
+    else anim.BindPart(part, n);
+  }
+  w.Frames(2);
+  anim.SetBool("isGood", true);
+  w.Frames(30);
+  EXPECT_EQ(anim.CurrentStateName(), "Good");
+  anim.SetBool("isGood", false);
+  w.Frames(30);
+  EXPECT_EQ(anim.CurrentStateName(), "Idle");
+  anim.SetBool("isBad", true);
+  w.Frames(30);
+  EXPECT_EQ(anim.CurrentStateName(), "Bad");
+  anim.SetBool("isBad", false);
+  anim.SetTrigger("win_jump");
+  w.Frames(1);
+  EXPECT_EQ(anim.CurrentStateName(), "Win_Jump") << "the any-state triggers are authored first: they win";
+  w.Frames(90);
+  EXPECT_EQ(anim.CurrentStateName(), "Win_Dance");
+  anim.SetTrigger("lose_sad");
+  w.Frames(80);
+  EXPECT_EQ(anim.CurrentStateName(), "Lose_Slump");
+  EXPECT_EQ(heads, (std::vector<std::string>{"neutral", "happy", "neutral", "sad", "happy", "sad"}));
+  EXPECT_EQ(w.app.GetLog().Count("ANIM:"), 0u);
+}
+
+TEST(AnimatorGraphJson, BadDocumentsNameTheField) {
+  // Each row breaks one thing in an otherwise valid document.
+  struct Row {
+    const char* doc;
+    const char* error;
+  };
+  const Row rows[] = {
+      {R"([])", "animator graph: expected an object, found an array"},
+      {R"({})", "states: missing (at least one state is needed)"},
+      {R"({"states": []})", "states: at least one state is needed"},
+      {R"({"states": [{"name": "A"}], "extra": 1})", "extra: unknown key"},
+      {R"({"states": [{"loop": true}]})", "states[0].name: missing"},
+      {R"({"states": [{"name": 3}]})", "states[0].name: expected a string, found a number"},
+      {R"({"states": [{"name": "A"}, {"name": "A"}]})", "states[1].name: duplicate state 'A'"},
+      {R"({"states": [{"name": "*"}]})", "states[0].name: '*' is reserved"},
+      {R"({"states": [{"name": "A", "loop": false}]})", "states[0].duration: play-once state 'A' needs a duration above 0"},
+      {R"({"states": [{"name": "A", "duration": 1}]})", "states[0].duration: only a play-once state"},
+      {R"({"states": [{"name": "A", "next": "A"}]})", "states[0].next: only a play-once state"},
+      {R"({"states": [{"name": "A", "loop": false, "duration": 1, "next": "B"}]})", "states[0].next: unknown state 'B'"},
+      {R"({"states": [{"name": "A"}, {"name": "B"}, {"name": "C", "pose": {"parts": {"head": {"rot": {"wave": "saw"}}}}}]})",
+       "states[2].pose.parts.head.rot.wave: unknown wave 'saw'"},
+      {R"({"states": [{"name": "A", "pose": {"parts": {"head": {"rot": {"amplitud": 3}}}}}]})",
+       "states[0].pose.parts.head.rot.amplitud: unknown key"},
+      {R"({"states": [{"name": "A", "pose": {"parts": {"head": {"x": "far"}}}}]})",
+       "states[0].pose.parts.head.x: expected a number or an object, found a string"},
+      {R"({"states": [{"name": "A", "pose": {"parts": {"head": {"y": {"frequency": true}}}}}]})",
+       "states[0].pose.parts.head.y.frequency: expected a number, found a boolean"},
+      {R"({"states": [{"name": "A", "pose": {"parts": {"head": {"look": 1}}}}]})",
+       "states[0].pose.parts.head.look: expected a string"},
+      {R"({"states": [{"name": "A", "pose": {"parts": {"head": {"scale": 2, "scaleX": 1}}}}]})",
+       "states[0].pose.parts.head.scale: give either 'scale' or 'scaleX'/'scaleY'"},
+      {R"({"states": [{"name": "A", "pose": {"parts": ["head"]}}]})",
+       "states[0].pose.parts: expected an object, found an array"},
+      {R"({"states": [{"name": "A", "pose": {"head": {}}}]})", "states[0].pose.head: unknown key"},
+      {R"({"parameters": [{"name": "p", "type": "float"}], "states": [{"name": "A"}]})",
+       "parameters[0].type: unknown type 'float' (bool, int, trigger)"},
+      {R"({"parameters": [{"name": "p"}], "states": [{"name": "A"}]})", "parameters[0].type: missing"},
+      {R"({"parameters": [{"name": "p", "type": "bool", "default": 1}], "states": [{"name": "A"}]})",
+       "parameters[0].default: a bool parameter needs true or false, found a number"},
+      {R"({"parameters": [{"name": "p", "type": "int", "default": 1.5}], "states": [{"name": "A"}]})",
+       "parameters[0].default: expected a whole number, found a fraction"},
+      {R"({"parameters": [{"name": "p", "type": "trigger", "default": false}], "states": [{"name": "A"}]})",
+       "parameters[0].default: a trigger takes no default"},
+      {R"({"parameters": [{"name": "p", "type": "int"}, {"name": "p", "type": "bool"}], "states": [{"name": "A"}]})",
+       "parameters[1].name: duplicate parameter 'p'"},
+      {R"({"states": [{"name": "A"}], "transitions": [{"from": "B", "to": "A"}]})",
+       "transitions[0].from: unknown state 'B'"},
+      {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "Z"}]})", "transitions[0].to: unknown state 'Z'"},
+      {R"({"states": [{"name": "A"}], "transitions": [{"to": "A"}]})", "transitions[0].from: missing"},
+      {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "blend": -1}]})",
+       "transitions[0].blend: must not be negative"},
+      {R"({"states": [{"name": "A"}], "transitions": [{"from": "*", "to": "A"}]})",
+       "transitions[0].conditions: a transition from any state needs at least one condition"},
+      {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "conditions": [{"param": "q"}]}]})",
+       "transitions[0].conditions[0].param: unknown parameter 'q'"},
+      {R"({"parameters": [{"name": "b", "type": "bool"}], "states": [{"name": "A"}],
+           "transitions": [{"from": "A", "to": "A", "conditions": [{"param": "b", "equals": 1}]}]})",
+       "transitions[0].conditions[0]: bool parameter 'b' needs \"equals\": true or false"},
+      {R"({"parameters": [{"name": "b", "type": "bool"}], "states": [{"name": "A"}],
+           "transitions": [{"from": "A", "to": "A", "conditions": [{"param": "b"}]}]})",
+       "transitions[0].conditions[0]: bool parameter 'b' needs \"equals\": true or false"},
+      {R"({"parameters": [{"name": "n", "type": "int"}], "states": [{"name": "A"}],
+           "transitions": [{"from": "A", "to": "A", "conditions": [{"param": "n", "greater": true}]}]})",
+       "transitions[0].conditions[0].greater: expected a whole number, found a boolean"},
+      {R"({"parameters": [{"name": "n", "type": "int"}], "states": [{"name": "A"}],
+           "transitions": [{"from": "A", "to": "A", "conditions": [{"param": "n"}]}]})",
+       "transitions[0].conditions[0]: int parameter 'n' needs one of"},
+      {R"({"parameters": [{"name": "n", "type": "int"}], "states": [{"name": "A"}],
+           "transitions": [{"from": "A", "to": "A", "conditions": [{"param": "n", "less": 1, "equals": 2}]}]})",
+       "transitions[0].conditions[0]: give only one of"},
+      {R"({"parameters": [{"name": "t", "type": "trigger"}], "states": [{"name": "A"}],
+           "transitions": [{"from": "A", "to": "A", "conditions": [{"param": "t", "equals": true}]}]})",
+       "transitions[0].conditions[0].equals: trigger 't' takes no comparison"},
+      {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "conditions": {}}]})",
+       "transitions[0].conditions: expected an array, found an object"},
+      {R"({"states": [{"name": "A"}], "defaultState": "B"})", "defaultState: unknown state 'B'"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.doc);
+    AnimatorGraph g;
+    g.DefaultState = "untouched";
+    std::string error;
+    json doc = json::parse(row.doc, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << "the row itself is not JSON";
+    EXPECT_FALSE(AnimatorGraph::FromJson(doc, g, error));
+    EXPECT_EQ(error.rfind(row.error, 0), 0u) << "error was: " << error;
+    EXPECT_EQ(g.DefaultState, "untouched") << "a failed load leaves the output alone";
+  }
+}
+
+TEST(AnimatorGraphJson, ValidateChecksGraphsBuiltInCode) {
+  AnimatorGraph g;
+  g.Parameters.push_back({.Name = "isGood", .Type = ParameterType::Bool});
+  g.States.push_back({.Name = "Idle"});
+  g.States.push_back({.Name = "Good"});
+  g.Transitions.push_back({.From = "Idle", .To = "Good", .Conditions = {{"isGood", ConditionOp::Equals, 1}}});
+  std::string error;
+  EXPECT_TRUE(g.Validate(error)) << error;
+  g.Transitions[0].Conditions[0].Op = ConditionOp::Greater;
+  EXPECT_FALSE(g.Validate(error));
+  EXPECT_EQ(error, "transitions[0].conditions[0]: bool parameter 'isGood' needs \"equals\": true or false");
+}
+
+}  // namespace
