@@ -1,0 +1,84 @@
+#pragma once
+// The player's lasting progress and settings: a handful of integers in the preference store of
+// the running game (see Prefs.h).
+//
+// PrefsManager keeps no state: every call reads or writes Prefs::Store() right away, so whatever
+// the store holds is what the game sees.
+//
+// Keys and the values read when a key is absent:
+//   level_index                         -1     highest level reached; never decreases
+//   first_boot                           1     1 until the first FirstBoot() call
+//   last_collected_daily_reward_day      1  | the day the daily reward was last collected
+//   last_collected_daily_reward_month    1  | (1 January 2000 on a fresh install)
+//   last_collected_daily_reward_year  2000  |
+//   music_mute, sound_mute, vibrations_mute  0  (1 = muted)
+
+#include <string_view>
+
+#include "game/core/Prefs.h"
+
+namespace game {
+
+class PrefsManager {
+ public:
+  static constexpr std::string_view LEVEL_INDEX = "level_index";
+  static constexpr std::string_view FIRST_BOOT = "first_boot";
+  static constexpr std::string_view MUSIC_MUTE = "music_mute";
+  static constexpr std::string_view SOUND_MUTE = "sound_mute";
+  static constexpr std::string_view VIBRATIONS_MUTE = "vibrations_mute";
+
+  static constexpr int DEFAULT_LEVEL_INDEX = -1;
+  static constexpr int DEFAULT_FIRST_BOOT = 1;
+  static constexpr int DEFAULT_MUTE = 0;
+
+  PrefsManager() = delete;
+
+  // The stored level index, -1 when none was ever stored.
+  static int LevelIndex();
+  // Stores `value` only when it is above the stored index (-1 when absent); an equal or lower
+  // value is ignored, so the index never goes down.
+  static void SetLevelIndex(int value);
+  // Raises the index by one (from -1 when absent, so the first call stores 0). At INT_MAX it
+  // stays there. Returns the index afterwards.
+  static int IncrementLevelIndex();
+
+  // True exactly once per install: while "first_boot" holds 1 (or is absent), stores 0 and
+  // returns true; otherwise returns false.
+  static bool FirstBoot();
+
+  // Mute switches; any stored value other than 0 counts as muted.
+  static bool MusicMute();
+  static void SetMusicMute(bool muted);
+  static bool SoundMute();
+  static void SetSoundMute(bool muted);
+  static bool VibrationsMute();
+  static void SetVibrationsMute(bool muted);
+
+  class DailyReward {
+   public:
+    // Prefix of the three date keys: <prefix>_day, <prefix>_month, <prefix>_year.
+    static constexpr std::string_view LAST_COLLECTED_DAILY_REWARD_DATE =
+        "last_collected_daily_reward";
+    static constexpr std::string_view LAST_COLLECTED_DAILY_REWARD_DAY =
+        "last_collected_daily_reward_day";
+    static constexpr std::string_view LAST_COLLECTED_DAILY_REWARD_MONTH =
+        "last_collected_daily_reward_month";
+    static constexpr std::string_view LAST_COLLECTED_DAILY_REWARD_YEAR =
+        "last_collected_daily_reward_year";
+
+    static constexpr int DEFAULT_DAY = 1;
+    static constexpr int DEFAULT_MONTH = 1;
+    static constexpr int DEFAULT_YEAR = 2000;
+
+    DailyReward() = delete;
+
+    // Reads day, month, then year, each falling back to its own default (1 January 2000 on a
+    // fresh install). The fields are returned as stored: the date may be impossible when the
+    // file was edited by hand.
+    static LocalDate GetLastDailyRewardDate();
+    // Stores day, then month, then year, exactly as given.
+    static void SetLastDailyRewardDate(int day, int month, int year);
+  };
+};
+
+}  // namespace game

@@ -1,0 +1,350 @@
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/FilePrefStore.h"
+#include "engine/prefs/MemoryPrefStore.h"
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using eng::FilePrefStore;
+using eng::LogLevel;
+
+namespace {
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> ErrorLines(const eng::Log& log) {
+  std::vector<std::string> errors;
+  for (const auto& line : log.Lines())
+    if (line.level == LogLevel::Error) errors.push_back(line.text);
+  return errors;
+}
+
+std::vector<std::string> FolderEntries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A fresh, empty temporary root per test; the store's data folder is a not-yet-existing folder
+// below it, so every test also goes through creating it.
+class FilePrefStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _log.SetEcho(false);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name =
+        fmt::format("brushline-prefs-{}-{}-{}", ::getpid(), info->test_suite_name(), info->name());
+    for (char& c : name)
+      if (c == '/') c = '_';
+    _root = fs::temp_directory_path() / name;
+    fs::remove_all(_root);
+    fs::create_directories(_root);
+    _dataDir = _root / "save" / "data";
+  }
+  void TearDown() override {
+    std::error_code ec;
+    // Undo a read-only folder so the clean-up can remove it.
+    if (fs::is_directory(_dataDir, ec)) fs::permissions(_dataDir, fs::perms::owner_all, ec);
+    fs::remove_all(_root, ec);
+  }
+  fs::path FilePath() const { return _dataDir / "prefs.json"; }
+
+  eng::Log _log;
+  fs::path _root;
+  fs::path _dataDir;
+};
+
+// ---- The contract every store follows -------------------------------------------------------
+
+struct StoreMaker {
+  const char* name;
+  std::function<std::unique_ptr<eng::PrefStore>(const fs::path& dir, eng::Log& log)> make;
+};
+
+class PrefStoreContract : public FilePrefStoreTest,
+                          public ::testing::WithParamInterface<StoreMaker> {};
+
+TEST_P(PrefStoreContract, AbsentKeysGiveTheDefaultAndWritesShowAtOnce) {
+  auto store = GetParam().make(_dataDir, _log);
+  EXPECT_EQ(store->GetInt("level_index", -1), -1);
+  EXPECT_EQ(store->GetInt("level_index", 42), 42);
+  EXPECT_FALSE(store->HasKey("level_index")) << "reading a default must not store it";
+
+  store->SetInt("level_index", 3);
+  store->SetInt("first_boot", 0);
+  EXPECT_TRUE(store->HasKey("level_index"));
+  EXPECT_EQ(store->GetInt("level_index", -1), 3);
+  EXPECT_EQ(store->GetInt("first_boot", 1), 0) << "a stored 0 is a value, not an absent key";
+
+  store->SetInt("level_index", -7);
+  EXPECT_EQ(store->GetInt("level_index", -1), -7);
+  EXPECT_FALSE(store->HasKey("level")) << "keys match whole names only";
+  EXPECT_TRUE(ErrorLines(_log).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, PrefStoreContract,
+    ::testing::Values(StoreMaker{"Memory",
+                                 [](const fs::path&, eng::Log&) -> std::unique_ptr<eng::PrefStore> {
+                                   return std::make_unique<eng::MemoryPrefStore>();
+                                 }},
+                      StoreMaker{"File",
+                                 [](const fs::path& dir,
+                                    eng::Log& log) -> std::unique_ptr<eng::PrefStore> {
+                                   return std::make_unique<FilePrefStore>(dir, log);
+                                 }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// ---- The file on disk -----------------------------------------------------------------------
+
+TEST_F(FilePrefStoreTest, ValuesSurviveIntoTheNextStoreInstance) {
+  {
+    FilePrefStore first(_dataDir, _log);
+    EXPECT_TRUE(fs::is_directory(_dataDir)) << "the missing folder is created";
+    first.SetInt("level_index", 3);
+    first.SetInt("high", INT_MAX);
+    first.SetInt("low", INT_MIN);
+    first.SetInt("level_index", 4);
+  }
+  FilePrefStore second(_dataDir, _log);
+  EXPECT_EQ(second.GetInt("level_index", -1), 4);
+  EXPECT_EQ(second.GetInt("high", 0), INT_MAX);
+  EXPECT_EQ(second.GetInt("low", 0), INT_MIN);
+  EXPECT_TRUE(ErrorLines(_log).empty()) << "the int range ends load back without complaint";
+}
+
+TEST_F(FilePrefStoreTest, FileIsReadableJsonWithSortedKeysAndNoLeftovers) {
+  FilePrefStore store(_dataDir, _log);
+  store.SetInt("level_index", 3);
+  store.SetInt("first_boot", 0);
+  EXPECT_EQ(ReadBytes(FilePath()), "{\n  \"first_boot\": 0,\n  \"level_index\": 3\n}\n");
+  EXPECT_EQ(FolderEntries(_dataDir), std::vector<std::string>{"prefs.json"});
+}
+
+TEST_F(FilePrefStoreTest, HandWrittenFileLoads) {
+  fs::create_directories(_dataDir);
+  WriteBytes(FilePath(), R"({ "music_mute": 1, "level_index": 12, "offset": -3 })");
+  FilePrefStore store(_dataDir, _log);
+  EXPECT_EQ(store.GetInt("music_mute", 0), 1);
+  EXPECT_EQ(store.GetInt("level_index", -1), 12);
+  EXPECT_EQ(store.GetInt("offset", 0), -3);
+  EXPECT_TRUE(ErrorLines(_log).empty());
+}
+
+// ---- Rejected files -------------------------------------------------------------------------
+
+struct CorruptCase {
+  const char* name;
+  std::string content;
+  const char* problem;  // what the error line must say
+};
+
+class CorruptFile : public FilePrefStoreTest, public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(CorruptFile, IsKeptAsideWithOneErrorAndDefaultsUsed) {
+  const CorruptCase& c = GetParam();
+  fs::create_directories(_dataDir);
+  WriteBytes(FilePath(), c.content);
+
+  {
+    FilePrefStore store(_dataDir, _log);
+    EXPECT_FALSE(store.HasKey("level_index")) << "the whole file is rejected, good values too";
+    EXPECT_FALSE(store.HasKey("first_boot"));
+    EXPECT_EQ(store.GetInt("level_index", -1), -1);
+
+    std::vector<std::string> errors = ErrorLines(_log);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("PREFS: ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(FilePath().string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.problem), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("prefs.json.corrupt-1"), std::string::npos) << errors[0];
+    EXPECT_EQ(ReadBytes(_dataDir / "prefs.json.corrupt-1"), c.content);
+    EXPECT_FALSE(fs::exists(FilePath()));
+
+    store.SetInt("level_index", 2);
+  }
+  _log.Clear();
+  FilePrefStore again(_dataDir, _log);
+  EXPECT_EQ(again.GetInt("level_index", -1), 2) << "saving after a rejection writes a good file";
+  EXPECT_TRUE(ErrorLines(_log).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, CorruptFile,
+    ::testing::Values(
+        CorruptCase{"GarbageBytes", "\x00\xff\x13 not json {{"s, "not valid JSON"},
+        CorruptCase{"EmptyFile", "", "not valid JSON"},
+        CorruptCase{"CutShort", R"({"first_boot": 0, "level_in)", "not valid JSON"},
+        CorruptCase{"JsonArray", "[1, 2, 3]", "does not hold a JSON object"},
+        CorruptCase{"StringValue", R"({"first_boot": 0, "level_index": "3"})", "not an integer"},
+        CorruptCase{"FloatValue", R"({"first_boot": 0, "level_index": 3.5})", "not an integer"},
+        CorruptCase{"BoolValue", R"({"first_boot": true})", "not an integer"},
+        CorruptCase{"HugeValue", R"({"first_boot": 0, "level_index": 2147483648})",
+                    "outside the 32-bit"},
+        CorruptCase{"HugeNegativeValue", R"({"level_index": -2147483649})", "outside the 32-bit"},
+        CorruptCase{"FloatTooBigForADouble", R"({"level_index": 1e400})", "not valid JSON"},
+        CorruptCase{"HugeUnsignedValue", R"({"level_index": 18446744073709551615})",
+                    "outside the 32-bit"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(FilePrefStoreTest, EachRejectedFileGetsTheNextFreeName) {
+  fs::create_directories(_dataDir);
+  WriteBytes(FilePath(), "first bad");
+  { FilePrefStore store(_dataDir, _log); }
+  WriteBytes(FilePath(), "second bad");
+  _log.Clear();
+  { FilePrefStore store(_dataDir, _log); }
+
+  EXPECT_EQ(ReadBytes(_dataDir / "prefs.json.corrupt-1"), "first bad");
+  EXPECT_EQ(ReadBytes(_dataDir / "prefs.json.corrupt-2"), "second bad");
+  std::vector<std::string> errors = ErrorLines(_log);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("prefs.json.corrupt-2"), std::string::npos) << errors[0];
+}
+
+// ---- Folders that cannot be written ---------------------------------------------------------
+
+struct UnwritableCase {
+  const char* name;
+  bool rootIgnoresIt;  // root writes into read-only folders anyway
+  // Makes the situation under `root` and returns the data folder to use.
+  std::function<fs::path(const fs::path& root)> prepare;
+};
+
+class UnwritableFolder : public FilePrefStoreTest,
+                         public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableFolder, LogsOnceAndKeepsValuesInMemory) {
+  const UnwritableCase& c = GetParam();
+  if (c.rootIgnoresIt && ::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  _dataDir = c.prepare(_root);
+
+  FilePrefStore store(_dataDir, _log);
+  for (int i = 1; i <= 5; ++i) store.SetInt("level_index", i);
+  store.SetInt("first_boot", 0);
+
+  EXPECT_EQ(store.GetInt("level_index", -1), 5);
+  EXPECT_EQ(store.GetInt("first_boot", 1), 0);
+  EXPECT_TRUE(store.InMemoryOnly());
+  std::vector<std::string> errors = ErrorLines(_log);
+  ASSERT_EQ(errors.size(), 1u) << "one line for the life of the store, not one per write";
+  EXPECT_EQ(errors[0].rfind("PREFS: ", 0), 0u) << errors[0];
+  EXPECT_FALSE(fs::exists(FilePath()));
+}
+
+fs::path ReadOnlyFolder(const fs::path& root) {
+  fs::path dir = root / "data";
+  fs::create_directories(dir);
+  fs::permissions(dir, static_cast<fs::perms>(0555));
+  return dir;
+}
+
+fs::path FolderUnderAFile(const fs::path& root) {
+  WriteBytes(root / "not-a-folder", "x");
+  return root / "not-a-folder" / "data";
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, UnwritableFolder,
+                         ::testing::Values(UnwritableCase{"ReadOnlyFolder", true, ReadOnlyFolder},
+                                           UnwritableCase{"ParentIsAFile", false,
+                                                          FolderUnderAFile}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---- Killed in the middle of saving ---------------------------------------------------------
+
+// A child process saves 1, 2, 3, ... under "counter" as fast as it can and reports each value
+// through a pipe once SetInt has returned. The parent kills it with SIGKILL at a random moment;
+// the file left behind must load cleanly and hold the last reported value or the one after it
+// (killed between saving and reporting).
+TEST_F(FilePrefStoreTest, WriterKilledAtAnyMomentLeavesALoadableFile) {
+  std::mt19937 rng(std::random_device{}());
+  std::uniform_int_distribution<int> pauseMicros(0, 10000);
+  const pid_t parent = ::getpid();
+  int onDisk = 0;
+
+  for (int round = 0; round < 20; ++round) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(fds[0]);
+      eng::Log childLog;
+      childLog.SetEcho(false);
+      FilePrefStore store(_dataDir, childLog);
+      for (int v = store.GetInt("counter", 0) + 1; ::getppid() == parent; ++v) {
+        store.SetInt("counter", v);
+        if (store.InMemoryOnly()) ::_exit(3);
+        if (::write(fds[1], &v, sizeof v) != static_cast<ssize_t>(sizeof v)) ::_exit(4);
+      }
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+
+    // Wait for the first save so the kill lands while saves are under way.
+    int first = 0;
+    ssize_t got = ::read(fds[0], &first, sizeof first);
+    if (got == static_cast<ssize_t>(sizeof first))
+      std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros(rng)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    std::string reported;
+    if (got > 0) reported.append(reinterpret_cast<const char*>(&first), static_cast<size_t>(got));
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+      reported.append(buffer, static_cast<size_t>(n));
+    ::close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the writer stopped by itself (exit code " << WEXITSTATUS(status) << ") in round "
+        << round;
+    ASSERT_GE(reported.size(), sizeof(int)) << "round " << round;
+    int lastReported = 0;
+    std::memcpy(&lastReported, reported.data() + (reported.size() / sizeof(int) - 1) * sizeof(int),
+                sizeof(int));
+
+    eng::Log readerLog;
+    readerLog.SetEcho(false);
+    FilePrefStore reader(_dataDir, readerLog);
+    ASSERT_TRUE(ErrorLines(readerLog).empty())
+        << "round " << round << ": " << ErrorLines(readerLog).front();
+    int value = reader.GetInt("counter", 0);
+    ASSERT_TRUE(value == lastReported || value == lastReported + 1)
+        << "round " << round << ": file holds " << value << ", last reported " << lastReported;
+    ASSERT_GT(value, onDisk) << "round " << round << " lost saves of an earlier round";
+    onDisk = value;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/MemoryPrefStore.h"
+#include "game/core/DailyRewardManager.h"
+#include "game/core/Prefs.h"
+#include "game/core/PrefsManager.h"
+
+using game::Clock;
+using game::DailyRewardManager;
+using game::LocalDate;
+using game::Prefs;
+using game::PrefsManager;
+using DailyReward = game::PrefsManager::DailyReward;
+
+namespace {
+
+constexpr const char* kDay = "last_collected_daily_reward_day";
+constexpr const char* kMonth = "last_collected_daily_reward_month";
+constexpr const char* kYear = "last_collected_daily_reward_year";
+
+// A fresh install: an empty store, and a clock that says whatever `today` holds.
+class PrefsManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Prefs::SetStore(&_store);
+    Clock::Today = [this] { return _today; };
+  }
+  void TearDown() override {
+    Prefs::SetStore(nullptr);
+    Clock::Today = &Clock::SystemToday;
+  }
+  eng::MemoryPrefStore _store;
+  LocalDate _today{2024, 3, 15};
+};
+
+TEST_F(PrefsManagerTest, FreshInstall) {
+  EXPECT_EQ(PrefsManager::LevelIndex(), -1);
+  EXPECT_TRUE(PrefsManager::FirstBoot());
+  EXPECT_EQ(_store.GetInt("first_boot", 99), 0);
+  EXPECT_FALSE(PrefsManager::FirstBoot());
+  EXPECT_FALSE(PrefsManager::FirstBoot());
+  EXPECT_TRUE(DailyRewardManager::IsDailyRewardDay());
+  EXPECT_EQ(DailyReward::GetLastDailyRewardDate(), (LocalDate{2000, 1, 1}));
+}
+
+TEST_F(PrefsManagerTest, FirstBootOnlyForAStoredOne) {
+  _store.SetInt("first_boot", 2);
+  EXPECT_FALSE(PrefsManager::FirstBoot());
+  EXPECT_EQ(_store.GetInt("first_boot", 0), 2) << "a value other than 1 is left alone";
+}
+
+struct LevelCase {
+  std::optional<int> stored;
+  int offered;
+  std::optional<int> expected;  // std::nullopt: the key must stay absent
+};
+
+TEST_F(PrefsManagerTest, SetLevelIndexNeverLowersTheStoredValue) {
+  const LevelCase cases[] = {
+      {7, 5, 7},
+      {7, 7, 7},
+      {7, 8, 8},
+      {std::nullopt, -1, std::nullopt},
+      {std::nullopt, -5, std::nullopt},
+      {std::nullopt, 0, 0},
+      {INT_MAX, INT_MIN, INT_MAX},
+  };
+  for (const LevelCase& c : cases) {
+    _store.Clear();
+    if (c.stored) _store.SetInt("level_index", *c.stored);
+    PrefsManager::SetLevelIndex(c.offered);
+    SCOPED_TRACE(::testing::Message()
+                 << "stored " << c.stored.value_or(-999) << ", offered " << c.offered);
+    EXPECT_EQ(_store.HasKey("level_index"), c.expected.has_value());
+    EXPECT_EQ(PrefsManager::LevelIndex(), c.expected.value_or(-1));
+  }
+}
+
+TEST_F(PrefsManagerTest, IncrementLevelIndexStopsAtIntMax) {
+  EXPECT_EQ(PrefsManager::IncrementLevelIndex(), 0) << "from the absent -1";
+  EXPECT_EQ(_store.GetInt("level_index", -1), 0);
+  _store.SetInt("level_index", INT_MAX - 1);
+  EXPECT_EQ(PrefsManager::IncrementLevelIndex(), INT_MAX);
+  EXPECT_EQ(PrefsManager::IncrementLevelIndex(), INT_MAX);
+  EXPECT_EQ(PrefsManager::LevelIndex(), INT_MAX);
+}
+
+TEST_F(PrefsManagerTest, EveryCallReadsTheCurrentStore) {
+  PrefsManager::SetLevelIndex(4);
+  eng::MemoryPrefStore other;
+  other.SetInt("level_index", 9);
+  Prefs::SetStore(&other);
+  EXPECT_EQ(PrefsManager::LevelIndex(), 9);
+  Prefs::SetStore(&_store);
+  _store.SetInt("level_index", 2);  // edited behind the manager's back
+  EXPECT_EQ(PrefsManager::LevelIndex(), 2);
+}
+
+TEST_F(PrefsManagerTest, MuteSwitchesUseTheirOwnKeys) {
+  struct MuteCase {
+    const char* key;
+    bool (*get)();
+    void (*set)(bool);
+  };
+  const MuteCase cases[] = {
+      {"music_mute", &PrefsManager::MusicMute, &PrefsManager::SetMusicMute},
+      {"sound_mute", &PrefsManager::SoundMute, &PrefsManager::SetSoundMute},
+      {"vibrations_mute", &PrefsManager::VibrationsMute, &PrefsManager::SetVibrationsMute},
+  };
+  for (const MuteCase& c : cases) {
+    SCOPED_TRACE(c.key);
+    _store.Clear();
+    EXPECT_FALSE(c.get());
+    c.set(true);
+    EXPECT_EQ(_store.Values(), (std::map<std::string, int, std::less<>>{{c.key, 1}}));
+    EXPECT_TRUE(c.get());
+    c.set(false);
+    EXPECT_EQ(_store.GetInt(c.key, -1), 0);
+    EXPECT_FALSE(c.get());
+  }
+}
+
+// ---- Daily reward ---------------------------------------------------------------------------
+
+TEST_F(PrefsManagerTest, RewardIsDueAgainOnTheNextCalendarDay) {
+  EXPECT_TRUE(DailyRewardManager::IsDailyRewardDay());
+  // Collected late in the evening of the 15th...
+  DailyRewardManager::SetTodayDailyReward();
+  EXPECT_EQ(DailyReward::GetLastDailyRewardDate(), _today);
+  EXPECT_EQ(_store.GetInt(kDay, 0), 15);
+  EXPECT_EQ(_store.GetInt(kMonth, 0), 3);
+  EXPECT_EQ(_store.GetInt(kYear, 0), 2024);
+  EXPECT_FALSE(DailyRewardManager::IsDailyRewardDay());
+  // ...and checked an hour later, just after midnight: the date is all that counts.
+  _today = {2024, 3, 16};
+  EXPECT_TRUE(DailyRewardManager::IsDailyRewardDay());
+}
+
+struct RewardCase {
+  const char* name;
+  int day, month, year;  // stored last collection, as the store holds it
+  LocalDate today;
+  bool due;
+};
+
+TEST_F(PrefsManagerTest, IsDailyRewardDayByStoredDate) {
+  const RewardCase cases[] = {
+      {"same day", 15, 3, 2024, {2024, 3, 15}, false},
+      {"over a month end", 31, 3, 2024, {2024, 4, 1}, true},
+      {"over a year end", 31, 12, 2023, {2024, 1, 1}, true},
+      {"onto a leap day", 28, 2, 2024, {2024, 2, 29}, true},
+      {"same day of another month", 15, 2, 2024, {2024, 3, 15}, true},
+      {"same day and month a year earlier", 15, 3, 2023, {2024, 3, 15}, true},
+      {"stored date is tomorrow", 16, 3, 2024, {2024, 3, 15}, false},
+      {"stored date is next year", 1, 1, 2025, {2024, 12, 31}, false},
+      {"month 13", 1, 13, 2024, {2024, 3, 15}, true},
+      {"30 February", 30, 2, 2024, {2024, 3, 15}, true},
+      {"day 0", 0, 3, 2024, {2024, 3, 15}, true},
+      {"negative month", 1, -4, 2024, {2024, 3, 15}, true},
+      {"year past the calendar's range", 1, 1, 70000, {2024, 3, 15}, true},
+  };
+  for (const RewardCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DailyReward::SetLastDailyRewardDate(c.day, c.month, c.year);
+    _today = c.today;
+    EXPECT_EQ(DailyRewardManager::IsDailyRewardDay(), c.due);
+  }
+}
+
+TEST_F(PrefsManagerTest, MissingDateFieldsFallBackOneByOne) {
+  _store.SetInt(kYear, 2024);
+  EXPECT_EQ(DailyReward::GetLastDailyRewardDate(), (LocalDate{2024, 1, 1}));
+  _today = {2024, 1, 1};
+  EXPECT_FALSE(DailyRewardManager::IsDailyRewardDay());
+}
+
+// Records the order of reads and writes.
+class JournalStore final : public eng::PrefStore {
+ public:
+  int GetInt(std::string_view key, int defaultValue) const override {
+    journal.push_back("get " + std::string(key));
+    return defaultValue;
+  }
+  void SetInt(std::string_view key, int value) override {
+    journal.push_back("set " + std::string(key) + "=" + std::to_string(value));
+  }
+  bool HasKey(std::string_view) const override { return false; }
+  mutable std::vector<std::string> journal;
+};
+
+TEST_F(PrefsManagerTest, DateFieldsGoDayMonthYear) {
+  JournalStore journal;
+  Prefs::SetStore(&journal);
+  DailyReward::SetLastDailyRewardDate(9, 8, 2031);
+  DailyReward::GetLastDailyRewardDate();
+  EXPECT_EQ(journal.journal,
+            (std::vector<std::string>{
+                std::string("set ") + kDay + "=9", std::string("set ") + kMonth + "=8",
+                std::string("set ") + kYear + "=2031", std::string("get ") + kDay,
+                std::string("get ") + kMonth, std::string("get ") + kYear}));
+}
+
+TEST(LocalDate, DaysBetweenCountsCalendarDays) {
+  EXPECT_EQ(game::DaysBetween({2023, 12, 31}, {2024, 3, 1}), 61);
+  EXPECT_EQ(game::DaysBetween({2024, 3, 1}, {2023, 12, 31}), -61);
+  EXPECT_EQ(game::DaysBetween({2023, 2, 29}, {2023, 3, 1}), std::nullopt) << "2023 is no leap year";
+}
+
+}  // namespace
