@@ -1,0 +1,60 @@
+#pragma once
+// Fans the game's two events (a level won, a level lost) out to the analytics back-ends attached
+// beside it and can echo each event to the log.
+//
+// On creation the manager becomes Instance() and collects the components on its own node that
+// implement IAnalyticsSystem, in component order (both process-wide; a later manager replaces
+// them). Before its first frame it initialises each back-end in that order. A destroyed manager
+// leaves no Instance behind, and a back-end that was destroyed is skipped.
+//
+// Echo (DebugLogs): one information message, "Logging an event : <name>", then — when parameters
+// are given — a line break and the entries "key : value" separated by ", ".
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "game/analytics/EventParams.h"
+#include "game/analytics/IAnalyticsSystem.h"
+
+namespace game {
+
+class AnalyticsManager : public eng::Component {
+ public:
+  static constexpr std::string_view kLevelWinEvent = "level_win";
+  static constexpr std::string_view kLevelLoseEvent = "level_lose";
+
+  // Set by the content: echo every event to the log.
+  bool DebugLogs = false;
+
+  // The manager created last, while it lives; null otherwise.
+  static AnalyticsManager* Instance() { return InstanceSlot().Get(); }
+  // The live back-ends of Instance(), in component order.
+  static std::vector<IAnalyticsSystem*> AnalyticsSystems();
+
+  // `index` is the 1-based level number; sent as the parameter "index" in decimal text.
+  static void LogWinEvent(int index);
+  static void LogLoseEvent(int index);
+
+  // The log echo; `parameters` null means none (the name stays on one line).
+  static void DebugEvent(std::string_view name, const EventParams* parameters);
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  struct System {
+    IAnalyticsSystem* system;
+    std::weak_ptr<const eng::ObjectLife> life;
+  };
+  static void Dispatch(std::string_view name, int index);
+  static eng::Ref<AnalyticsManager>& InstanceSlot();
+  static std::vector<System>& SystemsSlot();
+};
+
+}  // namespace game

@@ -1,0 +1,72 @@
+#pragma once
+// Our stand-in for the social network's app-events SDK, which receives the game's events.
+//
+// Initialisation completes asynchronously, as the real service does: Init creates the SDK's host
+// (a node "AppEventsSdk" at the root of the active scene) and the host finishes InitFrames()
+// frames later, in its Update (default 1: the frame after the one Init was called in; 0: at once,
+// inside Init). Then it counts as initialised and runs the completion callbacks. While an
+// initialisation is in progress, Init only adds its callback. The SDK's state lives on the host,
+// so it ends with the host's scene.
+//
+// Every event logged once initialised is appended as one JSON line to
+//   <data dir>/analytics.jsonl
+//   {"event":"level_win","params":{"index":"5"},"value":1.0,"time":12.5,"frame":750}
+// "value" is the value to sum (left out when none is given), "time" the App's scaled game time in
+// seconds since start and "frame" its frame count — never a wall clock. No data dir set (the
+// default): nothing is written.
+
+#include <optional>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "game/analytics/EventParams.h"
+
+namespace game::sdk {
+
+class AppEventsSdk {
+ public:
+  AppEventsSdk() = delete;
+
+  static bool IsInitialized();
+  static bool IsInitializing();
+  // Needs an App with an active scene (else logs an error and does nothing).
+  static void Init(eng::Callback onInitComplete);
+  // Reports that the app was opened. Counted on the host; ignored before initialisation.
+  static void ActivateApp();
+  // Reports one event. Before initialisation the event is refused (logged as an error).
+  static void LogAppEvent(const std::string& eventName, std::optional<float> valueToSum,
+                          const EventParams& parameters);
+
+  // Settings, process-wide. "" = write no file.
+  static void SetDataDir(std::string dir);
+  static const std::string& DataDir();
+  // Frames from Init to the end of initialisation; negative values count as 0.
+  static void SetInitFrames(int frames);
+  static int InitFrames();
+
+  // What the current host received (0 without a host).
+  static int ActivateAppCount();
+  static int LoggedEventCount();
+};
+
+// The SDK's host component (created by AppEventsSdk::Init).
+class AppEventsSdkHost : public eng::Component {
+ public:
+  bool Initialized() const { return _initialized; }
+
+ protected:
+  void Update() override;
+
+ private:
+  friend class AppEventsSdk;
+  void Complete();
+
+  bool _initialized = false;
+  int _framesLeft = 0;
+  std::vector<eng::Callback> _onComplete;
+  int _activateCount = 0;
+  int _eventCount = 0;
+};
+
+}  // namespace game::sdk

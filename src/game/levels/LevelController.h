@@ -1,0 +1,63 @@
+#pragma once
+// The scene component that owns the level catalogue and spawns the chosen level.
+//
+// On creation it forgets the shared level choice (GameData::CurrentLevel) and loads the catalogue
+// from GameConstants::LevelResourcesPath through the loader the game set with SetAssetLoader
+// (no loader: an empty catalogue). The catalogue is built once and never reloaded.
+//
+// SpawnLevel destroys the previously spawned level's whole node (at the end of the frame) and
+// builds a fresh copy of the level's template at this node's world position, identity rotation,
+// at the scene root, without injection. At most one spawned level is known at a time.
+
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "game/levels/Level.h"
+#include "game/levels/LevelPrefabBase.h"
+#include "game/levels/LevelsContainer.h"
+
+namespace eng {
+class Container;
+class Node;
+}
+
+namespace game {
+
+class GameData;
+
+class LevelController : public eng::Component {
+ public:
+  // Set once by the game at start-up, before the main scene is created. An empty loader loads
+  // nothing.
+  static void SetAssetLoader(LevelAssetLoader loader) { AssetLoaderSlot() = std::move(loader); }
+
+  int LevelsCount() const { return _levelsContainer ? _levelsContainer->LevelsCount() : 0; }
+  // The Level asset whose index is `index`, or null.
+  Level* GetLevel(int index) const;
+  // Replaces the spawned level by a fresh copy of `level.Prefab` and returns the level object
+  // on its root (null, logged, when the template is empty or its root has none).
+  LevelPrefabBase* SpawnLevel(Level& level);
+
+  // The level object spawned last, while it lives.
+  LevelPrefabBase* CurrentLevel() const { return _currentLevel.Get(); }
+  const LevelsContainer* Levels() const { return _levelsContainer.get(); }
+
+  void Inject(eng::Container& container) override;
+
+ protected:
+  void Awake() override;
+
+ private:
+  static LevelAssetLoader& AssetLoaderSlot() {
+    static LevelAssetLoader loader;
+    return loader;
+  }
+
+  GameData* _gameData = nullptr;
+  eng::Ref<LevelPrefabBase> _currentLevel;
+  eng::Ref<eng::Node> _currentLevelNode;
+  std::unique_ptr<LevelsContainer> _levelsContainer;
+};
+
+}  // namespace game
