@@ -13,8 +13,17 @@ ART = os.path.join(ROOT, "art", "levels")
 OUT = os.path.join(ROOT, "Game", "Levels")
 
 # Bad-point thresholds: [most for three stars, most for two stars, most before the level is lost].
-DEFAULT_THRESHOLDS = [22, 45, 75]
-TUNING = {}
+# Every stage start costs a few bad points even with perfect painting (the stroke window needs a
+# few samples to see the new shape shrink), so the limits grow with the number of stages. Levels
+# whose shapes are small or fiddly get a little more room (measured with --autoplay, which paints
+# carefully, and by hand).
+def thresholds(subject, stages):
+    three = 12 * stages + 6 + EXTRA.get(subject, 0)
+    two = three + 25
+    return [three, two, two + 40]
+
+
+EXTRA = {"tree": 14, "house": 8, "rocket": 16, "flower": 6, "boat": 6}
 
 CHARACTER = {
     "animator": "art/character/painter_animator.json",
@@ -38,7 +47,7 @@ def main():
                 for s in info["stages"]
             ],
             "endPicture": "end.svg",
-            "thresholds": TUNING.get(subject, DEFAULT_THRESHOLDS),
+            "thresholds": thresholds(subject, len(info["stages"])),
             "brushRadius": 0.02,
             "character": CHARACTER,
         }
@@ -48,6 +57,7 @@ def main():
         text = json.dumps(level, indent=1)
         # Point pairs on one line each, so the files stay readable.
         text = re.sub(r"\[\s*(-?[\d.]+),\s*(-?[\d.]+)\s*\]", r"[\1, \2]", text)
+        text = re.sub(r"\[\s*(\d+),\s*(\d+),\s*(\d+)\s*\]", r"[\1, \2, \3]", text)
         with open(path, "w") as f:
             f.write(text + "\n")
         print("wrote", os.path.relpath(path, ROOT))

@@ -16,7 +16,10 @@ void GameStatesManager::Awake() {
 void GameStatesManager::Start() {
   GameStateBase* starting = _startingState.Get();
   if (starting == nullptr) {
-    eng::LogError("GameStatesManager: no starting state is set; nothing is entered");
+    // A machine that holds no states at all has nothing to enter; one that holds states but
+    // names none to start with is a content mistake.
+    if (_gameStates.empty()) eng::LogInfo("GameStatesManager: no game states; nothing is entered");
+    else eng::LogError("GameStatesManager: no starting state is set; nothing is entered");
     return;
   }
   PushState(starting->Name());

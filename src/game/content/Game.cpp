@@ -1,0 +1,88 @@
+#include "game/content/Game.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/app/App.h"
+#include "engine/app/ExampleScene.h"
+#include "engine/core/Log.h"
+#include "engine/paint/PaintSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/platform/DataDir.h"
+#include "engine/prefs/FilePrefStore.h"
+#include "engine/resources/TextureCache.h"
+#include "game/analytics/AnalyticsSettings.h"
+#include "game/analytics/sdk/AppEventsSdk.h"
+#include "game/content/ContentValidator.h"
+#include "game/content/LevelBuilder.h"
+#include "game/content/MainScene.h"
+#include "game/core/GameEngine.h"
+#include "game/core/Prefs.h"
+#include "game/levels/LevelController.h"
+#include "game/levels/LevelPrefab.h"
+
+namespace game {
+
+Game::Game() = default;
+
+Game::~Game() {
+  Prefs::SetStore(nullptr);
+  sdk::AppEventsSdk::SetDataDir({});
+  LevelController::SetAssetLoader({});
+}
+
+void Game::ConfigureLayers(eng::App& app) {
+  app.SetLayerName(kVisibleLayer, "level_visible");
+  app.SetLayerName(kInvisibleLayer, "level_invisible");
+}
+
+void Game::AddPlayFieldSystems(eng::App& app) {
+  if (!app.GetSystem<eng::Physics>()) app.AddSystem<eng::Physics>();
+  if (!app.GetSystem<eng::PaintSystem>()) {
+    auto& paint = app.AddSystem<eng::PaintSystem>();
+    paint.SetPointerOffset({0, -LevelPrefab::kPointerOffset});
+  }
+  if (auto* cache = app.GetSystem<eng::TextureCache>()) app.AddHousekeeping([cache] { cache->UnloadUnused(); });
+}
+
+bool Game::Setup(eng::App& app, const GameOptions& options) {
+  ConfigureLayers(app);
+
+  _dataDir = options.dataDir.empty() ? eng::DefaultDataDir("Brushline", "Brushline") : options.dataDir;
+  if (_dataDir.empty()) {
+    _dataDir = (std::filesystem::temp_directory_path() / "brushline").string();
+    app.GetLog().Error("GAME: no preference folder on this platform; saving to " + _dataDir);
+  }
+  _prefs = std::make_unique<eng::FilePrefStore>(_dataDir, app.GetLog());
+  Prefs::SetStore(_prefs.get());
+  sdk::AppEventsSdk::SetDataDir(_dataDir);
+  if (const char* token = std::getenv("BRUSHLINE_ATTRIBUTION_TOKEN"); token && *token)
+    AnalyticsSettings::SetAttributionAppToken(token);
+
+  AddPlayFieldSystems(app);
+
+  if (options.validateContent) {
+    ContentReport report = ValidateContent(app);
+    if (!report.Ok()) {
+      for (const auto& p : report.problems) app.GetLog().Error("CONTENT: " + p.ToString());
+      app.GetLog().Error("GAME: the content has " + std::to_string(report.problems.size()) +
+                         " problem(s); the game does not start");
+      return false;
+    }
+  }
+
+  LevelController::SetAssetLoader(MakeLevelAssetLoader(app));
+  // The start-up routine makes sure the main scene runs; a developer scene asked for by name
+  // (--scene) is left alone.
+  if (options.firstScene == "Main") GameEngine::RegisterStartupHook(app);
+  MainSceneOptions mainOptions{options.session};
+  app.RegisterScene("Main", [mainOptions](eng::Scene& scene) { BuildMainScene(scene, mainOptions); });
+  eng::RegisterExampleScene(app);
+  if (options.firstScene != "Main" && !app.HasScene(options.firstScene)) {
+    app.GetLog().Error("GAME: there is no scene named " + options.firstScene);
+    return false;
+  }
+  return app.Launch(options.firstScene);
+}
+
+}  // namespace game

@@ -1,0 +1,276 @@
+#include "game/content/LevelBuilder.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorGraph.h"
+#include "engine/anim/Rig.h"
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/paint/Brush.h"
+#include "engine/paint/PaintSurface.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TextureCache.h"
+#include "game/gameplay/Human.h"
+#include "game/gameplay/TutorialHand.h"
+#include "game/levels/Level.h"
+#include "game/levels/LevelPrefab.h"
+#include "game/levels/LevelStage.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kPainterScale = 0.001f;  // world units per character art pixel
+const eng::Vector3 kPainterPosition{-0.19f, -0.70f, 0.0f};  // the body's centre
+
+struct Layers {
+  int visible;
+  int invisible;
+};
+
+Layers GetLayers(eng::App& app) {
+  return {app.LayerByName("level_visible"), app.LayerByName("level_invisible")};
+}
+
+eng::TextureCache* Cache(eng::App& app) { return app.GetSystem<eng::TextureCache>(); }
+
+eng::Sprite LoadSprite(eng::App& app, const std::string& path, eng::Vector2 worldSize,
+                       eng::Vector2 pivot = {0.5f, 0.5f}) {
+  eng::TextureCache* cache = Cache(app);
+  if (!cache) return {};
+  return cache->SvgSprite(path, worldSize, 0, pivot);
+}
+
+eng::SpriteRenderer& AddSprite(eng::Node& node, eng::Sprite sprite, int order, int layer) {
+  auto& sr = node.AddComponent<eng::SpriteRenderer>(std::move(sprite));
+  sr.SetSortingOrder(order);
+  node.SetLayer(layer);
+  return sr;
+}
+
+LevelStage& BuildStage(eng::App& app, eng::Node& parent, const LevelDefinition& def, size_t i,
+                       Layers layers) {
+  const StageDefinition& sd = def.stages[i];
+  eng::Node& node = parent.CreateChild("Stage_" + std::to_string(i) + "_" + sd.name);
+  node.SetLocalPosition(kCanvasCentre);
+  const eng::Vector2 size{kCanvasWorldSize, kCanvasWorldSize};
+
+  eng::Node& perfect = node.CreateChild("Perfect");
+  auto& perfectSprite = AddSprite(perfect, LoadSprite(app, def.StageArt(i, "_done.svg"), size),
+                                  SortingOrder::Perfect, layers.visible);
+
+  eng::Node& canvas = node.CreateChild("VisibleCanvas");
+  canvas.SetLayer(layers.visible);
+  auto& canvasRenderer = canvas.AddComponent<eng::MeshRenderer>(size);
+  canvasRenderer.SetSortingOrder(SortingOrder::Canvas);
+  auto& visibleSurface = canvas.AddComponent<eng::PaintSurface>(size, kVisibleCanvasPixels, kVisibleCanvasPixels);
+  visibleSurface.SetPaintColorOverride(sd.color);
+  visibleSurface.SetEnabled(false);
+
+  eng::Node& outline = node.CreateChild("Outline");
+  auto& outlineSprite = AddSprite(outline, LoadSprite(app, def.StageArt(i, "_outline.svg"), size),
+                                  SortingOrder::Outline, layers.visible);
+
+  // The hidden half: the unpainted target area shows near-white to the scoring camera; the
+  // invisible canvas covers it with opaque black wherever the brush goes.
+  eng::Node& target = node.CreateChild("InvisibleShape");
+  AddSprite(target, LoadSprite(app, def.StageArt(i, "_fill.svg"), size), 0, layers.invisible);
+
+  eng::Node& hidden = node.CreateChild("InvisibleCanvas");
+  hidden.SetLayer(layers.invisible);
+  hidden.AddComponent<eng::MeshRenderer>(size).SetSortingOrder(1);
+  auto& hiddenSurface = hidden.AddComponent<eng::PaintSurface>(size, kInvisibleCanvasPixels, kInvisibleCanvasPixels);
+  hiddenSurface.SetPaintColorOverride(eng::Color::Black());
+  hiddenSurface.SetEnabled(false);
+
+  auto& stage = node.AddComponent<LevelStage>();
+  stage.Setup({&perfectSprite, &outlineSprite, &canvasRenderer, &target, &hidden});
+  return stage;
+}
+
+// The painter: body, head (three moods), arm and brush, each part on a node placed at its pivot,
+// so the animator turns it about the joint.
+Human& BuildPainter(eng::App& app, eng::Node& parent, const LevelDefinition& def, int layer) {
+  eng::Node& root = parent.CreateChild("Painter");
+  root.SetLocalPosition(kPainterPosition);
+
+  const std::string dir = "art/character/";
+  nlohmann::json rigDoc;
+  std::string error;
+  auto* resources = app.GetSystem<eng::Resources>();
+  if (!resources || !resources->LoadJson(dir + "rig.json", rigDoc, &error)) {
+    eng::LogError("LEVELS: the painter's rig.json can't be read: " + error);
+    rigDoc = nlohmann::json::object();
+  }
+  auto px = [&](const char* part, const char* key, int axis, float fallback) {
+    const auto& v = rigDoc.value(part, nlohmann::json::object());
+    auto it = v.find(key);
+    return it != v.end() && it->is_array() && it->size() == 2 ? (*it)[axis].get<float>() : fallback;
+  };
+  auto dim = [&](const char* part, const char* key, float fallback) {
+    return rigDoc.value(part, nlohmann::json::object()).value(key, fallback);
+  };
+  const float k = kPainterScale;
+  const float bodyW = dim("body", "w", 240), bodyH = dim("body", "h", 300);
+
+  eng::Node& body = root.CreateChild("Body");
+  AddSprite(body, LoadSprite(app, dir + "body.svg", {bodyW * k, bodyH * k}), SortingOrder::Painter, layer);
+
+  auto partSprite = [&](const char* part, const std::string& file, eng::Node& node, int order) {
+    float w = dim(part, "w", 100), h = dim(part, "h", 100);
+    eng::Vector2 pivot{px(part, "pivot", 0, w / 2) / w, 1.0f - px(part, "pivot", 1, h / 2) / h};
+    return &AddSprite(node, LoadSprite(app, file, {w * k, h * k}, pivot), order, layer);
+  };
+
+  eng::Node& head = body.CreateChild("Head");
+  head.SetLocalPosition({(px("head", "neck", 0, 120) - bodyW / 2) * k, (bodyH / 2 - px("head", "neck", 1, 34)) * k, 0});
+  eng::SpriteRenderer* headSprite = partSprite("head", dir + "head_neutral.svg", head, SortingOrder::Painter + 1);
+  float headW = dim("head", "w", 200), headH = dim("head", "h", 200);
+  eng::Vector2 headPivot = headSprite->GetSprite().Pivot();
+  std::map<std::string, eng::Sprite> looks;
+  for (const char* look : {"neutral", "happy", "sad"})
+    looks[look] = LoadSprite(app, dir + "head_" + look + ".svg", {headW * k, headH * k}, headPivot);
+
+  float armW = dim("arm", "w", 60);
+  (void)armW;
+  eng::Node& arm = body.CreateChild("Arm");
+  arm.SetLocalPosition({(px("arm", "shoulder", 0, 174) - bodyW / 2) * k, (bodyH / 2 - px("arm", "shoulder", 1, 62)) * k, 0});
+  partSprite("arm", dir + "arm.svg", arm, SortingOrder::Painter + 2);
+
+  eng::Node& brush = arm.CreateChild("Brush");
+  brush.SetLocalPosition({(px("brush", "hand", 0, 30) - px("arm", "pivot", 0, 30)) * k,
+                          (px("arm", "pivot", 1, 26) - px("brush", "hand", 1, 146)) * k, 0});
+  partSprite("brush", dir + "brush.svg", brush, SortingOrder::Painter + 3);
+
+  // The nose controller rests a little in front of the face, towards the canvas.
+  eng::Node& nose = parent.CreateChild("NoseController");
+  nose.SetPosition(kPainterPosition + eng::Vector3{0.16f, 0.22f, 0});
+
+  auto& animator = root.AddComponent<eng::Animator>();
+  if (!def.character.animator.empty() && resources) {
+    nlohmann::json graphDoc;
+    eng::AnimatorGraph graph;
+    if (!resources->LoadJson(def.character.animator, graphDoc, &error))
+      eng::LogError("LEVELS: " + def.file + ": character.animator: " + error);
+    else if (!eng::AnimatorGraph::FromJson(graphDoc, graph, error))
+      eng::LogError("LEVELS: " + def.character.animator + ": " + error);
+    else
+      animator.SetGraph(std::move(graph));
+  }
+  animator.BindPart("body", body);
+  animator.BindPart("head", head, [headSprite, looks](const std::string& look) {
+    auto it = looks.find(look);
+    if (it != looks.end() && it->second.Valid()) headSprite->SetSprite(it->second);
+  });
+  animator.BindPart("arm", arm);
+  animator.BindPart("brush", brush);
+
+  auto& rig = root.AddComponent<eng::Rig>();
+  eng::RigSettings settings;
+  if (!def.character.rig.is_null() && !eng::RigSettings::FromJson(def.character.rig, settings, error))
+    eng::LogError("LEVELS: " + def.file + ": character.rig: " + error);
+  rig.SetSettings(settings);
+  rig.Bind(head, &nose);
+
+  auto& human = root.AddComponent<Human>();
+  human.Setup(&nose, &rig, &animator, def.character.winTriggers, def.character.loseTriggers);
+  return human;
+}
+
+TutorialHand* BuildTutorial(eng::App& app, eng::Node& parent, const LevelDefinition& def, int layer) {
+  if (def.tutorial.empty()) return nullptr;
+  eng::Node& node = parent.CreateChild("Tutorial");
+  eng::Node& hand = node.CreateChild("Hand");
+  // The fingertip is the sprite's pivot; the hand traces where the finger goes, 200 screen pixels
+  // below the paint.
+  AddSprite(hand, LoadSprite(app, "art/env/hand.svg", {0.1f, 0.125f}, {0.5f, 0.98f}), SortingOrder::Tutorial, layer);
+  eng::Node& path = node.CreateChild("Path");
+  eng::TextureCache* cache = Cache(app);
+  float ppu = cache ? cache->PixelsPerUnit() : 1600.0f;
+  eng::Vector3 fingerOffset{0, -LevelPrefab::kPointerOffset / ppu, 0};
+  for (size_t i = 0; i < def.tutorial.size(); ++i) {
+    eng::Node& point = path.CreateChild("Point_" + std::to_string(i));
+    point.SetPosition(ArtToWorld(def.tutorial[i]) + fingerOffset);
+  }
+  auto& tutorial = node.AddComponent<TutorialHand>();
+  tutorial.Setup(&hand, &path);
+  return &tutorial;
+}
+
+}  // namespace
+
+eng::Node& BuildLevel(eng::Scene& scene, const LevelDefinition& def) {
+  eng::App& app = scene.GetApp();
+  Layers layers = GetLayers(app);
+  eng::Node& root = scene.CreateNode(def.assetName);
+
+  eng::Node& stagesNode = root.CreateChild("Stages");
+  std::vector<LevelStage*> stages;
+  for (size_t i = 0; i < def.stages.size(); ++i) stages.push_back(&BuildStage(app, stagesNode, def, i, layers));
+
+  eng::Node& end = root.CreateChild("EndImage");
+  end.SetLocalPosition(kCanvasCentre);
+  auto& endSprite = AddSprite(end, LoadSprite(app, def.ArtPath(def.endPicture), {kCanvasWorldSize, kCanvasWorldSize}),
+                              SortingOrder::EndImage, layers.visible);
+
+  eng::Node& paints = root.CreateChild("Paints");
+  auto& brush = paints.CreateChild("Brush").AddComponent<eng::Brush>();
+  brush.SetRadius(def.brushRadius);
+  brush.SetOpacity(0);
+
+  Human& human = BuildPainter(app, root, def, layers.visible);
+  TutorialHand* tutorial = BuildTutorial(app, root, def, layers.visible);
+
+  // The pointer ray hits this box wherever the finger is on the play field.
+  eng::Node& collider = root.CreateChild("Collider");
+  collider.SetLayer(layers.visible);
+  collider.SetLocalPosition({0, -0.25f, 0});
+  collider.AddComponent<eng::BoxCollider>(eng::Vector3{4.0f, 4.0f, 0.01f});
+
+  auto& level = root.AddComponent<LevelPrefab>();
+  level.Setup({stages, &endSprite, &human, &paints, def.thresholds, tutorial});
+  return root;
+}
+
+bool LoadLevelDefinition(eng::App& app, const std::string& file, LevelDefinition& out,
+                         std::vector<ContentProblem>& problems) {
+  auto* resources = app.GetSystem<eng::Resources>();
+  nlohmann::json doc;
+  std::string error;
+  if (!resources) {
+    problems.push_back({file, "(file)", "no content folder is set up"});
+    return false;
+  }
+  if (!resources->LoadJson(file, doc, &error)) {
+    problems.push_back({file, "(file)", error});
+    return false;
+  }
+  return ParseLevelDefinition(doc, file, out, problems);
+}
+
+LevelAssetLoader MakeLevelAssetLoader(eng::App& app) {
+  return [&app](const std::string& resourcesPath) {
+    std::vector<std::shared_ptr<eng::Object>> assets;
+    auto* resources = app.GetSystem<eng::Resources>();
+    if (!resources) return assets;
+    std::string folder = resourcesPath;
+    while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    for (const std::string& file : resources->ListFiles(folder, ".json")) {
+      auto def = std::make_shared<LevelDefinition>();
+      std::vector<ContentProblem> problems;
+      if (!LoadLevelDefinition(app, file, *def, problems)) {
+        for (const auto& p : problems) eng::LogError("LEVELS: " + p.ToString());
+        eng::LogError("LEVELS: skipped " + file);
+        continue;
+      }
+      eng::Prefab prefab(def->assetName, [def](eng::Scene& scene) -> eng::Node& { return BuildLevel(scene, *def); });
+      assets.push_back(std::make_shared<Level>(def->assetName, std::move(prefab)));
+    }
+    return assets;
+  };
+}
+
+}  // namespace game

@@ -1,0 +1,56 @@
+#pragma once
+// Turns a level definition into a level object: for each stage the visible half (outline,
+// perfect shape, visible canvas) and the invisible half (near-white target area, invisible
+// canvas) on their layers, the brush, the painter character, the optional tutorial hand and the
+// collider the pointer ray hits, laid out around the world origin so the painting window covers
+// the shapes.
+//
+// Also the loader of the level catalogue: every level file under the level folder becomes a
+// Level asset (named after the file) whose template builds the object on demand.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "game/content/LevelDefinition.h"
+#include "game/levels/LevelsContainer.h"
+
+namespace eng {
+class App;
+}
+
+namespace game {
+
+// Sorting orders of the play field (visible layer), back to front.
+namespace SortingOrder {
+inline constexpr int Background = -100;
+inline constexpr int Rosette = -90;
+inline constexpr int Card = -50;
+inline constexpr int Perfect = 10;
+inline constexpr int Canvas = 20;
+inline constexpr int Outline = 30;
+inline constexpr int EndImage = 40;
+inline constexpr int Painter = 45;
+inline constexpr int Lights = 50;
+inline constexpr int Sights = 55;
+inline constexpr int Tutorial = 60;
+inline constexpr int Confetti = 70;
+}  // namespace SortingOrder
+
+// Canvas resolutions (pixels over the painting window).
+inline constexpr int kVisibleCanvasPixels = 512;
+inline constexpr int kInvisibleCanvasPixels = 256;
+
+// Builds the level object at the scene root. Art that fails to load is logged; the level is still
+// built (the content validator refuses such levels before they ship).
+eng::Node& BuildLevel(eng::Scene& scene, const LevelDefinition& def);
+
+// Reads one level file; problems name the file and field.
+bool LoadLevelDefinition(eng::App& app, const std::string& file, LevelDefinition& out,
+                         std::vector<ContentProblem>& problems);
+
+// The catalogue's loader: every "Level_*.json" under `resourcesPath`, in file-name order.
+LevelAssetLoader MakeLevelAssetLoader(eng::App& app);
+
+}  // namespace game

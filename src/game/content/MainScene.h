@@ -1,0 +1,17 @@
+#pragma once
+// The scene "Main", authored in code: the game engine (installer), the cameras and their two
+// views, the environment, the level controller, the state machine, analytics, and the level
+// session that plays levels until the screens drive play.
+
+#include "engine/core/Scene.h"
+#include "game/content/LevelSession.h"
+
+namespace game {
+
+struct MainSceneOptions {
+  LevelSession::Options session;
+};
+
+void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options);
+
+}  // namespace game

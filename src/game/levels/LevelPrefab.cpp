@@ -1,0 +1,266 @@
+#include "game/levels/LevelPrefab.h"
+
+#include <climits>
+
+#include "engine/app/App.h"
+#include "engine/core/Node.h"
+#include "engine/input/PointerInput.h"
+#include "engine/paint/Brush.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/NodeTweens.h"
+#include "engine/tween/TweenManager.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/core/GameConstants.h"
+#include "game/core/PrefsManager.h"
+#include "game/gameplay/GameCamera2D.h"
+#include "game/gameplay/GameEnvironment.h"
+#include "game/gameplay/Human.h"
+#include "game/gameplay/TutorialHand.h"
+#include "game/levels/LevelResult.h"
+#include "game/levels/LevelStage.h"
+#include "game/tools/ColorExtensions.h"
+
+namespace game {
+
+namespace {
+eng::Ref<LevelPrefab>& CurrentSlot() {
+  static eng::Ref<LevelPrefab> current;
+  return current;
+}
+}  // namespace
+
+LevelPrefab* LevelPrefab::Current() { return CurrentSlot().Get(); }
+
+void LevelPrefab::Setup(Content content) {
+  _stages = std::move(content.stages);
+  _endImage = content.endImage;
+  _human = content.human;
+  _paintsParent = content.paintsParent;
+  _starsBadPointsThresholds = std::move(content.starsBadPointsThresholds);
+  _tutorial = content.tutorial;
+}
+
+bool LevelPrefab::InPaintingWindow(eng::Vector3 hit) {
+  return hit.x >= kWindowMinX && hit.x <= kWindowMaxX && hit.y >= kWindowMinY && hit.y <= kWindowMaxY;
+}
+
+void LevelPrefab::Init(eng::Callback onWin, eng::Callback onLose, eng::Callback onActiveStage,
+                       eng::Callback onUpdateScore, GameCamera2D* gameCamera,
+                       GameEnvironment* gameEnvironment) {
+  CurrentSlot() = this;
+  _result = &GetNode().AddComponent<LevelResult>();
+  _scoreQueue = LevelScoreQueue();
+  _paints.clear();
+  if (auto* parent = _paintsParent.Get()) parent->GetComponentsInChildren(_paints);
+  for (size_t i = 0; i < _stages.size(); ++i) {
+    _stages[i]->Index = static_cast<int>(i);
+    _stages[i]->GetNode().SetActive(false);
+  }
+  if (auto* end = _endImage.Get()) end->SetColor(ColorExtensions::SetA(end->GetColor(), 0));
+  _onWin = std::move(onWin);
+  _onLose = std::move(onLose);
+  _onActiveStage = std::move(onActiveStage);
+  _onUpdateScore = std::move(onUpdateScore);
+  _gameCamera = gameCamera;
+  _gameEnvironment = gameEnvironment;
+  if (auto* tutorial = _tutorial.Get()) {
+    if (PrefsManager::LevelIndex() == -1) tutorial->Show();
+    else tutorial->GetNode().SetActive(false);
+  }
+  NextStage();
+}
+
+void LevelPrefab::SetAllowInput(bool value) {
+  SetAllowPaint(value);
+  _allowInput = value;
+}
+
+void LevelPrefab::SetAllowPaint(bool value) {
+  for (eng::Brush* brush : _paints) brush->SetOpacity(value ? 1.0f : 0.0f);
+}
+
+bool LevelPrefab::BrushesPaint() const {
+  for (eng::Brush* brush : _paints)
+    if (brush->Opacity() > 0) return true;
+  return false;
+}
+
+void LevelPrefab::NextStage() {
+  SetAllowInput(false);
+  GameEnvironment* env = _gameEnvironment.Get();
+  if (env) {
+    env->DeactiveLights();
+    env->DeactiveSights();
+  }
+  LevelStage* current = _currStage.Get();
+  if (!current) {
+    if (_stages.empty()) return;
+    current = _stages.front();
+  } else {
+    current->Deactive(false);
+    size_t next = static_cast<size_t>(current->Index) + 1;
+    if (next >= _stages.size()) {
+      SetWin();
+      return;
+    }
+    current = _stages[next];
+    if (auto* human = _human.Get()) human->BackToInitPos();
+  }
+  _currStage = current;
+  if (env) env->SetBackgroundWhite();
+  current->Init([this] { SetAllowInput(true); });
+  eng::Invoke(_onActiveStage);
+  if (auto* result = _result.Get()) result->Init();
+}
+
+void LevelPrefab::UpdateScore() {
+  LevelResult* result = _result.Get();
+  GameCamera2D* cam = _gameCamera.Get();
+  if (result && cam && cam->InvisibleCameraComponent()) result->UpdateScore(*cam->InvisibleCameraComponent());
+}
+
+void LevelPrefab::AddScore(int score) {
+  if (auto* result = _result.Get()) result->Score += static_cast<float>(score);
+}
+
+void LevelPrefab::StrokeSample() {
+  LevelResult* result = _result.Get();
+  bool sample = result && result->NextScoreIsBetterThanPrevious();
+  _scoreQueue.Add(sample);
+  bool good = _scoreQueue.Size() == _scoreQueue.MaxSize ? _scoreQueue.IsGood() : true;
+  Human* human = _human.Get();
+  GameEnvironment* env = _gameEnvironment.Get();
+  if (human) human->SetPaintReaction(good);
+  if (env) env->SetBackgroundAdaptive(!good);
+  if (!good) ++badPoints;
+}
+
+void LevelPrefab::Update() {
+  if (!_allowInput) return;
+  eng::App& app = GetApp();
+  auto* input = app.GetSystem<eng::PointerInput>();
+  if (!input) return;
+  Human* human = _human.Get();
+  GameEnvironment* env = _gameEnvironment.Get();
+
+  if (input->Held()) {
+    eng::Vector2 screen = input->Position();
+    screen.y -= kPointerOffset;  // screen y grows downwards: up is minus
+    GameCamera2D* gameCamera = _gameCamera.Get();
+    eng::Camera* camera = gameCamera ? gameCamera->CameraComponent() : nullptr;
+    auto* physics = app.GetSystem<eng::Physics>();
+    int layer = GameConstants::VisibleLevel();
+    eng::RaycastHit hit;
+    bool hasHit = false;
+    eng::Ray ray;
+    if (camera && physics && layer >= 0 && layer < 31) {
+      ray = camera->ScreenPointToRay(screen);
+      hasHit = physics->Raycast(ray, 1 << layer, hit);
+    }
+    if (hasHit) {
+      if (eng::Vector3::SqrDistance(_lastHitPoint, hit.point) > kMoveThresholdSqr) StrokeSample();
+      eng::Vector3 brushPoint = hit.point + ray.direction.Normalized() * kBrushPointDepth;
+      if (InPaintingWindow(hit.point)) {
+        _paintingTimeout = kPaintingTimeout;
+        SetAllowPaint(true);
+        if (human) human->SetPosition(brushPoint);
+        if (env) {
+          env->FollowLights(brushPoint);
+          env->FollowSights(brushPoint);
+        }
+      } else {
+        SetAllowPaint(false);
+        if (human) {
+          human->BackToInitPos();
+          human->SetPaintReaction(true);
+        }
+        if (env) {
+          env->DeactiveLights();
+          env->DeactiveSights();
+        }
+      }
+    }
+    UpdateScore();
+    eng::Invoke(_onUpdateScore);
+    _lastHitPoint = hasHit ? hit.point : eng::Vector3{};
+    if (auto* tutorial = _tutorial.Get(); tutorial && tutorial->IsActive()) tutorial->Hide();
+    if (_starsBadPointsThresholds.size() >= 3 && badPoints > _starsBadPointsThresholds[2]) {
+      SetLose();
+      return;
+    }
+  }
+
+  if (input->Released()) {
+    LevelResult* result = _result.Get();
+    if (result && result->Score > kStageDoneScore) NextStage();
+    if (env) {
+      env->DeactiveLights();
+      env->DeactiveSights();
+    }
+  }
+
+  if (_paintingTimeout > 0) {
+    _paintingTimeout -= app.GetTime().DeltaTime();
+    if (_paintingTimeout <= 0 && human) {
+      human->BackToInitPos();
+      human->SetPaintReaction(true);
+    }
+  }
+}
+
+int LevelPrefab::LevelNumberForAnalytics() const {
+  // The number of the level being played, the one the gameplay screen shows: the stored counter
+  // of won levels minus one, plus two (read before a win raises it).
+  int stored = PrefsManager::LevelIndex();
+  return stored > INT_MAX - 2 ? INT_MAX : stored + 2;
+}
+
+void LevelPrefab::SetWin() {
+  AnalyticsManager::LogWinEvent(LevelNumberForAnalytics());
+  SetAllowInput(false);
+  eng::App& app = GetApp();
+  if (auto* env = _gameEnvironment.Get()) {
+    env->DeactiveLights();
+    env->DeactiveSights();
+  }
+  if (auto* human = _human.Get()) human->BackToInitPos();
+  for (LevelStage* stage : _stages) stage->FadePerfectShape();
+  if (auto* end = _endImage.Get()) {
+    eng::Node& node = end->GetNode();
+    app.Tweens().Kill(*end);
+    app.Tweens().Kill(node);
+    app.Tweens().ToAlpha(
+        *end, [end] { return end->GetColor(); }, [end](eng::Color c) { end->SetColor(c); }, 1.0f, 0.5f);
+    eng::DoMoveY(node, -0.5f, 0.75f).SetDelay(0.5f);
+    eng::DoScale(node, node.LocalScale() * 1.5f, 0.75f).SetEase(eng::Ease::InOutBack).SetDelay(0.75f);
+    eng::DoPunchScale(node, {0.005f, 0.005f, 0.005f}, 0.75f, 10, 1.0f).SetDelay(1.5f);
+  }
+  if (auto* human = _human.Get()) human->SetWinAnim();
+  eng::Invoke(_onWin);
+}
+
+void LevelPrefab::SetLose() {
+  AnalyticsManager::LogLoseEvent(LevelNumberForAnalytics());
+  SetAllowInput(false);
+  if (auto* env = _gameEnvironment.Get()) {
+    env->DeactiveLights();
+    env->DeactiveSights();
+  }
+  if (auto* human = _human.Get()) human->BackToInitPos();
+  for (LevelStage* stage : _stages) stage->Deactive(true);
+  if (auto* human = _human.Get()) human->SetLoseAnim();
+  eng::Invoke(_onLose);
+}
+
+int LevelPrefab::GetStars() const {
+  int stars = 1;
+  if (_starsBadPointsThresholds.size() >= 2) {
+    if (badPoints <= _starsBadPointsThresholds[0]) ++stars;
+    if (badPoints <= _starsBadPointsThresholds[1]) ++stars;
+  }
+  return stars;
+}
+
+}  // namespace game

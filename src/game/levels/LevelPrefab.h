@@ -1,0 +1,116 @@
+#pragma once
+// The component at the root of a spawned level: its stages and the painting loop.
+//
+// Each frame while the pointer is held, the level casts a ray from the main camera through the
+// point 200 screen pixels above the finger against the visible-level layer. Inside the painting
+// window (−0.2 ≤ x ≤ 0.2, −0.3 ≤ y ≤ 0.1, world units) the brushes paint and the character, the
+// lights and the sights follow the brush; each frame in which the hit point moved adds a stroke
+// sample (did the unpainted count fall below both earlier samples?) to a ten-sample window, and
+// once the window is full a bad point is counted whenever bad samples outnumber good ones. The
+// coverage score is refreshed on every 5th held frame. Releasing with a score above 0.9 finishes
+// the stage; finishing the last stage wins; more bad points than the third threshold lose the
+// level in that very frame.
+
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "game/levels/LevelPrefabBase.h"
+#include "game/levels/LevelScoreQueue.h"
+
+namespace eng {
+class Brush;
+class SpriteRenderer;
+}  // namespace eng
+
+namespace game {
+
+class GameCamera2D;
+class GameEnvironment;
+class Human;
+class LevelResult;
+class LevelStage;
+class TutorialHand;
+
+class LevelPrefab : public LevelPrefabBase {
+ public:
+  // The screen pixels between the finger and the point that is painted.
+  static constexpr float kPointerOffset = 200.0f;
+  static constexpr float kBrushPointDepth = 0.025f;
+  static constexpr float kMoveThresholdSqr = 0.0000005f;
+  static constexpr float kPaintingTimeout = 0.5f;
+  static constexpr float kStageDoneScore = 0.9f;
+  static constexpr float kWindowMinX = -0.2f, kWindowMaxX = 0.2f;
+  static constexpr float kWindowMinY = -0.3f, kWindowMaxY = 0.1f;
+
+  struct Content {
+    std::vector<LevelStage*> stages;
+    eng::SpriteRenderer* endImage = nullptr;
+    Human* human = nullptr;
+    eng::Node* paintsParent = nullptr;
+    std::vector<int> starsBadPointsThresholds;
+    TutorialHand* tutorial = nullptr;  // optional
+  };
+  // Set by the content.
+  void Setup(Content content);
+
+  // The level initialised last (null once that level object is gone).
+  static LevelPrefab* Current();
+
+  void Init(eng::Callback onWin, eng::Callback onLose, eng::Callback onActiveStage,
+            eng::Callback onUpdateScore, GameCamera2D* gameCamera, GameEnvironment* gameEnvironment);
+
+  bool AllowInput() const { return _allowInput; }
+  void SetAllowInput(bool value);
+  void AddScore(int score);
+  void SetWin();
+  void SetLose();
+  int GetStars() const;
+
+  LevelResult* Result() const { return _result.Get(); }
+  int BadPoints() const { return badPoints; }
+  LevelStage* CurrentStage() const { return _currStage.Get(); }
+  const std::vector<LevelStage*>& Stages() const { return _stages; }
+  const std::vector<int>& Thresholds() const { return _starsBadPointsThresholds; }
+  eng::SpriteRenderer* EndImage() const { return _endImage.Get(); }
+  Human* GetHuman() const { return _human.Get(); }
+  TutorialHand* Tutorial() const { return _tutorial.Get(); }
+  const LevelScoreQueue& ScoreQueue() const { return _scoreQueue; }
+  float PaintingTimeout() const { return _paintingTimeout; }
+  eng::Vector3 LastHitPoint() const { return _lastHitPoint; }
+  // Brush opacity as the level last set it (all brushes share it).
+  bool BrushesPaint() const;
+  // True inside the painting window (bounds included).
+  static bool InPaintingWindow(eng::Vector3 hit);
+
+ protected:
+  void Update() override;
+
+ private:
+  void SetAllowPaint(bool value);
+  void NextStage();
+  void UpdateScore();
+  void StrokeSample();
+  int LevelNumberForAnalytics() const;
+
+  eng::Ref<LevelResult> _result;
+  bool _allowInput = false;
+  eng::Callback _onWin, _onLose, _onActiveStage, _onUpdateScore;
+  std::vector<LevelStage*> _stages;
+  eng::Ref<LevelStage> _currStage;
+  eng::Ref<eng::SpriteRenderer> _endImage;
+  eng::Ref<Human> _human;
+  eng::Ref<eng::Node> _paintsParent;
+  std::vector<eng::Brush*> _paints;
+  std::vector<int> _starsBadPointsThresholds;
+  eng::Ref<TutorialHand> _tutorial;
+  eng::Ref<GameCamera2D> _gameCamera;
+  eng::Ref<GameEnvironment> _gameEnvironment;
+  float _paintingTimeout = 0;
+  eng::Vector3 _lastHitPoint{};
+  LevelScoreQueue _scoreQueue;
+  int badPoints = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,77 @@
+#include "game/levels/LevelStage.h"
+
+#include "engine/app/App.h"
+#include "engine/core/Node.h"
+#include "engine/paint/PaintSurface.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tween/TweenManager.h"
+
+namespace game {
+
+namespace {
+constexpr float kFade = 0.3f;
+
+void FadeSprite(eng::App& app, eng::SpriteRenderer& sprite, float alpha, float duration) {
+  app.Tweens().ToAlpha(
+      sprite, [&sprite] { return sprite.GetColor(); }, [&sprite](eng::Color c) { sprite.SetColor(c); },
+      alpha, duration);
+}
+}  // namespace
+
+void LevelStage::Setup(const Parts& parts) {
+  _perfectVisibleShape = parts.perfectVisibleShape;
+  _visibleShape = parts.visibleShape;
+  _visibleCanvas = parts.visibleCanvas;
+  _invisibleShape = parts.invisibleShape;
+  _invisibleCanvas = parts.invisibleCanvas;
+}
+
+void LevelStage::Init(eng::Callback onComplete) {
+  // The stage node is still inactive here, so the search includes inactive nodes: the surfaces
+  // must be found to be switched on.
+  _paintables.clear();
+  for (eng::PaintSurface* s : GetNode().GetComponentsInChildren<eng::PaintSurface>(true))
+    _paintables.emplace_back(s);
+  GetNode().SetActive(true);
+  EnablePaintables(true);
+  if (auto* perfect = _perfectVisibleShape.Get()) perfect->SetColor({1, 1, 1, 0});
+  StartRoutine(ScheduledAction(1.0f, std::move(onComplete)));
+}
+
+void LevelStage::Deactive(bool brutal) {
+  EnablePaintables(false);
+  if (auto* s = _visibleShape.Get()) s->GetNode().SetActive(false);
+  if (auto* n = _invisibleShape.Get()) n->SetActive(false);
+  if (auto* n = _invisibleCanvas.Get()) n->SetActive(false);
+  eng::App& app = GetApp();
+  if (auto* canvas = _visibleCanvas.Get()) {
+    app.Tweens().ToAlpha(
+        *canvas, [canvas] { return canvas->GetColor(); }, [canvas](eng::Color c) { canvas->SetColor(c); },
+        0.0f, kFade);
+  }
+  if (auto* perfect = _perfectVisibleShape.Get()) FadeSprite(app, *perfect, brutal ? 0.0f : 1.0f, kFade);
+}
+
+void LevelStage::ColorShape(eng::Color color) {
+  if (auto* s = _visibleShape.Get()) s->SetColor(color);
+}
+
+void LevelStage::FadePerfectShape() {
+  if (auto* perfect = _perfectVisibleShape.Get()) {
+    GetApp().Tweens().Kill(*perfect);
+    FadeSprite(GetApp(), *perfect, 0.0f, 0.2f);
+  }
+}
+
+void LevelStage::EnablePaintables(bool value) {
+  for (auto& p : _paintables)
+    if (auto* s = p.Get()) s->SetEnabled(value);
+}
+
+eng::Routine LevelStage::ScheduledAction(float delay, eng::Callback action) {
+  co_await eng::WaitSeconds(delay);
+  eng::Invoke(action);
+}
+
+}  // namespace game
