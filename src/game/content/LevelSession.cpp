@@ -105,7 +105,7 @@ void LevelSession::OnEnd(bool won) {
   if (won) {
     ++_wins;
     eng::LogInfoF("won, stars {}", stars);
-    if (_options.mode == Mode::Sequence) PrefsManager::IncrementLevelIndex();
+    if (_options.mode != Mode::Repeat) PrefsManager::IncrementLevelIndex();
     _environment->SetRandomBackground();
     _environment->SetActiveWinParticles(true);
     _environment->SetRoseteVisible(true);

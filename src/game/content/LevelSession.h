@@ -4,10 +4,12 @@
 //
 //   Sequence — from the level after the stored progress; a win stores the progress and moves on,
 //              a loss retries the level.
-//   Repeat   — one level (--play-level N), restarted after every win or loss.
+//   Repeat   — one level (--play-level N), restarted after every win or loss; the progress is
+//              left alone.
 //   Autoplay — a bot paints every level in turn (sweeping each stage's shape, releasing above
-//              0.9) and prints the result, stars, bad points and frames of each; the App quits
-//              when the last level is done (exit 1 if any level was not won).
+//              0.9) and prints the result, stars, bad points and frames of each; wins store the
+//              progress as a player's would. The App quits when the last level is done (exit 1
+//              if any level was not won).
 //
 // Results go to the log: "won, stars S" or "lost".
 
