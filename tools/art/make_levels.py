@@ -16,11 +16,13 @@ OUT = os.path.join(ROOT, "Game", "Levels")
 # Every stage start costs a few bad points even with perfect painting (the stroke window needs a
 # few samples to see the new shape shrink), so the limits grow with the number of stages. Levels
 # whose shapes are small or fiddly get a little more room (measured with --autoplay, which paints
-# carefully, and by hand).
+# carefully, and by hand: finishing the last corners of a shape by eye costs far more than the
+# bot, which lifts the moment the shape counts as painted). Scribbling where nothing is left to
+# paint costs about 60 bad points a second, so the last limit loses such play in a few seconds.
 def thresholds(subject, stages):
-    three = 12 * stages + 6 + EXTRA.get(subject, 0)
-    two = three + 25
-    return [three, two, two + 40]
+    three = 30 * stages + 20 + EXTRA.get(subject, 0)
+    two = three + 60
+    return [three, two, two + 120]
 
 
 EXTRA = {"tree": 14, "house": 8, "rocket": 16, "flower": 6, "boat": 6}

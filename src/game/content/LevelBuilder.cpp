@@ -23,8 +23,8 @@ namespace game {
 
 namespace {
 
-constexpr float kPainterScale = 0.001f;  // world units per character art pixel
-const eng::Vector3 kPainterPosition{-0.19f, -0.70f, 0.0f};  // the body's centre
+constexpr float kPainterScale = 0.00088f;  // world units per character art pixel
+const eng::Vector3 kPainterPosition{-0.215f, -0.71f, 0.0f};  // the body's centre
 
 struct Layers {
   int visible;

@@ -102,6 +102,8 @@ void LevelSession::OnEnd(bool won) {
   _ended = true;
   LevelPrefab* level = _level.Get();
   int stars = level ? level->GetStars() : 0;
+  eng::LogInfoF("LevelSession: level {} ended with {} bad points after {} frames", _index,
+                level ? level->BadPoints() : 0, GetApp().FrameCount() - _levelStartFrame);
   if (won) {
     ++_wins;
     eng::LogInfoF("won, stars {}", stars);
