@@ -43,6 +43,8 @@ class Component : public Object {
   // True when the node is active in the hierarchy and this component is enabled.
   bool IsActiveAndEnabled() const;
   bool IsPendingDestroy() const { return _pendingDestroy; }
+  // Creation order within the scene (renderers break drawing ties with it).
+  long CreationSerial() const { return _serial; }
 
   virtual int ExecutionOrder() const { return 0; }
   virtual void Inject(Container&) {}

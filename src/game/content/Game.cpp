@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/paint/PaintSystem.h"
 #include "engine/physics/Physics.h"
-#include "engine/platform/DataDir.h"
+#include "engine/platform/Platform.h"
 #include "engine/prefs/FilePrefStore.h"
 #include "engine/resources/TextureCache.h"
 #include "game/analytics/AnalyticsSettings.h"
@@ -48,7 +48,7 @@ void Game::AddPlayFieldSystems(eng::App& app) {
 bool Game::Setup(eng::App& app, const GameOptions& options) {
   ConfigureLayers(app);
 
-  _dataDir = options.dataDir.empty() ? eng::DefaultDataDir("Brushline", "Brushline") : options.dataDir;
+  _dataDir = options.dataDir.empty() ? eng::PlatformPrefPath("Brushline", "Brushline") : options.dataDir;
   if (_dataDir.empty()) {
     _dataDir = (std::filesystem::temp_directory_path() / "brushline").string();
     app.GetLog().Error("GAME: no preference folder on this platform; saving to " + _dataDir);

@@ -1,0 +1,154 @@
+// Render layer costs: one coverage sample (a hidden camera into a 432 × 768 target, read back and
+// counted at stride 5), a canvas dirty-rectangle upload, and a whole screen frame — each on the GPU
+// renderer (SDL's offscreen GL driver) and on the software renderer, in one process.
+//
+//   bench_render                       # both paths
+//   bench_render --benchmark_filter=Gpu
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/app/App.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace {
+
+using namespace eng;
+
+struct World {
+  App app;
+  RenderDevice* device = nullptr;
+  RenderSystem* render = nullptr;
+  Camera* scoring = nullptr;
+  std::shared_ptr<Texture> target;
+  std::shared_ptr<Texture> canvas;
+  Image canvasPixels;
+  Image readBack;
+};
+
+// The play field: a few sprites, a 512 × 512 streaming canvas quad, a screen camera and a hidden
+// scoring camera into a 432 × 768 target.
+std::unique_ptr<World> MakeWorld(bool software, std::string& error) {
+  auto w = std::make_unique<World>();
+  w->app.GetLog().SetEcho(false);
+  PlatformOptions o;
+  o.software = software;
+  auto platform = CreateHeadlessPlatform(o, error);
+  if (!platform) return nullptr;
+  if (!software && platform->Device().IsSoftware()) {
+    error = "no GPU renderer through the offscreen driver";
+    return nullptr;
+  }
+  w->device = &platform->Device();
+  w->app.AddSystem<PlatformSystem>(std::move(platform));
+  w->render = &w->app.AddSystem<RenderSystem>(*w->device);
+  World* raw = w.get();
+  w->app.RegisterScene("Bench", [raw](Scene& s) {
+    RenderDevice& dev = *raw->device;
+    Node& camNode = s.CreateNode("Main Camera");
+    camNode.SetLocalPosition({0, 0, -10});
+    camNode.AddComponent<Camera>().SetBackgroundColor({0.93f, 0.96f, 0.90f, 1});
+
+    Node& scoreNode = s.CreateNode("Scoring Camera");
+    scoreNode.SetLocalPosition({0, 0, -10});
+    Camera& scoring = scoreNode.AddComponent<Camera>();
+    scoring.SetRenderAutomatically(false);
+    scoring.SetBackgroundColor(Color::Clear());
+    raw->target = dev.CreateTexture(432, 768, TextureKind::Target, true);
+    scoring.SetTargetTexture(raw->target);
+    raw->scoring = &scoring;
+
+    Image art(128, 128, {250, 250, 250, 255});
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x)
+        if ((x - 64) * (x - 64) + (y - 64) * (y - 64) > 60 * 60) art.SetPixel32(x, y, {0, 0, 0, 0});
+    auto artTex = dev.CreateTexture(art);
+    artTex->SetFilter(TextureFilter::Nearest);
+    for (int i = 0; i < 6; ++i) {
+      Node& n = s.CreateNode("Sprite");
+      n.SetLocalPosition({-2.0f + 0.8f * i, 2.5f - 0.9f * i, 0});
+      n.SetLocalEulerAngles({0, 0, 15.0f * i});
+      n.AddComponent<SpriteRenderer>(Sprite::FromTexture(artTex, 64));
+    }
+    raw->canvasPixels.Resize(512, 512, {0, 0, 0, 0});
+    raw->canvas = dev.CreateTexture(512, 512, TextureKind::Streaming);
+    raw->canvas->SetFilter(TextureFilter::Nearest);
+    raw->canvas->Upload(raw->canvasPixels);
+    Node& canvasNode = s.CreateNode("Canvas");
+    canvasNode.SetLocalPosition({0, 0, -1});
+    auto& mesh = canvasNode.AddComponent<MeshRenderer>(Vector2{5, 5});
+    mesh.SetTexture(raw->canvas);
+  });
+  w->app.Launch("Bench");
+  return w;
+}
+
+World* Get(bool software, benchmark::State& state) {
+  static std::unique_ptr<World> worlds[2];
+  static std::string errors[2];
+  auto& w = worlds[software ? 1 : 0];
+  if (!w && errors[software ? 1 : 0].empty()) w = MakeWorld(software, errors[software ? 1 : 0]);
+  if (!w) state.SkipWithError(errors[software ? 1 : 0].c_str());
+  return w.get();
+}
+
+int Count(const Image& img) {
+  int n = 0;
+  for (int y = 0; y < img.Height(); y += 5)
+    for (int x = 0; x < img.Width(); x += 5) {
+      Color32 c = img.GetPixel32(x, y);
+      if (c.r >= 217 && c.g >= 217 && c.b >= 217 && c.a >= 192) ++n;
+    }
+  return n;
+}
+
+void CoverageSample(benchmark::State& state, bool software) {
+  World* w = Get(software, state);
+  if (!w) return;
+  int count = 0;
+  for (auto _ : state) {
+    w->scoring->Render();
+    w->device->ReadPixels(w->target.get(), {0, 0, 432, 768}, w->readBack);
+    count = Count(w->readBack);
+    benchmark::DoNotOptimize(count);
+  }
+  state.counters["bright"] = count;
+}
+
+void CanvasUpload(benchmark::State& state, bool software) {
+  World* w = Get(software, state);
+  if (!w) return;
+  int i = 0;
+  for (auto _ : state) {
+    int x = (i * 37) % 448, y = (i * 53) % 448;
+    w->canvasPixels.SetPixel32(x + 10, y + 10, {255, 107, 107, 255});
+    w->canvas->Upload(w->canvasPixels, {x, y, 64, 64});
+    ++i;
+  }
+}
+
+void ScreenFrame(benchmark::State& state, bool software) {
+  World* w = Get(software, state);
+  if (!w) return;
+  for (auto _ : state) w->app.Step(1.0f / 60);
+}
+
+BENCHMARK_CAPTURE(CoverageSample, Gpu, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CoverageSample, Software, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CanvasUpload, Gpu, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(CanvasUpload, Software, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ScreenFrame, Gpu, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScreenFrame, Software, true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

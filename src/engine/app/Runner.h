@@ -1,0 +1,49 @@
+#pragma once
+// Runs an App on a platform: window or headless, frame loop, pacing, scripted input, screenshots.
+//
+//   eng::App app;
+//   eng::RunOptions opt;  // filled from the command line
+//   return eng::RunApp(app, opt, [](eng::App& a) {
+//     RegisterGameScenes(a);
+//     return a.Launch("Main");
+//   });
+//
+// RunApp creates the platform and adds these systems to the App, in this order:
+//   PlatformSystem, Resources, TextureCache, PointerInput (BeginFrame), RenderSystem (Render).
+// Then it calls setup(app) (false: exit 1), and loops: poll events (window closed: exit 0), feed
+// the pointer, step the App (1/60 s headless; real time clamped to 0.1 s in a window), pace to
+// App::TargetFrameRate in a window, take the screenshots of that frame, stop after `frames`
+// frames (exit 0) or when the App quits (its exit code).
+// Exit codes: 0 done, 1 setup/app failure, 2 platform or option failure (one log line says why).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/app/App.h"
+
+namespace eng {
+
+struct RunOptions {
+  bool headless = false;
+  bool software = false;
+  int64_t frames = 0;  // 0 = until quit
+  std::string inputScript;
+  std::vector<std::pair<int64_t, std::string>> screenshots;  // frame (from 1), PNG path
+  int windowWidth = 0;  // 0 = fit the display (headless: 1080 × 1920)
+  int windowHeight = 0;
+  std::string contentDir;  // "" = BRUSHLINE_CONTENT_DIR
+  std::string fontPath;    // "" = content/fonts/Comfortaa-Bold.ttf, else a system fallback
+};
+
+// "FRAME:PATH" → pair. False with a message on a malformed value.
+bool ParseScreenshotOption(std::string_view text, std::pair<int64_t, std::string>& out,
+                           std::string& error);
+// "WxH" → width, height. False with a message on a malformed value.
+bool ParseWindowSize(std::string_view text, int& width, int& height, std::string& error);
+
+int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>& setup);
+
+}  // namespace eng

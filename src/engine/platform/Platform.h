@@ -1,0 +1,91 @@
+#pragma once
+// The platform the game runs on: window (or a hidden headless surface), render device, events,
+// pacing clock, screenshots, haptics and links. Two backends: sdl/ (a real window) and headless/
+// (SDL's offscreen GL driver by default, or its software renderer; no visible window).
+//
+// Only the runner reads the clock and sleeps; the game takes its time from eng::Time.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/RenderDevice.h"
+
+namespace eng {
+
+struct PlatformOptions {
+  bool headless = false;
+  // Software renderer. Headless: SDL's dummy video driver. Window: SDL's software renderer.
+  bool software = false;
+  // Window size in real pixels; 0 × 0 = fit 9:16 into 90% of the display's usable area
+  // (headless: 1080 × 1920).
+  int windowWidth = 0;
+  int windowHeight = 0;
+  int windowX = 0;
+  int windowY = 0;
+  std::string title = "Brushline";
+  // The logical screen is this wide (its height follows the window's aspect).
+  int logicalWidth = 1080;
+};
+
+enum class PointerAction { Down, Move, Up };
+
+// Pointer position in logical screen pixels (y down).
+struct PointerEvent {
+  PointerAction action = PointerAction::Move;
+  Vector2 position;
+};
+
+struct PlatformEvents {
+  bool quit = false;
+  bool resized = false;
+  bool enteredBackground = false;
+  bool enteredForeground = false;
+  std::vector<PointerEvent> pointer;  // mouse and the first touch, in order
+  void Clear() {
+    quit = resized = enteredBackground = enteredForeground = false;
+    pointer.clear();
+  }
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual bool IsHeadless() const = 0;
+  virtual RenderDevice& Device() = 0;
+
+  // Appends what happened since the last call (does not clear `out`; the runner does).
+  virtual void PollEvents(PlatformEvents& out) = 0;
+
+  // Logical screen size (the render device's screen) and the window's real size.
+  int ScreenWidth() { return Device().ScreenWidth(); }
+  int ScreenHeight() { return Device().ScreenHeight(); }
+  virtual int WindowWidth() const = 0;
+  virtual int WindowHeight() const = 0;
+
+  // Monotonic seconds and sleeping, for frame pacing by the runner only.
+  virtual double NowSeconds() = 0;
+  virtual void SleepSeconds(double seconds) = 0;
+
+  // The current frame (call before presenting) to a PNG file.
+  bool SaveScreenshot(const std::string& path) { return Device().SaveScreenshot(path); }
+  // A light haptic tap: rumble on the first haptic device, if there is one; else nothing.
+  virtual void HapticLightImpact() = 0;
+  // Opens an http/https link in the browser (headless: logs it instead). Anything else is refused
+  // with a log line. Returns whether it was opened.
+  virtual bool OpenUrl(std::string_view url) = 0;
+};
+
+// True for http:// and https:// links with something after the scheme.
+bool IsOpenableUrl(std::string_view url);
+
+// Creates the backend the options ask for. nullptr and a one-line reason in `error` on failure.
+std::unique_ptr<Platform> CreatePlatform(const PlatformOptions& options, std::string& error);
+
+// The per-user folder for save files (created if missing), "" when the system has none.
+std::string PlatformPrefPath(const std::string& organisation, const std::string& application);
+
+}  // namespace eng

@@ -1,0 +1,267 @@
+#include "engine/platform/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/platform/sdl/SdlRenderDevice.h"
+
+namespace eng {
+
+namespace {
+
+constexpr SDL_FingerID kNoFinger = -1;
+
+bool HasEnv(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+std::string NoDisplay(const std::string& why) {
+  return "PLATFORM: no display to open a window on (" + why +
+         "); run headless with --headless, or under Xvfb: Xvfb :99 -screen 0 1080x1920x24 & "
+         "DISPLAY=:99 brushline";
+}
+
+class SdlPlatform final : public Platform {
+ public:
+  explicit SdlPlatform(bool headless) : _headless(headless) {}
+  ~SdlPlatform() override {
+    _device.reset();
+    if (_window) SDL_DestroyWindow(_window);
+    if (_haptic) SDL_HapticClose(_haptic);
+    if (_hapticInit) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+    // SDL video stays up until the process ends: restarting it reloads and re-initialises the GL
+    // driver each time (slow in test programs that build many worlds, and the driver's own
+    // allocations then show up as leaks of an unloaded library).
+  }
+
+  bool Init(const PlatformOptions& o, std::string& error) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (!_headless && !HasEnv("SDL_VIDEODRIVER")) {
+      if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        std::string_view current = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (current == "offscreen" || current == "dummy") {
+          error = NoDisplay("SDL video already runs headless in this process");
+          return false;
+        }
+      } else if (!HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY")) {
+        // Without this check SDL would go on to try the console drivers.
+        error = NoDisplay("DISPLAY is not set");
+        return false;
+      }
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      error = _headless ? std::string("PLATFORM: can't start SDL video: ") + SDL_GetError()
+                        : NoDisplay(SDL_GetError());
+      return false;
+    }
+
+    int w = o.windowWidth, h = o.windowHeight;
+    if (w <= 0 || h <= 0) {
+      if (_headless) {
+        w = 1080;
+        h = 1920;
+      } else {
+        SDL_Rect usable{0, 0, 1080, 1920};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+        double maxW = usable.w * 0.9, maxH = usable.h * 0.9;
+        double fh = maxH, fw = fh * 9.0 / 16.0;
+        if (fw > maxW) {
+          fw = maxW;
+          fh = fw * 16.0 / 9.0;
+        }
+        w = std::max(90, static_cast<int>(fw));
+        h = std::max(160, static_cast<int>(fh));
+      }
+    }
+    Uint32 flags = _headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+    _window = SDL_CreateWindow(o.title.c_str(), o.windowX, o.windowY, w, h, flags);
+    if (!_window) {
+      error = _headless
+                  ? std::string("PLATFORM: can't create the headless surface: ") + SDL_GetError()
+                  : NoDisplay(SDL_GetError());
+      return false;
+    }
+
+    SDL_Renderer* r = nullptr;
+    if (!o.software) {
+      r = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+      // Keep the GL library loaded for the rest of the process: SDL unloads it with the last GL
+      // window otherwise, and a test program that builds many worlds would reload the driver each
+      // time.
+      if (r) SDL_GL_LoadLibrary(nullptr);
+      if (!r)
+        LogErrorF(
+            "RENDER: no GPU renderer on the '{}' video driver ({}); using the software renderer",
+            SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", SDL_GetError());
+    }
+    if (!r) {
+      // The software renderer presents through the window's framebuffer; keep SDL from emulating
+      // that framebuffer with a GPU texture (slow, and it stalls behind other GL work).
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      r = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!r) {
+      error = std::string("RENDER: can't create a renderer: ") + SDL_GetError();
+      return false;
+    }
+    _device = std::make_unique<SdlRenderDevice>(_window, r, o.logicalWidth);
+    LogInfoF("RENDER: {} renderer on the '{}' video driver, window {}x{}, screen {}x{}",
+             _device->Name(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", w, h,
+             _device->ScreenWidth(), _device->ScreenHeight());
+    return true;
+  }
+
+  bool IsHeadless() const override { return _headless; }
+  RenderDevice& Device() override { return *_device; }
+
+  int WindowWidth() const override {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    return w;
+  }
+  int WindowHeight() const override {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    return h;
+  }
+
+  void PollEvents(PlatformEvents& out) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          out.quit = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            _device->UpdateLogicalSize();
+            out.resized = true;
+          } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            out.enteredBackground = true;
+          } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+            out.enteredForeground = true;
+          }
+          break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+          out.enteredBackground = true;
+          break;
+        case SDL_APP_DIDENTERFOREGROUND:
+          out.enteredForeground = true;
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+          out.pointer.push_back(
+              {e.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up,
+               {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}});
+          break;
+        case SDL_MOUSEMOTION:
+          if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+          out.pointer.push_back({PointerAction::Move,
+                                 {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}});
+          break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+          HandleFinger(e.tfinger, out);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  double NowSeconds() override {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+  void SleepSeconds(double seconds) override {
+    if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+  }
+
+  void HapticLightImpact() override {
+    if (_headless) return;
+    if (!_hapticTried) {
+      _hapticTried = true;
+      if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0) {
+        _hapticInit = true;
+        if (SDL_NumHaptics() > 0) {
+          _haptic = SDL_HapticOpen(0);
+          if (_haptic && SDL_HapticRumbleInit(_haptic) != 0) {
+            SDL_HapticClose(_haptic);
+            _haptic = nullptr;
+          }
+        }
+      }
+    }
+    if (_haptic) SDL_HapticRumblePlay(_haptic, 0.35f, 25);
+  }
+
+  bool OpenUrl(std::string_view url) override {
+    if (!IsOpenableUrl(url)) {
+      LogErrorF("PLATFORM: refused to open '{}': only http and https links open", url);
+      return false;
+    }
+    if (_headless) {
+      LogInfoF("PLATFORM: open {} (headless: not opened)", url);
+      return true;
+    }
+    std::string u(url);
+    if (SDL_OpenURL(u.c_str()) != 0) {
+      LogErrorF("PLATFORM: can't open {}: {}", u, SDL_GetError());
+      return false;
+    }
+    LogInfoF("PLATFORM: opened {}", u);
+    return true;
+  }
+
+ private:
+  void HandleFinger(const SDL_TouchFingerEvent& f, PlatformEvents& out) {
+    Vector2 p{f.x * static_cast<float>(_device->ScreenWidth()),
+              f.y * static_cast<float>(_device->ScreenHeight())};
+    if (f.type == SDL_FINGERDOWN) {
+      if (_finger != kNoFinger) return;  // single touch: later fingers are ignored
+      _finger = f.fingerId;
+      out.pointer.push_back({PointerAction::Down, p});
+    } else if (f.fingerId == _finger) {
+      if (f.type == SDL_FINGERUP) {
+        _finger = kNoFinger;
+        out.pointer.push_back({PointerAction::Up, p});
+      } else {
+        out.pointer.push_back({PointerAction::Move, p});
+      }
+    }
+  }
+
+  bool _headless;
+  SDL_Window* _window = nullptr;
+  std::unique_ptr<SdlRenderDevice> _device;
+  SDL_FingerID _finger = kNoFinger;
+  bool _hapticTried = false;
+  bool _hapticInit = false;
+  SDL_Haptic* _haptic = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateSdlPlatform(const PlatformOptions& options, std::string& error) {
+  auto p = std::make_unique<SdlPlatform>(options.headless);
+  if (!p->Init(options, error)) return nullptr;
+  return p;
+}
+
+std::string PlatformPrefPath(const std::string& organisation, const std::string& application) {
+  char* path = SDL_GetPrefPath(organisation.c_str(), application.c_str());
+  if (!path) return {};
+  std::string s(path);
+  SDL_free(path);
+  return s;
+}
+
+}  // namespace eng

@@ -1,0 +1,530 @@
+#include "engine/platform/sdl/SdlRenderDevice.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/render/Svg.h"
+
+namespace eng {
+
+static_assert(sizeof(RenderVertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(RenderVertex, position) == offsetof(SDL_Vertex, position));
+static_assert(offsetof(RenderVertex, color) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(RenderVertex, uv) == offsetof(SDL_Vertex, tex_coord));
+
+namespace {
+
+SDL_Rect ClipRect(IntRect r, int w, int h) {
+  int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+  int x1 = std::min(r.x + r.w, w), y1 = std::min(r.y + r.h, h);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// Resets a texture's modulation before a draw: the software renderer keeps a stale colour/alpha
+// mod after geometry draws otherwise.
+void SetMods(SDL_Texture* t, Color32 tint) {
+  SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+  SDL_SetTextureAlphaMod(t, tint.a);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// SdlTexture
+
+SdlTexture::SdlTexture(SdlRenderDevice& device, SDL_Texture* handle, int w, int h, TextureKind kind,
+                       bool depth)
+    : Texture(w, h, kind, depth), _device(&device), _handle(handle) {
+  _device->_live.insert(this);
+}
+
+SdlTexture::~SdlTexture() {
+  if (_handle) SDL_DestroyTexture(_handle);
+  if (_device) _device->Forget(this);
+}
+
+void SdlTexture::Orphan() {
+  if (_handle) SDL_DestroyTexture(_handle);
+  _handle = nullptr;
+  _device = nullptr;
+}
+
+bool SdlTexture::Upload(const Image& image, IntRect dirty) {
+  if (!_handle) {
+    LogErrorF("RENDER: upload to texture '{}' after its device is gone", Name());
+    return false;
+  }
+  SDL_Rect r =
+      ClipRect(dirty, std::min(Width(), image.Width()), std::min(Height(), image.Height()));
+  if (r.w <= 0 || r.h <= 0) return true;
+  const uint8_t* src =
+      image.Data() + (static_cast<size_t>(r.y) * image.Pitch() + static_cast<size_t>(r.x) * 4);
+  if (SDL_UpdateTexture(_handle, &r, src, image.Pitch()) != 0) {
+    LogErrorF("RENDER: upload to texture '{}' failed: {}", Name(), SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void SdlTexture::SetFilter(TextureFilter filter) {
+  Texture::SetFilter(filter);
+  if (_handle)
+    SDL_SetTextureScaleMode(
+        _handle, filter == TextureFilter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
+
+// ---------------------------------------------------------------------------------------------
+// SdlRenderDevice
+
+SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int logicalWidth)
+    : _window(window), _renderer(renderer), _logicalW(logicalWidth > 0 ? logicalWidth : 1080) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(_renderer, &info) == 0) {
+    _name = info.name ? info.name : "unknown";
+    _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  }
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  UpdateLogicalSize();
+  if (TTF_Init() == 0)
+    _ttfReady = true;
+  else
+    LogErrorF("RENDER: text is unavailable: {}", TTF_GetError());
+}
+
+SdlRenderDevice::~SdlRenderDevice() {
+  // Textures still held elsewhere become invalid instead of dangling.
+  for (SdlTexture* t : _live) t->Orphan();
+  _live.clear();
+  for (auto& [key, font] : _fonts) TTF_CloseFont(font);
+  _fonts.clear();
+  if (_ttfReady) TTF_Quit();
+  if (_renderer) SDL_DestroyRenderer(_renderer);
+}
+
+void SdlRenderDevice::UpdateLogicalSize() {
+  Texture* previous = _output;
+  if (previous) SetOutput(nullptr);
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(_renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+    w = 1080;
+    h = 1920;
+  }
+  _screenW = _logicalW;
+  _screenH = static_cast<int>(std::lround(static_cast<double>(_logicalW) * h / w));
+  SDL_RenderSetLogicalSize(_renderer, _screenW, _screenH);
+  if (previous) SetOutput(previous);
+}
+
+std::shared_ptr<Texture> SdlRenderDevice::CreateTexture(int width, int height, TextureKind kind,
+                                                        bool depth) {
+  if (width <= 0 || height <= 0) {
+    LogErrorF("RENDER: can't create a {}x{} texture", width, height);
+    return nullptr;
+  }
+  int access = kind == TextureKind::Streaming ? SDL_TEXTUREACCESS_STREAMING
+               : kind == TextureKind::Target  ? SDL_TEXTUREACCESS_TARGET
+                                              : SDL_TEXTUREACCESS_STATIC;
+  SDL_Texture* h = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, access, width, height);
+  if (!h) {
+    LogErrorF("RENDER: can't create a {}x{} texture: {}", width, height, SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(h, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(h, SDL_ScaleModeLinear);
+  auto tex = std::make_shared<SdlTexture>(*this, h, width, height, kind, depth);
+  if (kind == TextureKind::Target) {
+    // Target contents start undefined: make them transparent.
+    Texture* previous = _output;
+    SetOutput(tex.get());
+    Clear(Color::Clear());
+    SetOutput(previous);
+  }
+  return tex;
+}
+
+std::shared_ptr<Texture> SdlRenderDevice::CreateTexture(const Image& image) {
+  auto tex = CreateTexture(image.Width(), image.Height(), TextureKind::Static, false);
+  if (tex) tex->Upload(image);
+  return tex;
+}
+
+SDL_Surface* SdlRenderDevice::DecodeSurface(std::string_view bytes, std::string_view name) {
+  if (bytes.empty()) {
+    LogErrorF("RENDER: can't decode '{}': no data", name);
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!rw) {
+    LogErrorF("RENDER: can't decode '{}': {}", name, SDL_GetError());
+    return nullptr;
+  }
+  bool svg = IMG_isSVG(rw);
+  float docW = 0, docH = 0;
+  if (svg && !SvgDocumentSize(bytes, docW, docH)) {
+    // SDL_image would fail too (and leak its copy of the text).
+    SDL_RWclose(rw);
+    LogErrorF("RENDER: can't decode '{}': no <svg> root element with a width/height or viewBox",
+              name);
+    return nullptr;
+  }
+  SDL_Surface* s = svg ? IMG_LoadSVG_RW(rw) : IMG_Load_RW(rw, 0);
+  SDL_RWclose(rw);
+  if (!s) {
+    LogErrorF("RENDER: can't decode '{}': {}", name, IMG_GetError());
+    return nullptr;
+  }
+  if (s->format->format != SDL_PIXELFORMAT_RGBA32) {
+    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    s = c;
+    if (!s) {
+      LogErrorF("RENDER: can't convert '{}': {}", name, SDL_GetError());
+      return nullptr;
+    }
+  }
+  return s;
+}
+
+bool SdlRenderDevice::DecodeImage(std::string_view bytes, std::string_view name, Image& out) {
+  SDL_Surface* s = DecodeSurface(bytes, name);
+  if (!s) {
+    out.Resize(0, 0);
+    return false;
+  }
+  out.Resize(s->w, s->h);
+  SDL_LockSurface(s);
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(out.Data() + static_cast<size_t>(y) * out.Pitch(),
+                static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                static_cast<size_t>(out.Pitch()));
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  return true;
+}
+
+std::shared_ptr<Texture> SdlRenderDevice::LoadTexture(std::string_view bytes,
+                                                      std::string_view name) {
+  SDL_Surface* s = DecodeSurface(bytes, name);
+  if (!s) return nullptr;
+  auto tex = CreateTexture(s->w, s->h, TextureKind::Static, false);
+  if (tex) {
+    tex->SetName(std::string(name));
+    SDL_LockSurface(s);
+    SDL_UpdateTexture(static_cast<SdlTexture*>(tex.get())->Handle(), nullptr, s->pixels, s->pitch);
+    SDL_UnlockSurface(s);
+  }
+  SDL_FreeSurface(s);
+  return tex;
+}
+
+void SdlRenderDevice::SetOutput(Texture* target) {
+  if (target == _output) return;
+  SDL_Texture* h = nullptr;
+  if (target) {
+    if (target->Kind() != TextureKind::Target) {
+      LogErrorF("RENDER: texture '{}' is not a render target", target->Name());
+      return;
+    }
+    h = static_cast<SdlTexture*>(target)->Handle();
+    if (!h) {
+      LogError("RENDER: render target used after its device is gone");
+      return;
+    }
+  }
+  if (SDL_SetRenderTarget(_renderer, h) != 0) {
+    LogErrorF("RENDER: can't switch the render target: {}", SDL_GetError());
+    return;
+  }
+  _output = target;
+  ++_stats.targetSwitches;
+}
+
+int SdlRenderDevice::OutputWidth() const {
+  return _output ? _output->Width() : _screenW;
+}
+int SdlRenderDevice::OutputHeight() const {
+  return _output ? _output->Height() : _screenH;
+}
+
+void SdlRenderDevice::Clear(Color color) {
+  Color32 c = Color32::From(color);
+  SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+  SDL_RenderClear(_renderer);
+}
+
+void SdlRenderDevice::DrawGeometry(const Texture* texture, const RenderVertex* vertices,
+                                   int vertexCount, const int* indices, int indexCount) {
+  if (vertexCount <= 0) return;
+  SDL_Texture* h = nullptr;
+  if (texture) {
+    h = static_cast<const SdlTexture*>(texture)->Handle();
+    if (!h) return;
+    SetMods(h, {255, 255, 255, 255});
+  }
+  int count = indices ? indexCount : vertexCount;
+  _stats.triangles += count / 3;
+  if (_software) {
+    DrawGeometrySoftware(h, vertices, indices, count);
+    return;
+  }
+  SDL_RenderGeometry(_renderer, h, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount,
+                     indices, indices ? indexCount : 0);
+  ++_stats.drawCalls;
+}
+
+// The software renderer turns two triangles that share an edge and look like an upright rectangle
+// into a plain copy, reading the source rectangle from the shared diagonal's texture coordinates;
+// for our quads (diagonal bottom-left to top-right) that gives negative sizes, and mirrored or
+// turned texture coordinates are lost. So upright quads are copied here with the right source
+// rectangle and flips, and everything else goes down as triangles that share no index (which the
+// renderer never merges).
+void SdlRenderDevice::DrawGeometrySoftware(SDL_Texture* h, const RenderVertex* v, const int* idx,
+                                           int count) {
+  auto at = [&](int k) -> const RenderVertex& { return v[idx ? idx[k] : k]; };
+  _triangles.clear();
+  int k = 0;
+  while (k + 2 < count) {
+    if (k + 5 < count && idx && idx[k + 3] == idx[k] && idx[k + 4] == idx[k + 2]) {
+      const RenderVertex &a = at(k), &b = at(k + 1), &c = at(k + 2), &d = at(k + 5);
+      FlushTriangles(h);
+      if (!CopyRectQuad(h, a, b, c, d)) {
+        for (const RenderVertex* p : {&a, &b, &c, &a, &c, &d}) _triangles.push_back(*p);
+      }
+      k += 6;
+      continue;
+    }
+    for (int j = 0; j < 3; ++j) _triangles.push_back(at(k + j));
+    k += 3;
+  }
+  FlushTriangles(h);
+}
+
+void SdlRenderDevice::FlushTriangles(SDL_Texture* h) {
+  if (_triangles.empty()) return;
+  int n = static_cast<int>(_triangles.size());
+  if (static_cast<int>(_sequence.size()) < n) {
+    int from = static_cast<int>(_sequence.size());
+    _sequence.resize(static_cast<size_t>(n));
+    for (int i = from; i < n; ++i) _sequence[static_cast<size_t>(i)] = i;
+  }
+  if (h) SetMods(h, {255, 255, 255, 255});
+  SDL_RenderGeometry(_renderer, h, reinterpret_cast<const SDL_Vertex*>(_triangles.data()), n,
+                     _sequence.data(), n);
+  ++_stats.drawCalls;
+  _triangles.clear();
+}
+
+bool SdlRenderDevice::CopyRectQuad(SDL_Texture* h, const RenderVertex& a, const RenderVertex& b,
+                                   const RenderVertex& c, const RenderVertex& d) {
+  const RenderVertex* q[4] = {&a, &b, &c, &d};
+  for (int i = 1; i < 4; ++i)
+    if (!(q[i]->color == a.color)) return false;
+  // Upright: every edge is horizontal or vertical, alternately.
+  auto edgeH = [&](int i, int j) {
+    return q[i]->position.y == q[j]->position.y && q[i]->position.x != q[j]->position.x;
+  };
+  auto edgeV = [&](int i, int j) {
+    return q[i]->position.x == q[j]->position.x && q[i]->position.y != q[j]->position.y;
+  };
+  bool first = edgeH(0, 1) && edgeV(1, 2) && edgeH(2, 3) && edgeV(3, 0);
+  bool second = edgeV(0, 1) && edgeH(1, 2) && edgeV(2, 3) && edgeH(3, 0);
+  if (!first && !second) return false;
+  float x0 = std::min({a.position.x, b.position.x, c.position.x, d.position.x});
+  float y0 = std::min({a.position.y, b.position.y, c.position.y, d.position.y});
+  float x1 = std::max({a.position.x, b.position.x, c.position.x, d.position.x});
+  float y1 = std::max({a.position.y, b.position.y, c.position.y, d.position.y});
+  // Cover the pixels whose centres lie inside, as the GPU does, so edges match on both paths.
+  auto snap = [](float v) { return std::ceil(v - 0.5f); };
+  SDL_FRect dst{snap(x0), snap(y0), snap(x1) - snap(x0), snap(y1) - snap(y0)};
+  if (dst.w <= 0 || dst.h <= 0) return true;
+  if (!h) {
+    SDL_SetRenderDrawColor(_renderer, a.color.r, a.color.g, a.color.b, a.color.a);
+    SDL_RenderFillRectF(_renderer, &dst);
+    ++_stats.drawCalls;
+    return true;
+  }
+  // Texture coordinates must follow the screen axes: u along x, v along y (no quarter turns).
+  const RenderVertex *tl = nullptr, *tr = nullptr, *bl = nullptr, *br = nullptr;
+  for (const RenderVertex* p : q) {
+    bool left = p->position.x == x0, top = p->position.y == y0;
+    (left ? (top ? tl : bl) : (top ? tr : br)) = p;
+  }
+  if (!tl || !tr || !bl || !br) return false;
+  if (tl->uv.x != bl->uv.x || tr->uv.x != br->uv.x || tl->uv.y != tr->uv.y || bl->uv.y != br->uv.y)
+    return false;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(h, nullptr, nullptr, &tw, &th);
+  float u0 = std::min(tl->uv.x, br->uv.x), u1 = std::max(tl->uv.x, br->uv.x);
+  float v0 = std::min(tl->uv.y, br->uv.y), v1 = std::max(tl->uv.y, br->uv.y);
+  if (u0 < 0 || v0 < 0 || u1 > 1 || v1 > 1) return false;
+  SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)), 0,
+               0};
+  src.w = static_cast<int>(std::lround(u1 * tw)) - src.x;
+  src.h = static_cast<int>(std::lround(v1 * th)) - src.y;
+  if (src.w <= 0 || src.h <= 0) return false;
+  int flip = (tl->uv.x > br->uv.x ? SDL_FLIP_HORIZONTAL : 0) |
+             (tl->uv.y > br->uv.y ? SDL_FLIP_VERTICAL : 0);
+  SetMods(h, a.color);
+  SDL_RenderCopyExF(_renderer, h, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  ++_stats.drawCalls;
+  return true;
+}
+
+void SdlRenderDevice::DrawTexture(const Texture& texture, IntRect src, Rect dst, float angleDeg,
+                                  bool flipX, bool flipY, Color32 tint) {
+  SDL_Texture* h = static_cast<const SdlTexture&>(texture).Handle();
+  if (!h) return;
+  SetMods(h, tint);
+  SDL_Rect s{src.x, src.y, src.w, src.h};
+  SDL_FRect d{dst.x, dst.y, dst.width, dst.height};
+  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(_renderer, h, src.Empty() ? nullptr : &s, &d, angleDeg, nullptr,
+                    static_cast<SDL_RendererFlip>(flip));
+  ++_stats.drawCalls;
+  _stats.triangles += 2;
+}
+
+bool SdlRenderDevice::ReadPixels(Texture* target, IntRect rect, Image& out) {
+  Texture* previous = _output;
+  SetOutput(target);
+  if (_output != target) return false;
+  int w = 0, h = 0;
+  if (target) {
+    w = target->Width();
+    h = target->Height();
+  } else {
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+  }
+  SDL_Rect r = ClipRect(rect, w, h);
+  bool ok = r.w > 0 && r.h > 0;
+  if (ok) {
+    if (out.Width() != r.w || out.Height() != r.h) out.Resize(r.w, r.h);
+    if (SDL_RenderReadPixels(_renderer, &r, SDL_PIXELFORMAT_RGBA32, out.Data(), out.Pitch()) != 0) {
+      LogErrorF("RENDER: read-back failed: {}", SDL_GetError());
+      ok = false;
+    }
+    ++_stats.readBacks;
+  }
+  SetOutput(previous);
+  return ok;
+}
+
+bool SdlRenderDevice::SaveScreenshot(const std::string& path) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(_renderer, &w, &h);
+  Image shot;
+  if (!ReadPixels(nullptr, {0, 0, w, h}, shot)) {
+    LogErrorF("RENDER: screenshot {} failed", path);
+    return false;
+  }
+  // The screen has no meaningful alpha: store it opaque.
+  for (int y = 0; y < shot.Height(); ++y)
+    for (int x = 0; x < shot.Width(); ++x)
+      shot.Data()[(static_cast<size_t>(y) * shot.Width() + x) * 4 + 3] = 255;
+  return SavePng(shot, path);
+}
+
+bool SdlRenderDevice::SavePng(const Image& image, const std::string& path) {
+  if (image.Empty()) {
+    LogErrorF("RENDER: nothing to save to {}", path);
+    return false;
+  }
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.Data()), image.Width(),
+                                         image.Height(), 32, image.Pitch(), SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    LogErrorF("RENDER: can't save {}: {}", path, SDL_GetError());
+    return false;
+  }
+  int rc = IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) {
+    LogErrorF("RENDER: can't save {}: {}", path, IMG_GetError());
+    return false;
+  }
+  LogInfoF("RENDER: saved {}", path);
+  return true;
+}
+
+void SdlRenderDevice::Present() {
+  SetOutput(nullptr);
+  SDL_RenderPresent(_renderer);
+}
+
+TTF_Font* SdlRenderDevice::Font(const std::string& path, int pixelSize, int outline) {
+  if (!_ttfReady || pixelSize <= 0) return nullptr;
+  auto key = std::make_tuple(path, pixelSize, outline);
+  if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
+  if (_badFonts.count(path)) return nullptr;
+  TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+  if (!f) {
+    LogErrorF("RENDER: can't open font '{}': {}", path, TTF_GetError());
+    _badFonts.insert(path);
+    return nullptr;
+  }
+  if (outline > 0) TTF_SetFontOutline(f, outline);
+  _fonts.emplace(key, f);
+  return f;
+}
+
+std::shared_ptr<Texture> SdlRenderDevice::RasterizeText(std::string_view text,
+                                                        const std::string& fontPath, int pixelSize,
+                                                        int outlinePixels, TextAlign align) {
+  if (text.empty()) return nullptr;
+  TTF_Font* f = Font(fontPath, pixelSize, outlinePixels > 0 ? outlinePixels : 0);
+  if (!f) return nullptr;
+  TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                             : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                         : TTF_WRAPPED_ALIGN_CENTER);
+  std::string s(text);
+  SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* surf = s.find('\n') != std::string::npos
+                          ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), white, 0)
+                          : TTF_RenderUTF8_Blended(f, s.c_str(), white);
+  if (!surf) {
+    LogErrorF("RENDER: can't render text '{}': {}", s, TTF_GetError());
+    return nullptr;
+  }
+  SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(surf);
+  if (!conv) return nullptr;
+  auto tex = CreateTexture(conv->w, conv->h, TextureKind::Static, false);
+  if (tex) {
+    tex->SetName("text:" + s);
+    SDL_LockSurface(conv);
+    SDL_UpdateTexture(static_cast<SdlTexture*>(tex.get())->Handle(), nullptr, conv->pixels,
+                      conv->pitch);
+    SDL_UnlockSurface(conv);
+  }
+  SDL_FreeSurface(conv);
+  return tex;
+}
+
+bool SdlRenderDevice::MeasureText(std::string_view text, const std::string& fontPath, int pixelSize,
+                                  int& width, int& height) {
+  width = height = 0;
+  TTF_Font* f = Font(fontPath, pixelSize, 0);
+  if (!f) return false;
+  int lines = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(start, end - start));
+    int w = 0, h = 0;
+    if (!line.empty()) TTF_SizeUTF8(f, line.c_str(), &w, &h);
+    width = std::max(width, w);
+    ++lines;
+    start = end + 1;
+  }
+  height = lines <= 1 ? TTF_FontHeight(f) : TTF_FontHeight(f) + (lines - 1) * TTF_FontLineSkip(f);
+  return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,106 @@
+#pragma once
+// RenderDevice on an SDL_Renderer (GPU or software). Internal to the platform.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/render/RenderDevice.h"
+
+namespace eng {
+
+class SdlRenderDevice;
+
+class SdlTexture final : public Texture {
+ public:
+  SdlTexture(SdlRenderDevice& device, SDL_Texture* handle, int w, int h, TextureKind kind,
+             bool depth);
+  ~SdlTexture() override;
+  bool Upload(const Image& image, IntRect dirty) override;
+  void SetFilter(TextureFilter filter) override;
+  bool Valid() const override { return _handle != nullptr; }
+  SDL_Texture* Handle() const { return _handle; }
+
+ private:
+  friend class SdlRenderDevice;
+  void Orphan();  // the device is going away
+  SdlRenderDevice* _device;
+  SDL_Texture* _handle;
+};
+
+class SdlRenderDevice final : public RenderDevice {
+ public:
+  // Takes ownership of the renderer. logicalWidth: the logical screen's width.
+  SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int logicalWidth);
+  ~SdlRenderDevice() override;
+
+  // Recomputes the logical screen from the window's size (call after a resize).
+  void UpdateLogicalSize();
+  SDL_Renderer* Renderer() const { return _renderer; }
+
+  std::string_view Name() const override { return _name; }
+  bool IsSoftware() const override { return _software; }
+  int ScreenWidth() const override { return _screenW; }
+  int ScreenHeight() const override { return _screenH; }
+
+  std::shared_ptr<Texture> CreateTexture(int width, int height, TextureKind kind,
+                                         bool depth) override;
+  std::shared_ptr<Texture> CreateTexture(const Image& image) override;
+  bool DecodeImage(std::string_view bytes, std::string_view name, Image& out) override;
+  std::shared_ptr<Texture> LoadTexture(std::string_view bytes, std::string_view name) override;
+
+  void SetOutput(Texture* target) override;
+  Texture* Output() const override { return _output; }
+  int OutputWidth() const override;
+  int OutputHeight() const override;
+  void Clear(Color color) override;
+
+  void DrawGeometry(const Texture* texture, const RenderVertex* vertices, int vertexCount,
+                    const int* indices, int indexCount) override;
+  void DrawTexture(const Texture& texture, IntRect src, Rect dst, float angleDeg, bool flipX,
+                   bool flipY, Color32 tint) override;
+
+  bool ReadPixels(Texture* target, IntRect rect, Image& out) override;
+  bool SaveScreenshot(const std::string& path) override;
+  bool SavePng(const Image& image, const std::string& path) override;
+  void Present() override;
+
+  std::shared_ptr<Texture> RasterizeText(std::string_view text, const std::string& fontPath,
+                                         int pixelSize, int outlinePixels,
+                                         TextAlign align) override;
+  bool MeasureText(std::string_view text, const std::string& fontPath, int pixelSize, int& width,
+                   int& height) override;
+
+ private:
+  friend class SdlTexture;
+  void Forget(SdlTexture* t) { _live.erase(t); }
+  SDL_Surface* DecodeSurface(std::string_view bytes, std::string_view name);
+  void DrawGeometrySoftware(SDL_Texture* texture, const RenderVertex* vertices, const int* indices,
+                            int count);
+  bool CopyRectQuad(SDL_Texture* texture, const RenderVertex& a, const RenderVertex& b,
+                    const RenderVertex& c, const RenderVertex& d);
+  void FlushTriangles(SDL_Texture* texture);
+  TTF_Font* Font(const std::string& path, int pixelSize, int outline);
+
+  SDL_Window* _window;
+  SDL_Renderer* _renderer;
+  std::string _name;
+  bool _software = false;
+  int _logicalW;
+  int _screenW = 0, _screenH = 0;
+  Texture* _output = nullptr;
+  std::unordered_set<SdlTexture*> _live;
+  std::vector<RenderVertex> _triangles;  // software path scratch
+  std::vector<int> _sequence;
+  bool _ttfReady = false;
+  std::map<std::tuple<std::string, int, int>, TTF_Font*> _fonts;
+  std::unordered_set<std::string> _badFonts;
+};
+
+}  // namespace eng

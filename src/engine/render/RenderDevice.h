@@ -1,0 +1,118 @@
+#pragma once
+// The render device: creates textures, draws textured or coloured triangles into the current
+// output (the screen or a render target), reads pixels back, rasterises text and decodes images.
+// The platform implements it (an SDL renderer, GPU or software); everything above the platform
+// sees only this interface.
+//
+// Coordinates are output pixels: x right, y down, (0, 0) the top-left corner. For the screen they
+// are logical pixels (1080 wide, 1080 × window aspect tall, whatever the window's real size); for a
+// render target they are the target's pixels.
+//
+// Blending is straight (non-premultiplied) alpha: rgb = src·a + dst·(1−a), a = a + dst.a·(1−a).
+// So over a target cleared to transparent, half-white reads back (128, 128, 128, 128).
+// The device resets a texture's colour and alpha modulation before every draw, so no tint leaks
+// from one draw to the next.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Math.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+
+// One vertex: position in output pixels, colour (multiplies the texture), texture coordinate in
+// 0..1 (ignored without a texture). Laid out like the platform's native vertex, so batches pass
+// straight through.
+struct RenderVertex {
+  Vector2 position;
+  Color32 color;
+  Vector2 uv;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+// Per-frame counters, reset by RenderDevice::ResetStats (the RenderSystem does it every frame).
+struct RenderStats {
+  int drawCalls = 0;  // geometry batches sent to the platform
+  int triangles = 0;
+  int targetSwitches = 0;
+  int readBacks = 0;
+};
+
+class RenderDevice {
+ public:
+  virtual ~RenderDevice() = default;
+
+  // "opengl", "opengles2", "software", ...
+  virtual std::string_view Name() const = 0;
+  virtual bool IsSoftware() const = 0;
+
+  // The screen's logical size.
+  virtual int ScreenWidth() const = 0;
+  virtual int ScreenHeight() const = 0;
+
+  // Textures. Width and height must be positive; failures log "RENDER: ..." and return nullptr.
+  virtual std::shared_ptr<Texture> CreateTexture(int width, int height, TextureKind kind,
+                                                 bool depth = false) = 0;
+  // A static texture holding a copy of the image.
+  virtual std::shared_ptr<Texture> CreateTexture(const Image& image) = 0;
+
+  // Decodes PNG or SVG bytes into an RGBA image. SVGs rasterise at the width/height written on
+  // their root element (see render/Svg.h to set them). `name` names the file in log lines.
+  // Returns false, logs and leaves `out` empty on failure.
+  virtual bool DecodeImage(std::string_view bytes, std::string_view name, Image& out) = 0;
+  // Decodes and uploads in one go (a static texture); nullptr on failure.
+  virtual std::shared_ptr<Texture> LoadTexture(std::string_view bytes, std::string_view name) = 0;
+
+  // Output. nullptr is the screen. A non-target texture is refused (logged, output unchanged).
+  virtual void SetOutput(Texture* target) = 0;
+  virtual Texture* Output() const = 0;
+  virtual int OutputWidth() const = 0;
+  virtual int OutputHeight() const = 0;
+  // Fills the whole current output.
+  virtual void Clear(Color color) = 0;
+
+  // Draws an indexed triangle list into the current output. `texture` may be null (flat colour).
+  // `indices` may be null (vertices taken three by three).
+  virtual void DrawGeometry(const Texture* texture, const RenderVertex* vertices, int vertexCount,
+                            const int* indices, int indexCount) = 0;
+  // Copies `src` (texture pixels; empty = the whole texture) onto `dst` (output pixels), rotated
+  // clockwise on screen by `angleDeg` about the centre of dst, tinted by `tint`.
+  virtual void DrawTexture(const Texture& texture, IntRect src, Rect dst, float angleDeg,
+                           bool flipX, bool flipY, Color32 tint) = 0;
+
+  // Reads `rect` (clipped to the output) of a render target (or the screen when nullptr: then the
+  // rectangle is in the window's real pixels, which equal the logical ones headless) into
+  // `out`, which is resized to the rectangle only when its size differs (the buffer is reused).
+  // Reading stalls the GPU: fine at a sampling rate, never every frame. Returns false on failure.
+  virtual bool ReadPixels(Texture* target, IntRect rect, Image& out) = 0;
+  // Writes what the screen shows now (call before Present) to a PNG file.
+  virtual bool SaveScreenshot(const std::string& path) = 0;
+  // Writes an image to a PNG file.
+  virtual bool SavePng(const Image& image, const std::string& path) = 0;
+  virtual void Present() = 0;
+
+  // Text. Rasterises UTF-8 `text` (newlines break lines, aligned by `align`) with the TTF font at
+  // `fontPath` and `pixelSize`, white on transparent, so the draw tint colours it. With
+  // outlinePixels > 0 the result is the outline ring only, (2 × outline) pixels larger each way;
+  // draw it under the plain text, centred on it. nullptr (logged once per font) on failure; an
+  // empty text gives nullptr without a log line.
+  virtual std::shared_ptr<Texture> RasterizeText(std::string_view text, const std::string& fontPath,
+                                                 int pixelSize, int outlinePixels,
+                                                 TextAlign align) = 0;
+  // Size in pixels the plain text would have; false when the font does not open.
+  virtual bool MeasureText(std::string_view text, const std::string& fontPath, int pixelSize,
+                           int& width, int& height) = 0;
+
+  const RenderStats& Stats() const { return _stats; }
+  void ResetStats() { _stats = {}; }
+
+ protected:
+  RenderStats _stats;
+};
+
+}  // namespace eng

@@ -1,0 +1,77 @@
+#pragma once
+// The render system (an AppSystem, Render phase): each frame renders the automatic cameras of the
+// active scene — first those with a target texture, then those drawing to the screen by Depth —
+// takes the screenshots asked for, and presents.
+//
+// Also the one place the rest of the engine reaches the render device and the default font:
+//   auto* rs = app.GetSystem<eng::RenderSystem>();
+//   auto canvas = rs->Device().CreateTexture(512, 512, eng::TextureKind::Streaming);
+//
+// No heap allocation per frame while the scene does not change: the renderer and camera lists
+// are scratch vectors reused frame after frame.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/app/App.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/RenderDevice.h"
+
+namespace eng {
+
+class Camera;
+class Renderer;
+class Scene;
+
+class RenderSystem : public AppSystem {
+ public:
+  explicit RenderSystem(RenderDevice& device);
+  ~RenderSystem() override;
+
+  RenderDevice& Device() { return *_device; }
+  int ScreenWidth() const { return _device->ScreenWidth(); }
+  int ScreenHeight() const { return _device->ScreenHeight(); }
+
+  // The TTF file TextRenderers use when they name none.
+  const std::string& DefaultFont() const { return _defaultFont; }
+  void SetDefaultFont(std::string path) { _defaultFont = std::move(path); }
+
+  // Renders one camera of `scene` now into the camera's output (Camera::Render calls this).
+  void RenderCamera(Camera& camera);
+
+  // Saves the screen to `path` (PNG) at the end of this frame's drawing, before presenting.
+  void RequestScreenshot(std::string path);
+  // Turn presenting off (benchmarks that draw only into targets).
+  void SetPresentEnabled(bool on) { _present = on; }
+  // Screen frames rendered by this system.
+  int64_t FramesRendered() const { return _frames; }
+  // Renderers drawn by the last RenderCamera (tests check culling with it).
+  int LastDrawnCount() const { return _lastDrawn; }
+
+  void OnPhase(FramePhase phase, App& app) override;
+
+  // Renders all automatic cameras and presents: what OnPhase(Render) does.
+  void RenderFrame(Scene* scene);
+
+ private:
+  RenderDevice* _device;
+  RenderContext _context;
+  std::string _defaultFont;
+  std::vector<Camera*> _cameras;
+  std::vector<Renderer*> _renderers;
+  struct DrawItem {
+    Renderer* renderer;
+    int order;
+    float z;
+    long serial;
+  };
+  std::vector<DrawItem> _visible;
+  std::vector<std::string> _screenshots;
+  bool _present = true;
+  bool _rendering = false;
+  int64_t _frames = 0;
+  int _lastDrawn = 0;
+};
+
+}  // namespace eng

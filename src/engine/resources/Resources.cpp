@@ -1,0 +1,140 @@
+#include "engine/resources/Resources.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+Resources::Resources(std::string contentRoot) : _root(std::move(contentRoot)) {
+  if (_root.empty()) _root = BRUSHLINE_CONTENT_DIR;
+  while (_root.size() > 1 && _root.back() == '/') _root.pop_back();
+}
+
+std::optional<std::string> Resources::Resolve(std::string_view rel, std::string* error) const {
+  auto refuse = [&](std::string why) -> std::optional<std::string> {
+    if (error) *error = "RESOURCES: refused path '" + std::string(rel) + "': " + why;
+    return std::nullopt;
+  };
+  if (rel.empty()) return refuse("empty");
+  if (rel.front() == '/') return refuse("absolute paths are not allowed");
+  if (rel.find('\\') != std::string_view::npos) return refuse("use '/' separators");
+  if (rel.find('\0') != std::string_view::npos) return refuse("contains a NUL character");
+  size_t start = 0;
+  while (start <= rel.size()) {
+    size_t end = rel.find('/', start);
+    if (end == std::string_view::npos) end = rel.size();
+    if (rel.substr(start, end - start) == "..")
+      return refuse("'..' would leave the content folder");
+    start = end + 1;
+  }
+  return _root + "/" + std::string(rel);
+}
+
+bool Resources::Exists(std::string_view rel) const {
+  auto p = Resolve(rel);
+  std::error_code ec;
+  return p && fs::is_regular_file(*p, ec);
+}
+
+bool Resources::ReadFile(std::string_view rel, std::string& out) const {
+  out.clear();
+  std::string error;
+  auto p = Resolve(rel, &error);
+  if (!p) {
+    LogError(error);
+    return false;
+  }
+  std::ifstream in(*p, std::ios::binary);
+  if (!in) {
+    LogErrorF("RESOURCES: can't read '{}' (looked in {})", rel, _root);
+    return false;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+std::vector<std::string> Resources::ListFiles(std::string_view folder, std::string_view extension,
+                                              bool recursive) const {
+  std::vector<std::string> out;
+  std::string prefix(folder);
+  while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+  std::string dir;
+  if (prefix.empty()) {
+    dir = _root;
+  } else {
+    std::string error;
+    auto p = Resolve(prefix, &error);
+    if (!p) {
+      LogError(error);
+      return out;
+    }
+    dir = *p;
+  }
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    LogErrorF("RESOURCES: no folder '{}' in {}", folder, _root);
+    return out;
+  }
+  auto consider = [&](const fs::directory_entry& e) {
+    if (!e.is_regular_file()) return;
+    std::string rel = fs::relative(e.path(), _root).generic_string();
+    if (!extension.empty() &&
+        (rel.size() < extension.size() ||
+         rel.compare(rel.size() - extension.size(), extension.size(), extension) != 0))
+      return;
+    out.push_back(std::move(rel));
+  };
+  if (recursive) {
+    for (auto& e : fs::recursive_directory_iterator(dir, ec)) consider(e);
+  } else {
+    for (auto& e : fs::directory_iterator(dir, ec)) consider(e);
+  }
+  std::sort(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+    std::string_view na = a, nb = b;
+    na.remove_prefix(a.rfind('/') == std::string::npos ? 0 : a.rfind('/') + 1);
+    nb.remove_prefix(b.rfind('/') == std::string::npos ? 0 : b.rfind('/') + 1);
+    return na != nb ? na < nb : a < b;
+  });
+  return out;
+}
+
+bool Resources::LoadJson(std::string_view rel, nlohmann::json& out, std::string* error) const {
+  auto fail = [&](const std::string& why) {
+    std::string msg = "RESOURCES: " + std::string(rel) + ": " + why;
+    LogError(msg);
+    if (error) *error = msg;
+    return false;
+  };
+  std::string resolveError;
+  if (!Resolve(rel, &resolveError)) {
+    LogError(resolveError);
+    if (error) *error = resolveError;
+    return false;
+  }
+  std::string text;
+  if (!ReadFile(rel, text)) {
+    if (error) *error = "RESOURCES: " + std::string(rel) + ": can't read the file";
+    return false;
+  }
+  try {
+    out = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    // e.what() reads "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+    std::string what = e.what();
+    size_t bracket = what.find("] ");
+    if (what.rfind("[json.exception", 0) == 0 && bracket != std::string::npos)
+      what = what.substr(bracket + 2);
+    return fail(what);
+  }
+  return true;
+}
+
+}  // namespace eng

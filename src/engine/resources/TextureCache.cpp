@@ -1,0 +1,135 @@
+#include "engine/resources/TextureCache.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/Svg.h"
+
+namespace eng {
+
+namespace {
+
+bool IsSvg(std::string_view path) {
+  if (path.size() < 4) return false;
+  std::string ext(path.substr(path.size() - 4));
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".svg";
+}
+
+}  // namespace
+
+bool TextureCache::DocumentSize(std::string_view path, float& w, float& h) {
+  if (auto it = _docSizes.find(path); it != _docSizes.end()) {
+    w = it->second.first;
+    h = it->second.second;
+    return true;
+  }
+  std::string text;
+  if (!_resources->ReadFile(path, text)) return false;
+  if (!SvgDocumentSize(text, w, h)) {
+    LogErrorF("RENDER: '{}' has no usable width/height or viewBox", path);
+    return false;
+  }
+  _docSizes.emplace(std::string(path), std::make_pair(w, h));
+  return true;
+}
+
+bool TextureCache::Decode(std::string_view path, int w, int h, Image& out) {
+  std::string bytes;
+  if (!_resources->ReadFile(path, bytes)) return false;
+  ++_loads;
+  if (IsSvg(path) && (w > 0 || h > 0)) {
+    if (w <= 0 || h <= 0) {
+      float dw = 0, dh = 0;
+      if (!DocumentSize(path, dw, dh)) return false;
+      if (w <= 0) w = std::max(1, static_cast<int>(std::lround(h * dw / dh)));
+      if (h <= 0) h = std::max(1, static_cast<int>(std::lround(w * dh / dw)));
+    }
+    std::string sized = SvgWithPixelSize(bytes, w, h);
+    if (sized.empty()) {
+      LogErrorF("RENDER: can't size '{}' to {}x{}: no <svg> root with a size", path, w, h);
+      return false;
+    }
+    bytes = std::move(sized);
+  }
+  return _device->DecodeImage(bytes, path, out);
+}
+
+std::shared_ptr<Texture> TextureCache::Get(std::string_view path, int pixelWidth, int pixelHeight) {
+  if (!IsSvg(path)) pixelWidth = pixelHeight = 0;
+  Key key{std::string(path), std::max(0, pixelWidth), std::max(0, pixelHeight)};
+  if (auto it = _textures.find(key); it != _textures.end()) return it->second;
+  Image image;
+  if (!Decode(path, pixelWidth, pixelHeight, image)) return nullptr;
+  auto tex = _device->CreateTexture(image);
+  if (!tex) return nullptr;
+  tex->SetName(std::string(path) + "@" + std::to_string(tex->Width()) + "x" +
+               std::to_string(tex->Height()));
+  _textures.emplace(std::move(key), tex);
+  return tex;
+}
+
+std::shared_ptr<const Image> TextureCache::GetImage(std::string_view path, int pixelWidth,
+                                                    int pixelHeight) {
+  if (!IsSvg(path)) pixelWidth = pixelHeight = 0;
+  Key key{std::string(path), std::max(0, pixelWidth), std::max(0, pixelHeight)};
+  if (auto it = _images.find(key); it != _images.end()) return it->second;
+  auto image = std::make_shared<Image>();
+  if (!Decode(path, pixelWidth, pixelHeight, *image)) return nullptr;
+  _images.emplace(std::move(key), image);
+  return image;
+}
+
+bool TextureCache::SvgPixelSize(std::string_view path, Vector2 worldSize, float pixelsPerUnit,
+                                int& width, int& height) {
+  float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : _ppu;
+  float dw = 0, dh = 0;
+  if (!DocumentSize(path, dw, dh)) return false;
+  float ww = worldSize.x, wh = worldSize.y;
+  if (ww <= 0 && wh <= 0) {
+    ww = dw / ppu;
+    wh = dh / ppu;
+  } else if (ww <= 0) {
+    ww = wh * dw / dh;
+  } else if (wh <= 0) {
+    wh = ww * dh / dw;
+  }
+  width = std::max(1, static_cast<int>(std::lround(ww * ppu)));
+  height = std::max(1, static_cast<int>(std::lround(wh * ppu)));
+  return true;
+}
+
+Sprite TextureCache::SvgSprite(std::string_view path, Vector2 worldSize, float pixelsPerUnit,
+                               Vector2 pivot) {
+  float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : _ppu;
+  int w = 0, h = 0;
+  if (!SvgPixelSize(path, worldSize, ppu, w, h)) return {};
+  auto tex = Get(path, w, h);
+  if (!tex) return {};
+  return Sprite(tex, {0, 0, tex->Width(), tex->Height()}, pivot, ppu);
+}
+
+size_t TextureCache::UnloadUnused() {
+  size_t dropped = 0;
+  for (auto it = _textures.begin(); it != _textures.end();) {
+    if (it->second.use_count() == 1) {
+      it = _textures.erase(it);
+      ++dropped;
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = _images.begin(); it != _images.end();) {
+    if (it->second.use_count() == 1) {
+      it = _images.erase(it);
+      ++dropped;
+    } else {
+      ++it;
+    }
+  }
+  return dropped;
+}
+
+}  // namespace eng

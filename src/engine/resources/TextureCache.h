@@ -1,0 +1,75 @@
+#pragma once
+// Textures from content files, cached by path and pixel size.
+//
+// PNG files load at their own size. SVG files rasterise at the pixel size asked (0 × 0 = the
+// document's size; one side 0 = keep the document's aspect). Entries are shared_ptr; UnloadUnused
+// (the housekeeping pass) drops every entry nothing outside the cache holds.
+//
+// Sprites from SVG art at a world size: rasterise at the pixels the art covers on the logical
+// 1080-wide screen through the main camera, i.e. worldSize × pixelsPerUnit, where pixelsPerUnit is
+// the main camera's Camera::PixelsPerUnit(). Set it once with SetPixelsPerUnit or pass it per call.
+//   auto& cache = *app.GetSystem<eng::TextureCache>();
+//   cache.SetPixelsPerUnit(mainCamera.PixelsPerUnit());
+//   eng::Sprite apple = cache.SvgSprite("art/apple.svg", {2.0f, 0});  // 2 units wide, aspect kept
+//   node.AddComponent<eng::SpriteRenderer>(apple);                      // shows 2 units wide
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "engine/app/App.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Sprite.h"
+#include "engine/resources/Resources.h"
+
+namespace eng {
+
+class TextureCache : public AppSystem {
+ public:
+  TextureCache(RenderDevice& device, Resources& resources)
+      : _device(&device), _resources(&resources) {}
+
+  // The texture of a content file; nullptr (logged) when it cannot be read or decoded.
+  std::shared_ptr<Texture> Get(std::string_view path, int pixelWidth = 0, int pixelHeight = 0);
+  // A CPU image of a content file (shape masks for the painting kit), cached like textures.
+  std::shared_ptr<const Image> GetImage(std::string_view path, int pixelWidth = 0,
+                                        int pixelHeight = 0);
+
+  // Main-camera pixels per world unit used by SvgSprite when the call gives none.
+  float PixelsPerUnit() const { return _ppu; }
+  void SetPixelsPerUnit(float ppu) {
+    if (ppu > 0) _ppu = ppu;
+  }
+
+  // A sprite from SVG art that is `worldSize` units big (one side 0 = keep the document's
+  // aspect), rasterised at worldSize × pixelsPerUnit pixels (pixelsPerUnit <= 0: the cache's).
+  // An invalid sprite (logged) when the art cannot be loaded.
+  Sprite SvgSprite(std::string_view path, Vector2 worldSize, float pixelsPerUnit = 0,
+                   Vector2 pivot = {0.5f, 0.5f});
+  // The pixel size SvgSprite would rasterise at (false when the document has no size).
+  bool SvgPixelSize(std::string_view path, Vector2 worldSize, float pixelsPerUnit, int& width,
+                    int& height);
+
+  // Drops entries nothing else holds; returns how many were dropped.
+  size_t UnloadUnused();
+  size_t Count() const { return _textures.size() + _images.size(); }
+  size_t Loads() const { return _loads; }  // decodes done (cache misses)
+
+ private:
+  using Key = std::tuple<std::string, int, int>;
+  bool Decode(std::string_view path, int w, int h, Image& out);
+  bool DocumentSize(std::string_view path, float& w, float& h);
+
+  RenderDevice* _device;
+  Resources* _resources;
+  float _ppu = 192.0f;  // 1920 px tall / (2 × 5 units): the default camera on a 1080 × 1920 screen
+  std::map<Key, std::shared_ptr<Texture>> _textures;
+  std::map<Key, std::shared_ptr<const Image>> _images;
+  std::map<std::string, std::pair<float, float>, std::less<>> _docSizes;
+  size_t _loads = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,97 @@
+// The headless platform on both renderers, links, and the no-display message.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "engine/app/App.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+
+namespace eng::test {
+namespace {
+
+TEST(Platform, HeadlessGivesTheAskedRenderer) {
+  App app;
+  app.GetLog().SetEcho(false);
+  for (bool software : {false, true}) {
+    PlatformOptions o;
+    o.software = software;
+    o.windowWidth = 540;
+    o.windowHeight = 960;
+    std::string error;
+    auto p = CreateHeadlessPlatform(o, error);
+    ASSERT_TRUE(p) << error;
+    EXPECT_TRUE(p->IsHeadless());
+    if (!software && p->Device().IsSoftware()) {
+      const char* env = std::getenv("SDL_VIDEODRIVER");
+      if (env && std::string_view(env) == "dummy") {
+        std::printf("SDL_VIDEODRIVER=dummy: only the software renderer is checked\n");
+        continue;
+      }
+      ADD_FAILURE() << "no GPU renderer through the offscreen driver: " << p->Device().Name();
+      continue;
+    }
+    EXPECT_EQ(p->Device().IsSoftware(), software) << p->Device().Name();
+    EXPECT_EQ(p->ScreenWidth(), 1080);
+    EXPECT_EQ(p->ScreenHeight(), 1920);
+    EXPECT_EQ(p->WindowWidth(), 540);
+    EXPECT_EQ(p->WindowHeight(), 960);
+    PlatformEvents events;
+    p->PollEvents(events);
+    EXPECT_FALSE(events.quit);
+    double t0 = p->NowSeconds();
+    EXPECT_GE(p->NowSeconds(), t0);
+  }
+}
+
+TEST(Platform, OpensOnlyWebLinks) {
+  struct Row {
+    const char* url;
+    bool ok;
+  } rows[] = {{"https://example.org/brushline", true},
+              {"http://example.org", true},
+              {"https://", false},
+              {"file:///etc/passwd", false},
+              {"javascript:alert(1)", false},
+              {"ftp://x.org", false},
+              {"HTTPS://x.org", false},
+              {"https://a b", false},
+              {"", false}};
+  for (const Row& r : rows) EXPECT_EQ(IsOpenableUrl(r.url), r.ok) << r.url;
+
+  App app;
+  app.GetLog().SetEcho(false);
+  std::string error;
+  auto p = CreateHeadlessPlatform({}, error);
+  ASSERT_TRUE(p) << error;
+  EXPECT_FALSE(p->OpenUrl("file:///etc/passwd"));
+  EXPECT_TRUE(
+      app.GetLog().Contains("PLATFORM: refused to open 'file:///etc/passwd'", LogLevel::Error));
+  EXPECT_TRUE(p->OpenUrl("https://example.org"));  // headless: logged, not opened
+  EXPECT_TRUE(app.GetLog().Contains("headless: not opened", LogLevel::Info));
+}
+
+TEST(Platform, WindowWithoutADisplaySaysHowToRun) {
+  if (std::getenv("SDL_VIDEODRIVER")) GTEST_SKIP() << "SDL_VIDEODRIVER is set";
+  std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  std::string error;
+  auto p = CreatePlatform({}, error);
+  if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+  if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+  EXPECT_EQ(p, nullptr);
+  EXPECT_NE(error.find("no display"), std::string::npos) << error;
+  EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+  EXPECT_NE(error.find("Xvfb :99 -screen 0 1080x1920x24 & DISPLAY=:99 brushline"),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+}
+
+}  // namespace
+}  // namespace eng::test

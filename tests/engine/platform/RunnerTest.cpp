@@ -1,0 +1,208 @@
+// The frame loop: frames, screenshots, scripted input, exit codes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/app/ExampleScene.h"
+#include "engine/app/Runner.h"
+#include "engine/core/Component.h"
+#include "engine/core/Node.h"
+#include "engine/input/PointerInput.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/resources/TextureCache.h"
+
+namespace eng::test {
+namespace {
+
+RunOptions Headless(int64_t frames) {
+  RunOptions o;
+  o.headless = true;
+  o.frames = frames;
+  o.windowWidth = 216;  // the logical screen stays 1080 × 1920
+  o.windowHeight = 384;
+  return o;
+}
+
+// Records the pointer each frame and quits with code 7 on frame `quitAt` (0 = never).
+class Recorder : public Component {
+ public:
+  explicit Recorder(int quitAt) : _quitAt(quitAt) {}
+  void Update() override {
+    auto* in = GetApp().GetSystem<PointerInput>();
+    if (in->Pressed()) pressedFrames.push_back(GetApp().FrameCount());
+    if (_quitAt && GetApp().FrameCount() == _quitAt) GetApp().Quit(7);
+  }
+  std::vector<int64_t> pressedFrames;
+
+ private:
+  int _quitAt;
+};
+
+Recorder* g_recorder = nullptr;  // test-local hand-off from the scene recipe
+
+bool SetupScene(App& app, int quitAt) {
+  app.RegisterScene("Run", [quitAt](Scene& s) {
+    Node& cam = s.CreateNode("Camera");
+    cam.SetLocalPosition({0, 0, -10});
+    cam.AddComponent<Camera>().SetBackgroundColor({0, 0.5f, 0, 1});
+    Node& quad = s.CreateNode("Quad");
+    quad.AddComponent<MeshRenderer>(Vector2{4, 4}).SetColor(Color::White());
+    g_recorder = &quad.AddComponent<Recorder>(quitAt);
+  });
+  return app.Launch("Run");
+}
+
+TEST(Runner, StepsTheAskedFramesAndAddsTheServices) {
+  App app;
+  app.GetLog().SetEcho(false);
+  int rc = RunApp(app, Headless(4), [](App& a) { return SetupScene(a, 0); });
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(app.FrameCount(), 4);
+  EXPECT_FLOAT_EQ(app.GetTime().DeltaTime(), 1.0f / 60);
+  EXPECT_NE(app.GetSystem<PlatformSystem>(), nullptr);
+  EXPECT_NE(app.GetSystem<Resources>(), nullptr);
+  EXPECT_NE(app.GetSystem<TextureCache>(), nullptr);
+  EXPECT_NE(app.GetSystem<PointerInput>(), nullptr);
+  ASSERT_NE(app.GetSystem<RenderSystem>(), nullptr);
+  EXPECT_EQ(app.GetSystem<RenderSystem>()->FramesRendered(), 4);
+}
+
+TEST(Runner, ExitsWithTheAppsCodeWhenItQuits) {
+  App app;
+  app.GetLog().SetEcho(false);
+  EXPECT_EQ(RunApp(app, Headless(0), [](App& a) { return SetupScene(a, 3); }), 7);
+  EXPECT_EQ(app.FrameCount(), 3);
+}
+
+TEST(Runner, SetupFailureExitsOne) {
+  App app;
+  app.GetLog().SetEcho(false);
+  EXPECT_EQ(RunApp(app, Headless(3), [](App& a) { return a.Launch("Nowhere"); }), 1);
+  EXPECT_EQ(app.FrameCount(), 0);
+}
+
+TEST(Runner, TakesScreenshotsOnTheirFrames) {
+  std::string dir = ::testing::TempDir() + "/runner_shots";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  RunOptions o = Headless(3);
+  o.screenshots = {{2, dir + "/two.png"}, {1, dir + "/one.png"}, {9, dir + "/never.png"}};
+  App app;
+  app.GetLog().SetEcho(false);
+  EXPECT_EQ(RunApp(app, o, [](App& a) { return SetupScene(a, 0); }), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir + "/one.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir + "/two.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/never.png"));
+  EXPECT_TRUE(app.GetLog().Contains(
+      "no screenshot " + dir + "/never.png: the run stopped at frame 3", LogLevel::Error));
+
+  // The window is 216 × 384: the shot has the window's pixels, white quad in the middle.
+  std::ifstream in(dir + "/two.png", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Image shot;
+  ASSERT_TRUE(app.GetSystem<RenderSystem>()->Device().DecodeImage(bytes, "two.png", shot));
+  EXPECT_EQ(shot.Width(), 216);
+  EXPECT_EQ(shot.Height(), 384);
+  EXPECT_EQ(shot.GetPixel32(108, 192), (Color32{255, 255, 255, 255}));
+  EXPECT_EQ(shot.GetPixel32(5, 5).g, 128);
+}
+
+TEST(Runner, FeedsTheInputScript) {
+  std::string path = ::testing::TempDir() + "/runner_script.txt";
+  std::ofstream(path) << "# two taps\n2 down 540 960\n2 up 540 960\n4 down 100 100\n";
+  RunOptions o = Headless(5);
+  o.inputScript = path;
+  App app;
+  app.GetLog().SetEcho(false);
+  ASSERT_EQ(RunApp(app, o, [](App& a) { return SetupScene(a, 0); }), 0);
+  ASSERT_NE(g_recorder, nullptr);
+  EXPECT_EQ(g_recorder->pressedFrames, (std::vector<int64_t>{2, 4}));
+}
+
+TEST(Runner, BadInputScriptStopsBeforeTheFirstFrame) {
+  std::string path = ::testing::TempDir() + "/runner_bad_script.txt";
+  std::ofstream(path) << "1 down 1 1\n2 drag 1 1\n";
+  RunOptions o = Headless(5);
+  o.inputScript = path;
+  App app;
+  app.GetLog().SetEcho(false);
+  bool setupRan = false;
+  EXPECT_EQ(RunApp(app, o, [&](App&) { return setupRan = true; }), 2);
+  EXPECT_FALSE(setupRan);
+  EXPECT_TRUE(
+      app.GetLog().Contains(path + ":2: expected down, move or up, got 'drag'", LogLevel::Error));
+}
+
+TEST(Runner, ParsesItsOptionValues) {
+  struct ShotRow {
+    const char* text;
+    bool ok;
+    int64_t frame;
+    const char* path;
+  } shots[] = {{"5:/tmp/x.png", true, 5, "/tmp/x.png"},
+               {"12:a:b.png", true, 12, "a:b.png"},
+               {"0:/tmp/x.png", false, 0, ""},
+               {"x:/tmp/x.png", false, 0, ""},
+               {"5:", false, 0, ""},
+               {"/tmp/x.png", false, 0, ""}};
+  for (const ShotRow& r : shots) {
+    std::pair<int64_t, std::string> out;
+    std::string error;
+    EXPECT_EQ(ParseScreenshotOption(r.text, out, error), r.ok) << r.text;
+    if (r.ok) {
+      EXPECT_EQ(out.first, r.frame);
+      EXPECT_EQ(out.second, r.path);
+    } else {
+      EXPECT_NE(error.find(r.text), std::string::npos) << error;
+    }
+  }
+  struct SizeRow {
+    const char* text;
+    bool ok;
+    int w, h;
+  } sizes[] = {{"540x960", true, 540, 960}, {"1080x1920", true, 1080, 1920}, {"540", false, 0, 0},
+               {"x960", false, 0, 0},       {"540x", false, 0, 0},           {"5x5", false, 0, 0},
+               {"540X960", false, 0, 0},    {"-5x960", false, 0, 0}};
+  for (const SizeRow& r : sizes) {
+    int w = 0, h = 0;
+    std::string error;
+    EXPECT_EQ(ParseWindowSize(r.text, w, h, error), r.ok) << r.text;
+    if (r.ok) {
+      EXPECT_EQ(w, r.w);
+      EXPECT_EQ(h, r.h);
+    }
+  }
+}
+
+TEST(Runner, ExampleSceneShowsSomething) {
+  std::string shot = ::testing::TempDir() + "/example_scene.png";
+  std::filesystem::remove(shot);
+  RunOptions o = Headless(5);
+  o.screenshots = {{5, shot}};
+  App app;
+  app.GetLog().SetEcho(false);
+  int rc = RunApp(app, o, [](App& a) {
+    RegisterExampleScene(a, std::string(BRUSHLINE_TEST_DATA) + "/svg");
+    return a.Launch("Example");
+  });
+  ASSERT_EQ(rc, 0);
+  EXPECT_FALSE(app.GetLog().Contains("RENDER: can't", LogLevel::Error));
+  std::ifstream in(shot, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Image img;
+  ASSERT_TRUE(app.GetSystem<RenderSystem>()->Device().DecodeImage(bytes, "example.png", img));
+  // The apple's red body sits above the middle of the screen; the background elsewhere.
+  Color32 apple = img.GetPixel32(108, 150);
+  EXPECT_GT(apple.r, 200);
+  EXPECT_LT(apple.g, 140);
+  Color32 corner = img.GetPixel32(3, 200);
+  EXPECT_GT(corner.g, 220);
+}
+
+}  // namespace
+}  // namespace eng::test

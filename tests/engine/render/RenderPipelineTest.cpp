@@ -1,0 +1,365 @@
+// Drawing through cameras into render targets and reading the pixels back, on both the GPU
+// (offscreen GL) and the software renderer.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/RenderTestWorld.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
+
+namespace eng::test {
+namespace {
+
+constexpr Color32 kClear{0, 0, 0, 0};
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+constexpr Color kGreen{0, 1, 0, 1};
+
+bool Near(Color32 a, Color32 b, int tolerance = 2) {
+  auto d = [](uint8_t x, uint8_t y) { return std::abs(int(x) - int(y)); };
+  return d(a.r, b.r) <= tolerance && d(a.g, b.g) <= tolerance && d(a.b, b.b) <= tolerance &&
+         d(a.a, b.a) <= tolerance;
+}
+
+std::string Str(Color32 c) {
+  return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
+         std::to_string(c.a) + ")";
+}
+
+class RenderPipeline : public ::testing::TestWithParam<RenderPath> {
+ protected:
+  void SetUp() override {
+    world = RenderTestWorld::Make(GetParam());
+    if (!world) GTEST_SKIP() << RenderTestWorld::SkipReason();
+  }
+
+  // A camera (half height 5) drawing into a fresh 108 × 192 target: 19.2 pixels per unit.
+  Camera& TargetCamera(int w = 108, int h = 192, Color background = Color::Clear()) {
+    Camera& cam = world->AddCamera(5, background);
+    cam.SetTargetTexture(world->device->CreateTexture(w, h, TextureKind::Target));
+    cam.SetRenderAutomatically(false);
+    return cam;
+  }
+
+  MeshRenderer& Quad(const char* name, Vector3 pos, Vector2 size, Color color) {
+    Node& n = world->GetScene().CreateNode(name);
+    n.SetLocalPosition(pos);
+    auto& m = n.AddComponent<MeshRenderer>(size);
+    m.SetColor(color);
+    return m;
+  }
+
+  Image RenderAndRead(Camera& cam) {
+    cam.Render();
+    Image img;
+    auto& t = cam.TargetTexture();
+    EXPECT_TRUE(world->device->ReadPixels(t.get(), {0, 0, t->Width(), t->Height()}, img));
+    return img;
+  }
+
+  // The pixel under a world point.
+  static Color32 At(const Image& img, const Camera& cam, Vector2 worldPoint) {
+    Vector3 p = cam.WorldToScreenPoint({worldPoint.x, worldPoint.y, 0});
+    return img.GetPixel32(static_cast<int>(p.x), static_cast<int>(p.y));
+  }
+
+  // An 8 × 4 texture, left half red, right half blue, sampled nearest. (The software renderer's
+  // triangles sample 1-pixel-high textures wrongly; art is never that small.)
+  std::shared_ptr<Texture> RedBlueTexture() {
+    Image img(8, 4, {255, 0, 0, 255});
+    for (int y = 0; y < 4; ++y)
+      for (int x = 4; x < 8; ++x) img.SetPixel32(x, y, {0, 0, 255, 255});
+    auto t = world->device->CreateTexture(img);
+    t->SetFilter(TextureFilter::Nearest);
+    return t;
+  }
+
+  std::unique_ptr<RenderTestWorld> world;
+};
+
+TEST_P(RenderPipeline, ReadsBackTheColoursDrawn) {
+  Camera& cam = TargetCamera();
+  Quad("Orange", {-2, 0, 0}, {2, 2}, {1.0f, 0.5f, 0.25f, 1});
+  Quad("HalfWhite", {2, 0, 0}, {2, 2}, {1, 1, 1, 0.5f});
+  Image img = RenderAndRead(cam);
+  ASSERT_EQ(img.Width(), 108);
+  ASSERT_EQ(img.Height(), 192);
+
+  struct Probe {
+    Vector2 world;
+    Color32 expected;
+  } probes[] = {
+      {{-2, 0}, {255, 128, 64, 255}},  // opaque colour
+      {{2, 0}, {128, 128, 128, 128}},  // half white over a transparent clear: rgb·a, a·1
+      {{0, 4}, kClear},                // nothing drawn: the clear colour
+      {{-2, 1.5f}, kClear},            // just above the orange quad
+  };
+  for (const Probe& p : probes) {
+    Color32 got = At(img, cam, p.world);
+    EXPECT_TRUE(Near(got, p.expected)) << "at (" << p.world.x << "," << p.world.y << ") got "
+                                       << Str(got) << " expected " << Str(p.expected);
+  }
+}
+
+TEST_P(RenderPipeline, BlendsOverAnOpaqueBackground) {
+  Camera& cam = TargetCamera(108, 192, Color::Black());
+  Quad("HalfWhite", {0, 0, 0}, {4, 4}, {1, 1, 1, 0.5f});
+  Image img = RenderAndRead(cam);
+  EXPECT_TRUE(Near(At(img, cam, {0, 0}), {128, 128, 128, 255})) << Str(At(img, cam, {0, 0}));
+  EXPECT_TRUE(Near(At(img, cam, {0, 4}), {0, 0, 0, 255}));
+}
+
+TEST_P(RenderPipeline, TexturedQuadsShowTheirTexture) {
+  Camera& cam = TargetCamera();
+  auto tex = RedBlueTexture();
+  auto& plain = Quad("Plain", {0, 2.5f, 0}, {4, 2}, Color::White());
+  plain.SetTexture(tex);
+
+  // Turned a quarter counter-clockwise: the texture's left (red) ends at the bottom.
+  Node& turned = world->GetScene().CreateNode("Turned");
+  turned.SetLocalPosition({0, -2.5f, 0});
+  turned.SetLocalEulerAngles({0, 0, 90});
+  turned.AddComponent<SpriteRenderer>(Sprite(tex, {0, 0, 8, 4}, {0.5f, 0.5f}, 2));  // 4 × 2 units
+
+  // Flipped: red on the right.
+  Node& flipped = world->GetScene().CreateNode("Flipped");
+  flipped.SetLocalPosition({0, 0, 0});
+  auto& fs =
+      flipped.AddComponent<SpriteRenderer>(Sprite(tex, {0, 0, 8, 4}, {0.5f, 0.5f}, 4));  // 2 × 1
+  fs.SetFlipX(true);
+
+  Image img = RenderAndRead(cam);
+  struct Probe {
+    Vector2 world;
+    Color32 expected;
+  } probes[] = {
+      {{-1, 2.5f}, {255, 0, 0, 255}}, {{1, 2.5f}, {0, 0, 255, 255}},   // plain quad
+      {{0, -3.5f}, {255, 0, 0, 255}}, {{0, -1.5f}, {0, 0, 255, 255}},  // turned 90°
+      {{1.5f, -2.5f}, kClear},                                         // turned: now 2 wide
+      {{-0.5f, 0}, {0, 0, 255, 255}}, {{0.5f, 0}, {255, 0, 0, 255}},   // flipped
+  };
+  for (const Probe& p : probes) {
+    Color32 got = At(img, cam, p.world);
+    EXPECT_TRUE(Near(got, p.expected))
+        << "at (" << p.world.x << "," << p.world.y << ") got " << Str(got);
+  }
+}
+
+TEST_P(RenderPipeline, CullingMaskPicksLayers) {
+  Camera& cam = TargetCamera();
+  Quad("Layer0", {-2, 0, 0}, {2, 2}, kRed);
+  Quad("Layer3", {2, 0, 0}, {2, 2}, kBlue).GetNode().SetLayer(3);
+
+  struct Row {
+    uint32_t mask;
+    bool left, right;
+  } rows[] = {{0xFFFFFFFFu, true, true},
+              {1u << 0, true, false},
+              {1u << 3, false, true},
+              {0, false, false},
+              {1u << 4, false, false}};
+  for (const Row& r : rows) {
+    cam.SetCullingMask(r.mask);
+    Image img = RenderAndRead(cam);
+    EXPECT_EQ(At(img, cam, {-2, 0}).a == 255, r.left) << "mask " << r.mask;
+    EXPECT_EQ(At(img, cam, {2, 0}).a == 255, r.right) << "mask " << r.mask;
+    EXPECT_EQ(world->render->LastDrawnCount(), int(r.left) + int(r.right)) << "mask " << r.mask;
+  }
+}
+
+TEST_P(RenderPipeline, DrawOrderIsSortingOrderThenFartherFirstThenCreation) {
+  struct Row {
+    const char* what;
+    int orderA;
+    float zA;
+    int orderB;
+    float zB;
+    bool aOnTop;  // A is created first
+  } rows[] = {
+      {"higher sorting order on top", 1, 5, 0, 0, true},
+      {"lower sorting order below even when nearer", 0, -1, 1, 5, false},
+      {"same order: nearer on top", 0, 0, 0, 5, true},
+      {"same order: farther below", 0, 5, 0, 0, false},
+      {"same order and z: created later on top", 0, 0, 0, 0, false},
+  };
+  for (const Row& r : rows) {
+    auto w = RenderTestWorld::Make(GetParam());
+    ASSERT_TRUE(w);
+    world = std::move(w);
+    Camera& cam = TargetCamera();
+    Quad("A", {0, 0, r.zA}, {4, 4}, kRed).SetSortingOrder(r.orderA);
+    Quad("B", {0, 0, r.zB}, {4, 4}, kBlue).SetSortingOrder(r.orderB);
+    Image img = RenderAndRead(cam);
+    Color32 c = At(img, cam, {0, 0});
+    EXPECT_EQ(c.r == 255, r.aOnTop) << r.what << ": " << Str(c);
+  }
+}
+
+TEST_P(RenderPipeline, OnlyEnabledRenderersOnActiveNodesWithinClipRangeDraw) {
+  Camera& cam = TargetCamera();
+  // The view is 5.625 × 10 units.
+  Quad("Shown", {-2, 3, 0}, {1, 1}, kRed);
+  Quad("InactiveNode", {-0.7f, 3, 0}, {1, 1}, kRed).GetNode().SetActive(false);
+  Quad("Disabled", {0.7f, 3, 0}, {1, 1}, kRed).SetEnabled(false);
+  Node& parent = world->GetScene().CreateNode("InactiveParent");
+  Node& child = parent.CreateChild("Child");
+  child.SetLocalPosition({2, 3, 0});
+  child.AddComponent<MeshRenderer>(Vector2{1, 1});
+  parent.SetActive(false);
+  Quad("BehindCamera", {-2, -3, -20}, {1, 1}, kRed);
+  Quad("BeyondFar", {2, -3, 2000}, {1, 1}, kRed);
+  Quad("Transparent", {0, -3, 0}, {1, 1}, {1, 0, 0, 0});
+
+  Image img = RenderAndRead(cam);
+  EXPECT_EQ(At(img, cam, {-2, 3}).a, 255);
+  for (Vector2 p : {Vector2{-0.7f, 3}, Vector2{0.7f, 3}, Vector2{2, 3}, Vector2{-2, -3},
+                    Vector2{2, -3}, Vector2{0, -3}})
+    EXPECT_EQ(At(img, cam, p).a, 0) << p.x << "," << p.y;
+}
+
+TEST_P(RenderPipeline, StreamingUploadChangesOnlyTheDirtyRectangle) {
+  auto canvas = world->device->CreateTexture(16, 16, TextureKind::Streaming);
+  ASSERT_TRUE(canvas);
+  canvas->SetFilter(TextureFilter::Nearest);
+  Image pixels(16, 16, {255, 0, 0, 255});
+  ASSERT_TRUE(canvas->Upload(pixels));
+  pixels.Fill({0, 0, 255, 255});  // blue everywhere in memory...
+  for (int y = 4; y < 8; ++y)
+    for (int x = 8; x < 12; ++x) pixels.SetPixel32(x, y, {0, 255, 0, 255});
+  ASSERT_TRUE(canvas->Upload(pixels, {8, 4, 4, 4}));  // ...but only the green square is sent
+
+  Camera& cam = TargetCamera(160, 160);  // half height 5: 16 pixels per unit, canvas 10 × 10 units
+  Quad("Canvas", {0, 0, 0}, {10, 10}, Color::White()).SetTexture(canvas);
+  Image img = RenderAndRead(cam);
+  // Canvas pixel (x, y) covers target pixels 10x .. 10x+9.
+  auto canvasPixel = [&](int x, int y) { return img.GetPixel32(x * 10 + 5, y * 10 + 5); };
+  EXPECT_EQ(canvasPixel(9, 5), (Color32{0, 255, 0, 255}));
+  EXPECT_EQ(canvasPixel(0, 0), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(canvasPixel(12, 5), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(canvasPixel(9, 8), (Color32{255, 0, 0, 255}));
+}
+
+TEST_P(RenderPipeline, ReadPixelsReusesTheImageAndClipsTheRectangle) {
+  Camera& cam = TargetCamera(108, 192, kGreen);
+  cam.Render();
+  Image img;
+  auto* target = cam.TargetTexture().get();
+  ASSERT_TRUE(world->device->ReadPixels(target, {0, 0, 50, 40}, img));
+  const uint8_t* buffer = img.Data();
+  ASSERT_TRUE(world->device->ReadPixels(target, {10, 10, 50, 40}, img));
+  EXPECT_EQ(img.Data(), buffer);
+  EXPECT_EQ(img.GetPixel32(49, 39), (Color32{0, 255, 0, 255}));
+
+  ASSERT_TRUE(world->device->ReadPixels(target, {100, 180, 50, 50}, img));  // clipped to 8 × 12
+  EXPECT_EQ(img.Width(), 8);
+  EXPECT_EQ(img.Height(), 12);
+  EXPECT_FALSE(world->device->ReadPixels(target, {200, 200, 5, 5}, img));
+}
+
+// The software renderer leaves a tint on a texture after a geometry draw; the next plain copy must
+// not pick it up.
+TEST_P(RenderPipeline, PlainCopyAfterTintedGeometryIsNotTinted) {
+  Image white(8, 8, {255, 255, 255, 255});
+  auto tex = world->device->CreateTexture(white);
+  auto target = world->device->CreateTexture(64, 32, TextureKind::Target);
+  RenderDevice& dev = *world->device;
+  dev.SetOutput(target.get());
+  dev.Clear(Color::Clear());
+  Color32 tint{255, 64, 0, 160};
+  RenderVertex quad[4] = {{{0, 0}, tint, {0, 0}},
+                          {{32, 0}, tint, {1, 0}},
+                          {{32, 32}, tint, {1, 1}},
+                          {{0, 32}, tint, {0, 1}}};
+  int indices[6] = {0, 1, 2, 0, 2, 3};
+  dev.DrawGeometry(tex.get(), quad, 4, indices, 6);
+  dev.DrawTexture(*tex, {}, {32, 0, 32, 32}, 0, false, false, {255, 255, 255, 255});
+  dev.SetOutput(nullptr);
+
+  Image img;
+  ASSERT_TRUE(dev.ReadPixels(target.get(), {0, 0, 64, 32}, img));
+  // Over the transparent clear the tinted half reads rgb·a: (160, 40, 0, 160).
+  EXPECT_TRUE(Near(img.GetPixel32(16, 16), {160, 40, 0, 160}, 3)) << Str(img.GetPixel32(16, 16));
+  EXPECT_EQ(img.GetPixel32(48, 16), (Color32{255, 255, 255, 255})) << Str(img.GetPixel32(48, 16));
+}
+
+TEST_P(RenderPipeline, TextIsRasterisedOnlyWhenItChanges) {
+  Camera& cam = TargetCamera(216, 384, Color::Black());
+  Node& n = world->GetScene().CreateNode("Label");
+  auto& text = n.AddComponent<TextRenderer>("Hello", 1.0f);
+  text.SetPixelsPerUnit(cam.PixelsPerUnit());
+  Image img = RenderAndRead(cam);
+  EXPECT_GT(CountBright(img, 2), 20) << "white text on black shows bright pixels";
+  EXPECT_EQ(text.RasterCount(), 1);
+
+  text.SetColor({1, 0, 0, 1});
+  img = RenderAndRead(cam);
+  EXPECT_EQ(text.RasterCount(), 1) << "a colour change only tints";
+  EXPECT_EQ(CountBright(img, 2), 0) << "red text has no white pixels";
+
+  Vector2 before = text.WorldSize();
+  text.SetText("Hello there");
+  img = RenderAndRead(cam);
+  EXPECT_EQ(text.RasterCount(), 2);
+  EXPECT_GT(text.WorldSize().x, before.x);
+
+  text.SetOutlineWidth(3);
+  img = RenderAndRead(cam);
+  EXPECT_EQ(text.RasterCount(), 3);
+}
+
+TEST_P(RenderPipeline, ScreenFrameIsSavedAsPng) {
+  Camera& cam = world->AddCamera(5, {0.2f, 0.4f, 0.6f, 1});
+  (void)cam;
+  Quad("Centre", {0, 0, 0}, {2, 2}, Color::White());
+  std::string path = ::testing::TempDir() + "/render_screen_" + PathName(GetParam()) + ".png";
+  std::filesystem::remove(path);
+  world->render->RequestScreenshot(path);
+  world->app.Step(1.0f / 60);
+  ASSERT_TRUE(std::filesystem::exists(path));
+
+  std::string bytes(std::filesystem::file_size(path), '\0');
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_TRUE(f);
+  ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+  std::fclose(f);
+  Image shot;
+  ASSERT_TRUE(world->device->DecodeImage(bytes, path, shot));
+  ASSERT_EQ(shot.Width(), 1080);
+  ASSERT_EQ(shot.Height(), 1920);
+  EXPECT_TRUE(Near(shot.GetPixel32(540, 960), {255, 255, 255, 255}));
+  EXPECT_TRUE(Near(shot.GetPixel32(20, 20), {51, 102, 153, 255}));
+  EXPECT_EQ(world->render->FramesRendered(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, RenderPipeline,
+                         ::testing::Values(RenderPath::Gpu, RenderPath::Software), PathParamName);
+
+}  // namespace
+}  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+TEST(TextureLifetime, ATextureOutlivingItsDeviceGoesInvalidQuietly) {
+  std::shared_ptr<Texture> kept;
+  {
+    auto w = RenderTestWorld::Make(RenderPath::Software, 108, 192);
+    ASSERT_TRUE(w) << RenderTestWorld::SkipReason();
+    kept = w->device->CreateTexture(4, 4, TextureKind::Streaming);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(kept->Valid());
+  }
+  EXPECT_FALSE(kept->Valid());
+  EXPECT_EQ(kept->Width(), 4);
+  CurrentLog().SetEcho(false);
+  EXPECT_FALSE(kept->Upload(Image(4, 4)));
+  EXPECT_TRUE(CurrentLog().Contains("after its device is gone", LogLevel::Error));
+}
+
+}  // namespace
+}  // namespace eng::test
