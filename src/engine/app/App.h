@@ -102,6 +102,15 @@ class App {
   bool QuitRequested() const { return _quit; }
   int ExitCode() const { return _exitCode; }
 
+  // Memory housekeeping: frees what nothing holds any more (cached art and the like). Services
+  // register their part with AddHousekeeping; RunHousekeeping runs them all in order.
+  void AddHousekeeping(std::function<void()> pass) { _housekeeping.push_back(std::move(pass)); }
+  void RunHousekeeping() {
+    ++_housekeepingRuns;
+    for (auto& pass : _housekeeping) pass();
+  }
+  int HousekeepingRuns() const { return _housekeepingRuns; }
+
   // Systems.
   template <typename T, typename... Args>
   T& AddSystem(Args&&... args) {
@@ -133,6 +142,8 @@ class App {
   std::string _activeSceneName;
   std::string _pendingScene;
   std::vector<std::function<void(App&)>> _startupHooks;
+  std::vector<std::function<void()>> _housekeeping;
+  int _housekeepingRuns = 0;
   std::map<int, std::string> _layers;
   int _targetFrameRate = 60;
   ScreenOrientation _orientation = ScreenOrientation::Portrait;
