@@ -170,9 +170,9 @@ TEST(Transform, WorldPositionThroughParents) {
 }
 
 TEST(SceneLoading, LoadSceneDuringFrameReplacesAtEndOfFrame) {
+  Journal j;  // outlives the App, whose teardown still records hooks
   eng::App app;
   app.GetLog().SetEcho(false);
-  Journal j;
   app.RegisterScene("A", [&](Scene& s) { s.CreateNode("a").AddComponent<Recorder>(j, "a"); });
   app.RegisterScene("B", [&](Scene& s) { s.CreateNode("b").AddComponent<Recorder>(j, "b"); });
   ASSERT_TRUE(app.Launch("A"));
