@@ -1,9 +1,13 @@
 #include "engine/app/ExampleScene.h"
 
+#include <cmath>
+
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/paint/Brush.h"
+#include "engine/paint/PaintSurface.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -28,6 +32,25 @@ class Spin : public Component {
 
  private:
   float _speed;
+};
+
+// Paints a wavy stroke across its surface once, the way a drag would, and shows it.
+class ExampleStroke : public Component {
+ public:
+  void Start() override {
+    auto* surface = GetNode().GetComponent<PaintSurface>();
+    auto* brush = GetNode().GetComponent<Brush>();
+    if (!surface || !brush) return;
+    Vector3 prev{-2.0f, -0.4f, 0};
+    for (int i = 1; i <= 24; ++i) {
+      float x = -2.0f + 4.0f * static_cast<float>(i) / 24.0f;
+      Vector3 p{x, -0.4f + 0.5f * std::sin(x * 2.2f), 0};
+      surface->PaintLine(GetNode().TransformPoint(prev), GetNode().TransformPoint(p), *brush);
+      prev = p;
+    }
+    surface->EndStroke();
+    surface->FlushUpload();
+  }
 };
 
 }  // namespace
@@ -71,6 +94,16 @@ void RegisterExampleScene(App& app, std::string artFolder) {
     auto& mesh = quad.AddComponent<MeshRenderer>(Vector2{5.0f, 1.8f});
     mesh.SetColor({0.30f, 0.59f, 1.0f, 0.85f});
     mesh.SetSortingOrder(-1);
+
+    // A painted stroke on a canvas over the apple.
+    Node& canvas = scene.CreateNode("Canvas");
+    canvas.SetLocalPosition({0, 0.6f, -0.5f});
+    auto& surface = canvas.AddComponent<PaintSurface>(Vector2{5.0f, 3.0f}, 500, 300);
+    surface.SetPaintColorOverride({0.61f, 0.36f, 0.90f, 1});
+    auto& brush = canvas.AddComponent<Brush>();
+    brush.SetRadius(0.22f);
+    brush.SetOpacity(1);
+    canvas.AddComponent<ExampleStroke>();
 
     Node& label = scene.CreateNode("Label");
     label.SetLocalPosition({0, -2.2f, 0});

@@ -1,0 +1,283 @@
+#include "engine/paint/PaintSurface.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/paint/PaintSystem.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kEmptyMin = INT_MAX;
+constexpr int kEmptyMax = INT_MIN;
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
+
+}  // namespace
+
+PaintSurface::PaintSurface(Vector2 worldSize, int pixelWidth, int pixelHeight)
+    : _worldSize(worldSize),
+      _canvas(pixelWidth, pixelHeight),
+      _strokeMask(static_cast<size_t>(std::max(pixelWidth, 0)) * static_cast<size_t>(std::max(pixelHeight, 0)), 0),
+      _dirtyX0(kEmptyMin), _dirtyY0(kEmptyMin), _dirtyX1(kEmptyMax), _dirtyY1(kEmptyMax),
+      _strokeX0(kEmptyMin), _strokeY0(kEmptyMin), _strokeX1(kEmptyMax), _strokeY1(kEmptyMax) {
+  // A new texture's pixels are undefined: the first flush sends the whole (transparent) canvas.
+  MarkDirty({0, 0, _canvas.Width(), _canvas.Height()});
+}
+
+PaintSurface::~PaintSurface() {
+  if (_system) _system->Unregister(*this);
+}
+
+void PaintSurface::Awake() {
+  MeshRenderer* renderer = GetNode().GetComponent<MeshRenderer>();
+  if (!renderer) renderer = &GetNode().AddComponent<MeshRenderer>();
+  _renderer = renderer;
+  renderer->SetSize(_worldSize);
+  renderer->SetPivot({0.5f, 0.5f});
+  renderer->SetUvRect({0, 0, 1, 1});
+  if (!_texture && !_canvas.Empty()) {
+    if (auto* rs = GetApp().GetSystem<RenderSystem>()) {
+      auto texture = rs->Device().CreateTexture(_canvas.Width(), _canvas.Height(), TextureKind::Streaming);
+      if (texture) texture->SetName("paint:" + GetNode().Name());
+      else GetApp().GetLog().Error("PAINT: surface on '" + GetNode().Name() + "' got no texture; it paints unseen");
+      _texture = std::move(texture);
+      MarkDirty({0, 0, _canvas.Width(), _canvas.Height()});
+    }
+  }
+  renderer->SetTexture(_texture);
+  if (auto* system = GetApp().GetSystem<PaintSystem>()) system->Register(*this);
+}
+
+void PaintSurface::OnDestroy() {
+  if (_system) _system->Unregister(*this);
+}
+
+MeshRenderer* PaintSurface::GetRenderer() const { return _renderer.Get(); }
+
+void PaintSurface::SetWorldSize(Vector2 size) {
+  _worldSize = size;
+  if (MeshRenderer* r = _renderer.Get()) r->SetSize(size);
+}
+
+void PaintSurface::SetTexture(std::shared_ptr<Texture> texture) {
+  if (texture && (texture->Width() != _canvas.Width() || texture->Height() != _canvas.Height()))
+    LogErrorF("PAINT: texture '{}' is {}x{} but the canvas is {}x{}; uploads are clipped", texture->Name(),
+              texture->Width(), texture->Height(), _canvas.Width(), _canvas.Height());
+  _texture = std::move(texture);
+  if (MeshRenderer* r = _renderer.Get()) r->SetTexture(_texture);
+  MarkDirty({0, 0, _canvas.Width(), _canvas.Height()});
+}
+
+Vector2 PaintSurface::WorldToPixel(Vector3 world) const {
+  Vector3 local = GetNode().InverseTransformPoint(world);
+  float u = _worldSize.x != 0 ? local.x / _worldSize.x + 0.5f : 0.5f;
+  float v = _worldSize.y != 0 ? 0.5f - local.y / _worldSize.y : 0.5f;
+  return {u * static_cast<float>(_canvas.Width()), v * static_cast<float>(_canvas.Height())};
+}
+
+bool PaintSurface::IntersectPlane(const Ray& ray, Vector3& point) const {
+  if (std::fabs(ray.direction.z) < 1e-12f) return false;
+  float t = (GetNode().Position().z - ray.origin.z) / ray.direction.z;
+  if (!(t >= 0)) return false;
+  point = ray.GetPoint(t);
+  return true;
+}
+
+bool PaintSurface::Reaches(Vector3 planePoint, float radius) const {
+  Vector3 local = GetNode().InverseTransformPoint(planePoint);
+  Vector3 scale = GetNode().LossyScale();
+  float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
+  if (sx < 1e-12f || sy < 1e-12f) return false;
+  return std::fabs(local.x) <= std::fabs(_worldSize.x) * 0.5f + radius / sx &&
+         std::fabs(local.y) <= std::fabs(_worldSize.y) * 0.5f + radius / sy;
+}
+
+void PaintSurface::Clear() {
+  _canvas.Fill({0, 0, 0, 0});
+  std::fill(_strokeMask.begin(), _strokeMask.end(), uint8_t{0});
+  _strokeX0 = _strokeY0 = kEmptyMin;
+  _strokeX1 = _strokeY1 = kEmptyMax;
+  _inStroke = false;
+  MarkDirty({0, 0, _canvas.Width(), _canvas.Height()});
+}
+
+void PaintSurface::BeginStroke() {
+  if (_strokeX1 >= _strokeX0 && _strokeY1 >= _strokeY0) {
+    const size_t w = static_cast<size_t>(_canvas.Width());
+    const size_t len = static_cast<size_t>(_strokeX1 - _strokeX0 + 1);
+    for (int y = _strokeY0; y <= _strokeY1; ++y)
+      std::memset(&_strokeMask[static_cast<size_t>(y) * w + static_cast<size_t>(_strokeX0)], 0, len);
+  }
+  _strokeX0 = _strokeY0 = kEmptyMin;
+  _strokeX1 = _strokeY1 = kEmptyMax;
+  _inStroke = true;
+}
+
+IntRect PaintSurface::DirtyRect() const {
+  if (_dirtyX1 < _dirtyX0 || _dirtyY1 < _dirtyY0) return {};
+  return {_dirtyX0, _dirtyY0, _dirtyX1 - _dirtyX0 + 1, _dirtyY1 - _dirtyY0 + 1};
+}
+
+void PaintSurface::MarkDirty(IntRect r) {
+  int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+  int x1 = std::min(r.x + r.w, _canvas.Width()) - 1, y1 = std::min(r.y + r.h, _canvas.Height()) - 1;
+  if (x1 < x0 || y1 < y0) return;
+  _dirtyX0 = std::min(_dirtyX0, x0);
+  _dirtyY0 = std::min(_dirtyY0, y0);
+  _dirtyX1 = std::max(_dirtyX1, x1);
+  _dirtyY1 = std::max(_dirtyY1, y1);
+}
+
+void PaintSurface::Grow(int x0, int y0, int x1, int y1) {
+  _dirtyX0 = std::min(_dirtyX0, x0);
+  _dirtyY0 = std::min(_dirtyY0, y0);
+  _dirtyX1 = std::max(_dirtyX1, x1);
+  _dirtyY1 = std::max(_dirtyY1, y1);
+  _strokeX0 = std::min(_strokeX0, x0);
+  _strokeY0 = std::min(_strokeY0, y0);
+  _strokeX1 = std::max(_strokeX1, x1);
+  _strokeY1 = std::max(_strokeY1, y1);
+}
+
+bool PaintSurface::FlushUpload() {
+  IntRect dirty = DirtyRect();
+  if (dirty.Empty()) return false;
+  _lastFlushed = dirty;
+  _dirtyX0 = _dirtyY0 = kEmptyMin;
+  _dirtyX1 = _dirtyY1 = kEmptyMax;
+  if (_texture && _texture->Valid() && _texture->Upload(_canvas, dirty)) ++_uploads;
+  return true;
+}
+
+bool PaintSurface::PrepareBrush(const Brush& brush, DabSetup& setup) {
+  if (_canvas.Empty() || brush.Opacity() <= 0 || brush.Radius() <= 0) return false;
+  Color color = ColorFor(brush);
+  float strength = brush.Opacity() * Clamp01(color.a);
+  if (strength <= 0) return false;
+  Vector3 scale = GetNode().LossyScale();
+  float sx = std::fabs(scale.x * _worldSize.x), sy = std::fabs(scale.y * _worldSize.y);
+  if (sx < 1e-12f || sy < 1e-12f) return false;
+  setup.rx = std::max(brush.Radius() / sx * static_cast<float>(_canvas.Width()), kMinPixelRadius);
+  setup.ry = std::max(brush.Radius() / sy * static_cast<float>(_canvas.Height()), kMinPixelRadius);
+  setup.r = Clamp01(color.r) * 255.0f;
+  setup.g = Clamp01(color.g) * 255.0f;
+  setup.b = Clamp01(color.b) * 255.0f;
+  const auto& table = brush.FalloffTable();
+  const float scale255 = strength * 255.0f;
+  for (size_t i = 0; i < table.size(); ++i) _dabAlpha[i] = ToByte(table[i] * scale255);
+  if (!_inStroke) BeginStroke();
+  return true;
+}
+
+void PaintSurface::PaintDab(Vector3 world, const Brush& brush) {
+  DabSetup setup;
+  if (!PrepareBrush(brush, setup)) return;
+  Vector2 p = WorldToPixel(world);
+  StampDab(p.x, p.y, setup);
+}
+
+void PaintSurface::PaintLine(Vector3 from, Vector3 to, const Brush& brush) { StampLine(from, to, brush, true); }
+
+void PaintSurface::StampLine(Vector3 from, Vector3 to, const Brush& brush, bool includeStart) {
+  DabSetup setup;
+  if (!PrepareBrush(brush, setup)) return;
+  Vector2 a = WorldToPixel(from), b = WorldToPixel(to);
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+  Vector2 d = b - a;
+  // Clip the segment to the canvas grown by the dab radii: dabs beyond that paint nothing, and a
+  // far-away end must not cost millions of empty dabs (Liang–Barsky).
+  float t0 = 0, t1 = 1;
+  const float lo[2] = {-setup.rx, -setup.ry};
+  const float hi[2] = {static_cast<float>(_canvas.Width()) + setup.rx,
+                       static_cast<float>(_canvas.Height()) + setup.ry};
+  const float p0[2] = {a.x, a.y}, dp[2] = {d.x, d.y};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (std::fabs(dp[axis]) < 1e-12f) {
+      if (p0[axis] < lo[axis] || p0[axis] > hi[axis]) return;
+      continue;
+    }
+    float u0 = (lo[axis] - p0[axis]) / dp[axis], u1 = (hi[axis] - p0[axis]) / dp[axis];
+    if (u0 > u1) std::swap(u0, u1);
+    t0 = std::max(t0, u0);
+    t1 = std::min(t1, u1);
+    if (t0 > t1) return;
+  }
+  if (t0 > 0) includeStart = true;  // the clipped start was never painted
+  Vector2 start = a + d * t0;
+  Vector2 span = d * (t1 - t0);
+  float length = span.Length();
+  float spacing = std::min(setup.rx, setup.ry) * kDabSpacing;
+  int steps = std::max(1, static_cast<int>(std::ceil(length / spacing)));
+  if (length < 1e-6f) steps = 1;
+  for (int i = includeStart ? 0 : 1; i <= steps; ++i) {
+    float t = static_cast<float>(i) / static_cast<float>(steps);
+    StampDab(start.x + span.x * t, start.y + span.y * t, setup);
+  }
+}
+
+void PaintSurface::StampDab(float cx, float cy, const DabSetup& s) {
+  const int w = _canvas.Width(), h = _canvas.Height();
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  // Entirely off the canvas (NaN included): nothing to do. Past this, every float converted to
+  // int is first clamped to the canvas.
+  if (!(cx + s.rx >= 0 && cx - s.rx <= fw && cy + s.ry >= 0 && cy - s.ry <= fh)) return;
+  int y0 = static_cast<int>(std::max(0.0f, std::floor(cy - s.ry)));
+  int y1 = static_cast<int>(std::min(fh - 1, std::ceil(cy + s.ry)));
+  const float invRx2 = 1.0f / (s.rx * s.rx), invRy2 = 1.0f / (s.ry * s.ry);
+  const float tableScale = static_cast<float>(Brush::kFalloffSize - 1);
+  uint8_t* pixels = _canvas.Data();
+  int minX = kEmptyMin, maxX = kEmptyMax, minY = kEmptyMin, maxY = kEmptyMax;
+  for (int y = y0; y <= y1; ++y) {
+    float dy = static_cast<float>(y) + 0.5f - cy;
+    float dy2 = dy * dy * invRy2;
+    if (dy2 >= 1.0f) continue;
+    // Only the columns inside the ellipse on this row.
+    float half = s.rx * std::sqrt(1.0f - dy2);
+    int x0 = static_cast<int>(std::max(0.0f, std::floor(cx - half - 0.5f)));
+    int x1 = static_cast<int>(std::min(fw - 1, std::ceil(cx + half - 0.5f)));
+    uint8_t* mask = &_strokeMask[static_cast<size_t>(y) * static_cast<size_t>(w)];
+    uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+    int rowMin = kEmptyMin, rowMax = kEmptyMax;
+    for (int x = x0; x <= x1; ++x) {
+      float dx = static_cast<float>(x) + 0.5f - cx;
+      float d2 = dx * dx * invRx2 + dy2;
+      if (d2 >= 1.0f) continue;
+      uint8_t alpha = _dabAlpha[static_cast<size_t>(d2 * tableScale + 0.5f)];
+      uint8_t before = mask[x];
+      if (alpha <= before) continue;  // the stroke already laid this much here
+      mask[x] = alpha;
+      // Raise this pixel from the stroke's old alpha to its new one: one src-over of the paint
+      // colour with k, where (1 - new) = (1 - old)(1 - k).
+      float k = static_cast<float>(alpha - before) / static_cast<float>(255 - before);
+      uint8_t* p = row + static_cast<size_t>(x) * 4;
+      float dstA = static_cast<float>(p[3]) * (1.0f / 255.0f);
+      float keep = dstA * (1.0f - k);  // destination's share
+      float outA = k + keep;
+      float inv = 1.0f / outA;
+      p[0] = ToByte((s.r * k + static_cast<float>(p[0]) * keep) * inv);
+      p[1] = ToByte((s.g * k + static_cast<float>(p[1]) * keep) * inv);
+      p[2] = ToByte((s.b * k + static_cast<float>(p[2]) * keep) * inv);
+      p[3] = ToByte(outA * 255.0f);
+      rowMin = std::min(rowMin, x);
+      rowMax = x;
+    }
+    if (rowMax >= rowMin) {
+      minX = std::min(minX, rowMin);
+      maxX = std::max(maxX, rowMax);
+      if (minY == kEmptyMin) minY = y;
+      maxY = y;
+    }
+  }
+  if (maxX >= minX) Grow(minX, minY, maxX, maxY);
+}
+
+}  // namespace eng
