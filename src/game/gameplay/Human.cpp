@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/Rig.h"
 #include "engine/app/App.h"
+#include "engine/routine/CallAfter.h"
 #include "engine/core/Node.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/tween/TweenManager.h"
@@ -60,8 +61,7 @@ void Human::EndAnim(const std::vector<std::string>& triggers) {
 }
 
 eng::Routine Human::ScheduledAction(float delay, eng::Callback action) {
-  co_await eng::WaitSeconds(delay);
-  eng::Invoke(action);
+  return eng::CallAfter(delay, std::move(action));
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/levels/LevelStage.h"
 
 #include "engine/app/App.h"
+#include "engine/routine/CallAfter.h"
 #include "engine/core/Node.h"
 #include "engine/paint/PaintSurface.h"
 #include "engine/render/MeshRenderer.h"
@@ -70,8 +71,7 @@ void LevelStage::EnablePaintables(bool value) {
 }
 
 eng::Routine LevelStage::ScheduledAction(float delay, eng::Callback action) {
-  co_await eng::WaitSeconds(delay);
-  eng::Invoke(action);
+  return eng::CallAfter(delay, std::move(action));
 }
 
 }  // namespace game

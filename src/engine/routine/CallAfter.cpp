@@ -1,0 +1,10 @@
+#include "engine/routine/CallAfter.h"
+
+namespace eng {
+
+Routine CallAfter(float seconds, Callback action) {
+  co_await WaitSeconds(seconds);
+  Invoke(action);
+}
+
+}  // namespace eng
