@@ -110,7 +110,11 @@ void LevelPrefab::NextStage() {
   }
   _currStage = current;
   if (env) env->SetBackgroundWhite();
-  current->Init([this] { SetAllowInput(true); });
+  // The stage is ready a second later. A level that ended meanwhile, or moved on to its next
+  // stage, keeps its input as it is: an ended level never takes input again.
+  current->Init([this, current] {
+    if (!_ended && _currStage.Get() == current) SetAllowInput(true);
+  });
   eng::Invoke(_onActiveStage);
   if (auto* result = _result.Get()) result->Init();
 }
@@ -218,6 +222,7 @@ int LevelPrefab::LevelNumberForAnalytics() const {
 }
 
 void LevelPrefab::SetWin() {
+  _ended = true;
   AnalyticsManager::LogWinEvent(LevelNumberForAnalytics());
   SetAllowInput(false);
   eng::App& app = GetApp();
@@ -242,6 +247,7 @@ void LevelPrefab::SetWin() {
 }
 
 void LevelPrefab::SetLose() {
+  _ended = true;
   AnalyticsManager::LogLoseEvent(LevelNumberForAnalytics());
   SetAllowInput(false);
   if (auto* env = _gameEnvironment.Get()) {

@@ -69,6 +69,7 @@ class LevelPrefab : public LevelPrefabBase {
   int GetStars() const;
 
   LevelResult* Result() const { return _result.Get(); }
+  bool Ended() const { return _ended; }
   int BadPoints() const { return badPoints; }
   LevelStage* CurrentStage() const { return _currStage.Get(); }
   const std::vector<LevelStage*>& Stages() const { return _stages; }
@@ -111,6 +112,7 @@ class LevelPrefab : public LevelPrefabBase {
   eng::Vector3 _lastHitPoint{};
   LevelScoreQueue _scoreQueue;
   int badPoints = 0;
+  bool _ended = false;  // won or lost
 };
 
 }  // namespace game

@@ -65,10 +65,14 @@ const eng::Image& LevelResult::RtImage(eng::Camera& cam, int width, int height) 
       _target = device.CreateTexture(width, height, eng::TextureKind::Target, true);
       if (_target) _target->SetFilter(eng::TextureFilter::Nearest);
     }
+    if (!_target) _image.Resize(0, 0);
     if (_target) {
       cam.SetTargetTexture(_target);
       cam.Render();
-      device.ReadPixels(_target.get(), {0, 0, width, height}, _image);
+      if (!device.ReadPixels(_target.get(), {0, 0, width, height}, _image)) {
+        eng::LogError("LevelResult: the coverage image could not be read back");
+        _image.Resize(0, 0);  // nothing counted, rather than last sample's pixels again
+      }
       cam.SetTargetTexture(nullptr);
     }
   }

@@ -1,0 +1,413 @@
+// The painting loop of a level, played on a headless App with the real main scene and a level
+// built from Level_0.json ("Apple"), driven by scripted pointer input one frame at a time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/app/App.h"
+#include "engine/core/Node.h"
+#include "engine/input/PointerInput.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/prefs/MemoryPrefStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TextureCache.h"
+#include "game/analytics/sdk/AppEventsSdk.h"
+#include "game/content/Game.h"
+#include "game/content/LevelBuilder.h"
+#include "game/content/MainScene.h"
+#include "game/core/Prefs.h"
+#include "game/core/PrefsManager.h"
+#include "game/gameplay/GameCamera2D.h"
+#include "game/gameplay/GameEnvironment.h"
+#include "game/gameplay/TutorialHand.h"
+#include "game/levels/LevelPrefab.h"
+#include "game/levels/LevelResult.h"
+#include "game/levels/LevelStage.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr float kDt = 1.0f / 60.0f;
+
+TEST(PaintingWindow, BoundsAreIncluded) {
+  struct Case {
+    eng::Vector3 hit;
+    bool inside;
+  } cases[] = {
+      {{0.2f, -0.3f, 0}, true},  {{-0.2f, 0.1f, 0}, true},  {{0, 0, 0}, true},
+      {{0.21f, -0.3f, 0}, false}, {{-0.21f, 0, 0}, false}, {{0, 0.11f, 0}, false},
+      {{0, -0.31f, 0}, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LevelPrefab::InPaintingWindow(c.hit), c.inside) << c.hit.x << ", " << c.hit.y;
+}
+
+// The main scene on a headless App (its level session switched off: the test spawns and drives
+// the levels), a fresh in-memory preference store and a temporary data folder for analytics.
+class LevelPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app.GetLog().SetEcho(false);
+    eng::PlatformOptions options;
+    options.headless = true;
+    options.windowWidth = 1080;
+    options.windowHeight = 1920;
+    std::string error;
+    auto platform = eng::CreateHeadlessPlatform(options, error);
+    if (!platform) GTEST_SKIP() << "no headless platform: " << error;
+    eng::RenderDevice& device = platform->Device();
+    app.AddSystem<eng::PlatformSystem>(std::move(platform));
+    auto& resources = app.AddSystem<eng::Resources>();
+    app.AddSystem<eng::TextureCache>(device, resources);
+    input = &app.AddSystem<eng::PointerInput>();
+    app.AddSystem<eng::RenderSystem>(device);
+    Game::ConfigureLayers(app);
+    Game::AddPlayFieldSystems(app);
+
+    Prefs::SetStore(&prefs);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dataDir = fs::temp_directory_path() /
+              ("brushline-levelplay-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    sdk::AppEventsSdk::SetDataDir(dataDir.string());
+
+    app.RegisterScene("Main", [](eng::Scene& s) {
+      BuildMainScene(s, {});
+      if (auto* session = s.FindComponent<LevelSession>(true)) session->GetNode().SetActive(false);
+    });
+    ASSERT_TRUE(app.Launch("Main")) << app.FailureMessage();
+    camera = Scene().FindComponent<GameCamera2D>();
+    env = Scene().FindComponent<GameEnvironment>();
+    ASSERT_TRUE(camera && env);
+    Frames(2);  // the analytics back-ends finish starting
+  }
+
+  void TearDown() override {
+    Prefs::SetStore(nullptr);
+    sdk::AppEventsSdk::SetDataDir({});
+    std::error_code ec;
+    fs::remove_all(dataDir, ec);
+  }
+
+  eng::Scene& Scene() { return *app.ActiveScene(); }
+
+  // Builds Level_0 (edited by `edit`), replacing the level built before, and starts it as the
+  // gameplay state does: Init with counting callbacks, then input allowed. Unless `fresh`, lets
+  // the first stage's 1 s ready callback pass before the test plays.
+  LevelPrefab& Spawn(const std::function<void(LevelDefinition&)>& edit = {}, bool fresh = false) {
+    LevelDefinition def;
+    std::vector<ContentProblem> problems;
+    EXPECT_TRUE(LoadLevelDefinition(app, "Game/Levels/Level_0.json", def, problems));
+    if (edit) edit(def);
+    if (level) Scene().Destroy(level->GetNode());
+    level = BuildLevel(Scene(), def).GetComponent<LevelPrefab>();
+    wins = losses = stagesActivated = scoreUpdates = 0;
+    level->Init([this] { ++wins; }, [this] { ++losses; }, [this] { ++stagesActivated; },
+                [this] { ++scoreUpdates; }, camera, env);
+    level->SetAllowInput(true);
+    if (!fresh) Frames(61);
+    return *level;
+  }
+  static void StrictThresholds(LevelDefinition& def) { def.thresholds = {5, 15, 30}; }
+  static void OneStage(LevelDefinition& def) { def.stages.resize(1); }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) app.Step(kDt);
+  }
+  // One held frame whose painting point (200 px above the finger) lies over `world`.
+  void Hold(eng::Vector3 world) {
+    eng::Vector3 s = camera->CameraComponent()->WorldToScreenPoint(world);
+    finger = {s.x, s.y + LevelPrefab::kPointerOffset};
+    input->Script().Add(app.FrameCount() + 1, held ? eng::PointerAction::Move : eng::PointerAction::Down, finger);
+    held = true;
+    app.Step(kDt);
+  }
+  void Release() {
+    input->Script().Up(app.FrameCount() + 1, finger);
+    held = false;
+    app.Step(kDt);
+  }
+  // One held frame on a small circle in the empty top-left corner of the canvas (inside the
+  // painting window, away from the apple), moving every frame.
+  void ScribbleFrame() {
+    const eng::Vector3 corner = ArtToWorld({40, 40});
+    float a = static_cast<float>(scribbleStep++) * 0.5f;
+    Hold(corner + eng::Vector3{0.01f * std::cos(a), 0.01f * std::sin(a), 0});
+  }
+
+  std::vector<std::string> AnalyticsLines() const {
+    std::vector<std::string> lines;
+    std::ifstream in(dataDir / "analytics.jsonl");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  static float Alpha(eng::SpriteRenderer* sprite) { return sprite->GetColor().a; }
+
+  eng::MemoryPrefStore prefs;
+  eng::App app;
+  eng::PointerInput* input = nullptr;
+  GameCamera2D* camera = nullptr;
+  GameEnvironment* env = nullptr;
+  fs::path dataDir;
+  LevelPrefab* level = nullptr;
+  int wins = 0, losses = 0, stagesActivated = 0, scoreUpdates = 0;
+  bool held = false;
+  eng::Vector2 finger{};
+  int scribbleStep = 0;
+};
+
+TEST_F(LevelPlay, BrushesPaintOnlyWhileTheHitLiesInThePaintingWindow) {
+  LevelPrefab& lp = Spawn();
+  EXPECT_TRUE(lp.BrushesPaint()) << "input allowed: brushes at 1";
+  struct Case {
+    eng::Vector3 point;
+    bool paints;
+  } cases[] = {
+      {{0.19f, -0.29f, 0}, true}, {{0.21f, -0.29f, 0}, false}, {{-0.19f, 0.09f, 0}, true},
+      {{0, 0.11f, 0}, false},     {{0, -0.31f, 0}, false},     {{-0.21f, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    Hold(c.point);
+    SCOPED_TRACE(::testing::Message() << c.point.x << ", " << c.point.y);
+    EXPECT_EQ(lp.BrushesPaint(), c.paints);
+    EXPECT_EQ(env->Sights()->ActiveSelf(), c.paints) << "the sights follow the brush inside only";
+  }
+  Release();
+  EXPECT_FALSE(env->Sights()->ActiveSelf());
+}
+
+TEST_F(LevelPlay, PaintingTheShapeRaisesTheScore) {
+  LevelPrefab& lp = Spawn();
+  for (int i = 0; i <= 30; ++i) Hold(ArtToWorld({100.0f + static_cast<float>(i) * 10.0f, 300}));
+  ASSERT_GT(lp.Result()->TargetPixels(), 0);
+  EXPECT_LT(lp.Result()->CurrentPixels(), lp.Result()->TargetPixels());
+  EXPECT_GT(lp.Result()->Score, 0.02f);
+  EXPECT_LT(lp.Result()->Score, 0.9f);
+  EXPECT_EQ(scoreUpdates, 31) << "every held frame reports the score";
+}
+
+TEST_F(LevelPlay, OnlyAHitThatMovedTakesAStrokeSample) {
+  LevelPrefab& lp = Spawn();
+  const eng::Vector3 start = ArtToWorld({256, 300});
+  Hold(start);
+  Hold(start);
+  ASSERT_EQ(lp.ScoreQueue().Size(), 1) << "the first hit moved from the origin; the second did not";
+  struct Case {
+    eng::Vector3 step;
+    int frames;
+    bool sample;
+  } cases[] = {
+      {{0.0005f, 0, 0}, 1, false},
+      {{0.001f, 0, 0}, 1, true},
+      {{0, -0.0005f, 0}, 1, false},
+      {{0, -0.001f, 0}, 1, true},
+      {{0.0005f, 0, 0}, 4, false},  // creeping: each frame measures from the frame before
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.step.x << ", " << c.step.y << " x" << c.frames);
+    int before = lp.ScoreQueue().Size();
+    for (int i = 0; i < c.frames; ++i) Hold(lp.LastHitPoint() + c.step);
+    EXPECT_EQ(lp.ScoreQueue().Size(), before + (c.sample ? 1 : 0));
+  }
+}
+
+TEST_F(LevelPlay, BadStrokesCostStarsAndTheLevelInTheFrameTheyPassTheLimit) {
+  LevelPrefab& lp = Spawn(StrictThresholds);
+  // Scribbling beside the shape never lowers the unpainted count: every sample is bad, but the
+  // first nine fill the window without a bad point; from then on every frame adds one.
+  const std::pair<int, int> starsAt[] = {{0, 3}, {5, 3}, {6, 2}, {15, 2}, {16, 1}, {30, 1}};
+  for (int frame = 1; frame <= 39; ++frame) {
+    ScribbleFrame();
+    ASSERT_EQ(lp.BadPoints(), std::max(0, frame - 9)) << "frame " << frame;
+    for (auto [bad, stars] : starsAt) {
+      if (lp.BadPoints() == bad) {
+        EXPECT_EQ(lp.GetStars(), stars) << bad << " bad points";
+      }
+    }
+  }
+  EXPECT_EQ(losses, 0) << "30 bad points is the most a level survives";
+  EXPECT_EQ(lp.Result()->Score, 0.0f);
+
+  ScribbleFrame();
+  EXPECT_EQ(lp.BadPoints(), 31);
+  EXPECT_EQ(losses, 1) << "lost in the frame of the 31st bad point";
+  EXPECT_FALSE(lp.AllowInput());
+  EXPECT_FALSE(lp.BrushesPaint());
+  for (int i = 0; i < 20; ++i) ScribbleFrame();
+  EXPECT_EQ(lp.BadPoints(), 31);
+  EXPECT_EQ(losses, 1);
+  EXPECT_EQ(wins, 0);
+  EXPECT_FALSE(lp.Stages()[0]->VisibleShape()->GetNode().ActiveSelf()) << "the shapes are taken away";
+  EXPECT_EQ(Alpha(lp.Stages()[0]->PerfectVisibleShape()), 0.0f);
+
+  auto lines = AnalyticsLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("\"level_lose\""), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("\"index\":\"1\""), std::string::npos) << lines[0];
+}
+
+TEST_F(LevelPlay, ReleaseFinishesTheStageOnlyAboveNinetyPercent) {
+  struct Case {
+    float score;
+    int heldFrames;  // frames held at that score before the release
+    bool advances;
+  } cases[] = {{0.9f, 1, false}, {0.91f, 1, true}, {0.95f, 30, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.score);
+    LevelPrefab& lp = Spawn();
+    LevelStage* first = lp.CurrentStage();
+    ASSERT_EQ(stagesActivated, 1);
+    for (int i = 0; i < c.heldFrames; ++i) {
+      lp.Result()->Score = c.score;
+      Hold(ArtToWorld({256, 300}));
+    }
+    EXPECT_EQ(lp.CurrentStage(), first) << "holding never finishes a stage";
+    lp.Result()->Score = c.score;
+    Release();
+    EXPECT_EQ(lp.CurrentStage() != first, c.advances);
+    EXPECT_EQ(stagesActivated, c.advances ? 2 : 1);
+    EXPECT_EQ(lp.AllowInput(), !c.advances) << "a new stage starts with input off";
+    EXPECT_EQ(wins, 0);
+    if (c.advances) {
+      EXPECT_EQ(lp.CurrentStage()->Index, 1);
+      EXPECT_EQ(lp.Result()->Score, 0.0f) << "the new stage is scored from scratch";
+      Frames(70);
+      EXPECT_TRUE(lp.AllowInput()) << "the next stage is paintable a second later";
+    }
+  }
+}
+
+TEST_F(LevelPlay, FinishingTheLastStageWins) {
+  struct Case {
+    int storedLevelIndex;  // -1: nothing stored
+    const char* index;     // the analytics parameter: the number the gameplay screen shows
+  } cases[] = {{-1, "\"index\":\"1\""}, {4, "\"index\":\"6\""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.storedLevelIndex);
+    prefs.Clear();
+    if (c.storedLevelIndex >= 0) PrefsManager::SetLevelIndex(c.storedLevelIndex);
+    fs::remove(dataDir / "analytics.jsonl");
+    LevelPrefab& lp = Spawn(OneStage);
+    LevelStage* stage = lp.CurrentStage();
+    Hold(ArtToWorld({256, 300}));
+    lp.Result()->Score = 0.95f;
+    Release();
+    EXPECT_EQ(wins, 1) << "won from within the release frame";
+    EXPECT_FALSE(lp.AllowInput());
+    EXPECT_FALSE(stage->VisibleShape()->GetNode().ActiveSelf()) << "the stage was finished first";
+
+    for (int i = 0; i < 60; ++i) Hold(ArtToWorld({256, 300}));
+    Release();
+    EXPECT_EQ(wins, 1) << "once";
+    EXPECT_EQ(losses, 0);
+    EXPECT_EQ(lp.BadPoints(), 0) << "no painting after the win";
+    EXPECT_FLOAT_EQ(Alpha(lp.EndImage()), 1.0f) << "the end picture faded in";
+    EXPECT_FLOAT_EQ(Alpha(stage->PerfectVisibleShape()), 0.0f) << "the perfect shape faded out";
+    EXPECT_EQ(PrefsManager::LevelIndex(), c.storedLevelIndex) << "the level leaves the progress alone";
+
+    auto lines = AnalyticsLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"level_win\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.index), std::string::npos) << lines[0];
+  }
+}
+
+TEST_F(LevelPlay, ALevelThatEndsWithinItsFirstSecondStaysOver) {
+  // The first stage takes input at once, and its 1 s ready callback still comes afterwards.
+  struct Case {
+    const char* name;
+    std::function<void(LevelDefinition&)> edit;
+    float score;  // set before each release
+  } cases[] = {
+      {"won", OneStage, 0.95f},
+      {"lost", [](LevelDefinition& d) { d.thresholds = {0, 1, 2}; }, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LevelPrefab& lp = Spawn(c.edit, true);
+    for (int frame = 0; frame < 120; ++frame) {
+      if (frame % 20 == 19) {
+        lp.Result()->Score = c.score;
+        Release();
+      } else {
+        ScribbleFrame();
+      }
+    }
+    EXPECT_EQ(wins + losses, 1);
+    EXPECT_FALSE(lp.AllowInput()) << "input stays off once the level is over";
+  }
+}
+
+TEST_F(LevelPlay, AHeldFrameWithoutAHitStillRefreshesTheScore) {
+  LevelPrefab& lp = Spawn();
+  const eng::Vector3 p = ArtToWorld({256, 300});
+  Hold(p);
+  Hold(p);
+  auto* collider = lp.GetNode().GetComponentInChildren<eng::BoxCollider>();
+  ASSERT_NE(collider, nullptr);
+  collider->GetNode().SetActive(false);
+  int samples = lp.ScoreQueue().Size();
+  int updates = scoreUpdates;
+  int counter = lp.Result()->UpdateCounter();
+  Hold(p);
+  EXPECT_EQ(scoreUpdates, updates + 1);
+  EXPECT_EQ(lp.Result()->UpdateCounter(), counter + 1);
+  EXPECT_EQ(lp.LastHitPoint(), (eng::Vector3{0, 0, 0}));
+  EXPECT_EQ(lp.ScoreQueue().Size(), samples) << "no hit, no sample";
+  EXPECT_TRUE(lp.BrushesPaint()) << "the brushes keep their last opacity";
+
+  collider->GetNode().SetActive(true);
+  Hold(p);
+  EXPECT_EQ(lp.ScoreQueue().Size(), samples + 1) << "the same point again, measured from the origin";
+}
+
+TEST_F(LevelPlay, TheLevelInitialisedLastIsCurrent) {
+  LevelPrefab& first = Spawn(StrictThresholds);
+  EXPECT_EQ(LevelPrefab::Current(), &first);
+  for (int i = 0; i < 30; ++i) ScribbleFrame();
+  Release();
+  ASSERT_EQ(first.GetStars(), 1);
+  LevelPrefab& second = Spawn(StrictThresholds);
+  EXPECT_EQ(LevelPrefab::Current(), &second);
+  EXPECT_EQ(LevelPrefab::Current()->GetStars(), 3);
+  Frames(1);
+  EXPECT_EQ(LevelPrefab::Current(), &second);
+}
+
+TEST_F(LevelPlay, TheTutorialShowsUntilTheFirstTouchOfTheFirstLevel) {
+  LevelPrefab& fresh = Spawn();
+  TutorialHand* tutorial = fresh.Tutorial();
+  ASSERT_NE(tutorial, nullptr);
+  EXPECT_TRUE(tutorial->IsActive());
+  Frames(30);
+  EXPECT_TRUE(tutorial->IsActive()) << "the hint waits for the player";
+  Hold(ArtToWorld({256, 300}));
+  EXPECT_FALSE(tutorial->IsActive());
+  Frames(30);
+  EXPECT_NEAR(tutorial->Hand()->LocalScale().x, 0.0f, 1e-4f) << "the hand shrank away";
+
+  PrefsManager::SetLevelIndex(0);
+  Release();
+  LevelPrefab& later = Spawn();
+  ASSERT_NE(later.Tutorial(), nullptr);
+  EXPECT_FALSE(later.Tutorial()->GetNode().ActiveSelf()) << "no hint once a level was won";
+  EXPECT_FALSE(later.Tutorial()->IsActive());
+}
+
+}  // namespace
+}  // namespace game

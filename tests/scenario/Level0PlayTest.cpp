@@ -1,0 +1,107 @@
+// Level 0 ("Apple") played by the real binary, headless, from generated input scripts: a careful
+// sweep of each stage's shape wins it; scribbling beside the shape loses it.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/content/LevelDefinition.h"
+#include "scenario/ScenarioSupport.h"
+
+namespace scenario {
+namespace {
+
+game::LevelDefinition Level0() {
+  game::LevelDefinition def;
+  std::vector<game::ContentProblem> problems;
+  nlohmann::json doc = nlohmann::json::parse(ReadFile(ContentDir() / "Game/Levels/Level_0.json"));
+  EXPECT_TRUE(game::ParseLevelDefinition(doc, "Game/Levels/Level_0.json", def, problems));
+  return def;
+}
+
+// The zig-zag rows of a sweep path, top to bottom: the path up to its first step back up the shape
+// (the strokes after that touch up what the rows already painted).
+std::vector<eng::Vector2> Rows(const std::vector<eng::Vector2>& sweep) {
+  for (size_t i = 1; i < sweep.size(); ++i)
+    if (sweep[i].y < sweep[i - 1].y - 10) return {sweep.begin(), sweep.begin() + static_cast<long>(i)};
+  return sweep;
+}
+
+// Each stage in turn: press at the first point, follow the path, hold still for 10 frames (the
+// last coverage samples come in), lift, and wait until the next stage takes input (1 s).
+ScriptWriter CarefulSweep(const game::LevelDefinition& def, bool rowsOnly) {
+  ScriptWriter script;
+  for (const auto& stage : def.stages) {
+    std::vector<eng::Vector2> path = rowsOnly ? Rows(stage.sweep) : stage.sweep;
+    script.Down(FingerFor(path.front()));
+    for (eng::Vector2 p : path) script.MoveTo(FingerFor(p));
+    script.Wait(10);
+    script.Up();
+    script.Wait(65);
+  }
+  return script;
+}
+
+TEST(Level0, ACarefulSweepWins) {
+  game::LevelDefinition def = Level0();
+  ASSERT_EQ(def.stages.size(), 2u);
+  struct Case {
+    const char* name;
+    bool rowsOnly;
+    const char* result;
+  } cases[] = {
+      // Painting only new ground: a few bad points while the first samples come in.
+      {"rows", true, "won, stars 3"},
+      // The touch-up strokes repaint painted ground, a bad point a frame, but still win.
+      {"whole path", false, "won, stars "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ScriptWriter script = CarefulSweep(def, c.rowsOnly);
+    WriteFile(dir / "sweep.txt", script.Text());
+    RunResult run = RunBrushline("--headless --play-level 0 --input-script " + Quote(dir / "sweep.txt") +
+                                 " --data-dir " + Quote(dir / "data") + " --frames " +
+                                 std::to_string(script.Frame() - 40));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Has(c.result)) << run.output;
+    EXPECT_FALSE(run.Has("lost")) << run.output;
+    std::string analytics = ReadFile(dir.Path() / "data/analytics.jsonl");
+    EXPECT_EQ(CountLinesWith(analytics, "\"level_win\""), 1) << analytics;
+    EXPECT_EQ(CountLinesWith(analytics, "\"index\":\"1\""), 1) << analytics;
+    EXPECT_EQ(CountLinesWith(analytics, "\"level_lose\""), 0) << analytics;
+  }
+}
+
+TEST(Level0, ScribblingBesideTheShapeLoses) {
+  game::LevelDefinition def = Level0();
+  ASSERT_GE(def.thresholds.size(), 3u);
+  // Round and round a small circle in the empty top-left corner of the canvas: no sample ever
+  // lowers the unpainted count, so after the first nine every frame is a bad point.
+  const int loseFrame = def.thresholds[2] + 10;
+  ScriptWriter script;
+  const eng::Vector2 centre = FingerFor({40, 40});
+  auto onCircle = [&](int step) {
+    float a = static_cast<float>(step) * 0.5f;
+    return centre + eng::Vector2{std::cos(a), std::sin(a)} * 18.0f;
+  };
+  script.Down(onCircle(0));
+  for (int step = 1; step < loseFrame + 20; ++step) script.MoveTo(onCircle(step));
+  script.Up();
+  TempDir dir;
+  WriteFile(dir / "scribble.txt", script.Text());
+  // Stop before the level restarts (3 s after the loss).
+  RunResult run = RunBrushline("--headless --play-level 0 --input-script " + Quote(dir / "scribble.txt") +
+                               " --data-dir " + Quote(dir / "data") + " --frames " +
+                               std::to_string(script.Frame() + 20));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Has("lost")) << run.output;
+  EXPECT_FALSE(run.Has("won, stars")) << run.output;
+  std::string analytics = ReadFile(dir.Path() / "data/analytics.jsonl");
+  EXPECT_EQ(CountLinesWith(analytics, "\"level_lose\""), 1) << analytics;
+  EXPECT_EQ(CountLinesWith(analytics, "\"index\":\"1\""), 1) << analytics;
+  EXPECT_EQ(CountLinesWith(analytics, "\"level_win\""), 0) << analytics;
+}
+
+}  // namespace
+}  // namespace scenario
