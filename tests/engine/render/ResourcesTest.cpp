@@ -2,6 +2,7 @@
 // the file and the fault.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,8 @@ class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     app.GetLog().SetEcho(false);
-    root = ::testing::TempDir() + "/resources_test";
+    // One folder per test process: ctest runs the tests of this suite in parallel.
+    root = ::testing::TempDir() + "/resources_test_" + std::to_string(::getpid());
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root + "/Levels/old");
     Write("Levels/Level_2.json", R"({"stages": 2})");
@@ -24,6 +26,10 @@ class ResourcesTest : public ::testing::Test {
     Write("Levels/Level_1.json", "{\n  \"stages\": 1,\n  \"name\": oops\n}");
     Write("Levels/notes.txt", "x");
     Write("Levels/old/Level_0.json", "{}");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
   }
   void Write(const std::string& rel, const std::string& text) {
     std::ofstream(root + "/" + rel) << text;
@@ -62,7 +68,7 @@ TEST_F(ResourcesTest, RefusesPathsThatLeaveTheContentFolder) {
     }
   }
   std::string text;
-  EXPECT_FALSE(res.ReadFile("../resources_test/Levels/Level_2.json", text));
+  EXPECT_FALSE(res.ReadFile("../resources_test_" + std::to_string(::getpid()) + "/Levels/Level_2.json", text));
   EXPECT_TRUE(app.GetLog().Contains("RESOURCES: refused path '../resources_test", LogLevel::Error));
 }
 
