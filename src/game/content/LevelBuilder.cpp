@@ -262,8 +262,10 @@ LevelAssetLoader MakeLevelAssetLoader(eng::App& app) {
       auto def = std::make_shared<LevelDefinition>();
       std::vector<ContentProblem> problems;
       if (!LoadLevelDefinition(app, file, *def, problems)) {
-        for (const auto& p : problems) eng::LogError("LEVELS: " + p.ToString());
-        eng::LogError("LEVELS: skipped " + file);
+        // One line per skipped file, naming everything that is wrong with it.
+        std::string what;
+        for (const auto& p : problems) what += (what.empty() ? "" : "; ") + p.field + ": " + p.message;
+        eng::LogError("LEVELS: skipped " + file + ": " + what);
         continue;
       }
       eng::Prefab prefab(def->assetName, [def](eng::Scene& scene) -> eng::Node& { return BuildLevel(scene, *def); });
