@@ -248,7 +248,18 @@ bool LoadLevelDefinition(eng::App& app, const std::string& file, LevelDefinition
     problems.push_back({file, "(file)", error});
     return false;
   }
-  return ParseLevelDefinition(doc, file, out, problems);
+  if (!ParseLevelDefinition(doc, file, out, problems)) return false;
+  // Every file the level names must be there.
+  size_t before = problems.size();
+  auto need = [&](const std::string& field, const std::string& path) {
+    if (!resources->Exists(path)) problems.push_back({file, field, "names " + path + ", which does not exist"});
+  };
+  for (size_t i = 0; i < out.stages.size(); ++i)
+    for (const char* suffix : {"_outline.svg", "_fill.svg", "_done.svg"})
+      need("stages[" + std::to_string(i) + "]", out.StageArt(i, suffix));
+  need("endPicture", out.ArtPath(out.endPicture));
+  need("character.animator", out.character.animator);
+  return problems.size() == before;
 }
 
 LevelAssetLoader MakeLevelAssetLoader(eng::App& app) {
