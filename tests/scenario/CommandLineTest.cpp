@@ -74,7 +74,7 @@ TEST(ValidateContent, ABrokenCopyFailsNamingFileAndField) {
          std::string art = d["art"].get<std::string>() + "/" + d["stages"][0]["name"].get<std::string>() + "_fill.svg";
          fs::remove(content / art);
        },
-       levels + "Level_1.json: stages[0]: art file "},
+       levels + "Level_1.json: stages[0]: names art/levels/sun/rays_fill.svg, which does not exist"},
       {"gap in the indexes",  // the last level moved one index up
        [&](const fs::path& content) {
          fs::rename(content / levels / Level(last), content / levels / Level(last + 1));
