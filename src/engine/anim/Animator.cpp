@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -50,7 +51,7 @@ bool Animator::SetGraph(AnimatorGraph graph) {
   _state = _graph.DefaultStateIndex();
   _stateTime = 0;
   _fading = false;
-  _from = FadeSource{};
+  _from.Reset();
   _reportedParts.clear();
   _unboundChecked = false;
   ++_generation;
@@ -68,6 +69,11 @@ void Animator::BindPart(const std::string& name, Node& node, LookFunction look) 
     }
   }
   _parts.push_back(std::move(p));
+  // Room for a snapshot of every part, so interrupting a fade never allocates.
+  for (FadeSource* f : {&_from, &_fromSpare}) {
+    f->Values.reserve(_parts.size());
+    f->Looks.reserve(_parts.size());
+  }
 }
 
 bool Animator::HasPart(std::string_view name) const {
@@ -164,24 +170,31 @@ PartValues Animator::Current(size_t part) const {
 
 void Animator::Enter(int state, float blend) {
   if (blend > 0) {
-    FadeSource from;
     if (_fading) {
-      // Interrupting a fade: blend on from what is shown now.
-      for (size_t i = 0; i < _parts.size(); ++i) {
-        from.Values.push_back(Current(i));
-        from.Looks.push_back(_parts[i].LookKnown ? _parts[i].ShownLook : std::string());
+      // Interrupting a fade: blend on from what is shown now. The snapshot goes into the spare
+      // buffers, which then swap with the current ones: no allocation once they have grown.
+      const size_t n = _parts.size();
+      _fromSpare.Values.resize(n);
+      _fromSpare.Looks.resize(n);
+      for (size_t i = 0; i < n; ++i) {
+        _fromSpare.Values[i] = Current(i);
+        if (_parts[i].LookKnown) _fromSpare.Looks[i] = _parts[i].ShownLook;
+        else _fromSpare.Looks[i].clear();
       }
+      _fromSpare.State = -1;
+      _fromSpare.Time = 0;
+      std::swap(_from, _fromSpare);
     } else {
-      from.State = _state;
-      from.Time = _stateTime;
+      _from.Reset();
+      _from.State = _state;
+      _from.Time = _stateTime;
     }
-    _from = std::move(from);
     _fading = true;
     _fadeElapsed = 0;
     _fadeDuration = blend;
   } else {
     _fading = false;
-    _from = FadeSource{};
+    _from.Reset();
   }
   _state = state;
   _stateTime = 0;
@@ -214,7 +227,7 @@ void Animator::LateUpdate() {
     _from.Time += dt;
     if (_fadeElapsed >= _fadeDuration) {
       _fading = false;
-      _from = FadeSource{};
+      _from.Reset();
     }
   }
 

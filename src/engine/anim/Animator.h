@@ -109,8 +109,13 @@ class Animator : public Component {
   struct FadeSource {
     int State = -1;  // -1: the snapshot
     double Time = 0;
-    std::vector<PartValues> Values;  // by part index
+    std::vector<PartValues> Values;  // by part index; read only for a snapshot
     std::vector<std::string> Looks;
+    // Back to "no source"; the buffers keep their storage for the next snapshot.
+    void Reset() {
+      State = -1;
+      Time = 0;
+    }
   };
 
   void Enter(int state, float blend);
@@ -138,6 +143,7 @@ class Animator : public Component {
   double _fadeElapsed = 0;
   float _fadeDuration = 0;
   FadeSource _from;
+  FadeSource _fromSpare;  // the next snapshot is built here (Current reads _from), then swapped in
   std::vector<Part> _parts;
   mutable std::set<std::string, std::less<>> _reportedNames;
   std::set<std::string, std::less<>> _reportedParts;

@@ -54,6 +54,7 @@ RoutineEntry& RoutineScheduler::NewEntry() {
   } else {
     _entries.push_back(std::make_unique<RoutineEntry>());
     e = _entries.back().get();
+    _free.reserve(_entries.capacity());  // so Finish never allocates while routines step
   }
   *e = RoutineEntry{};
   e->scheduler = this;

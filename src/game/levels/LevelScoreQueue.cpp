@@ -3,7 +3,7 @@
 namespace game {
 
 void LevelScoreQueue::Add(bool value) {
-  while (!_queue.empty() && Size() >= MaxSize) _queue.pop_front();
+  while (!_queue.empty() && Size() >= MaxSize) _queue.erase(_queue.begin());
   _queue.push_back(value);
 }
 

@@ -3,7 +3,7 @@
 // from it whether the player is currently painting well. Never cleared; samples carry over from
 // one stage to the next.
 
-#include <deque>
+#include <vector>
 
 namespace game {
 
@@ -19,7 +19,8 @@ class LevelScoreQueue {
   bool IsGood() const;
 
  private:
-  std::deque<bool> _queue;
+  // A vector, not a deque: the window is tiny, and a deque allocates a block every 512 samples.
+  std::vector<bool> _queue;
 };
 
 }  // namespace game

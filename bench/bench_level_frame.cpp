@@ -1,0 +1,379 @@
+// One frame of the painting loop at 1080 × 1920, headless on the GL path (SDL's offscreen video
+// driver): the game's systems as eng::RunApp adds them (platform, resources, texture cache,
+// pointer input, render system), the play-field layers and systems, the Main scene with a level
+// session repeating level 0, in-memory preferences. A scripted drag moves the finger about 15
+// logical pixels per frame back and forth over the first stage's shape (drifting slowly up and
+// down), so every held frame paints, adds a stroke sample and (every 5th held frame) takes a
+// coverage sample: the invisible camera rendered into a 432 × 768 target, read back and counted.
+//
+// BM_DragFrame: one iteration is one App::Step(1/60), rendering and presenting included, timed
+// alone (manual time), as the game steps headless: a frame's GL work is still being drawn while
+// the next frame runs, and whatever waits for the GPU (texture uploads, read-backs) pays for it.
+// BM_DragFrameFinished: the same, each frame timed until the GL pipeline has drawn it (the
+// whole cost of a frame, nothing overlapped). BM_IdleFrameFinished: finger up, drawn to the end.
+//
+// Frames are split by whether a coverage sample ran in them (the level's render counter moved):
+//   mean_ms / p50_ms / p99_ms / max_ms   all timed frames
+//   sampling_mean_ms / sampling_max_ms   frames with a coverage sample
+//   other_mean_ms / other_max_ms         the others
+//   allocs_sampling_frame / allocs_nonsampling_frame   operator new calls per frame of each class
+//   end_frames / allocs_end_frame        frames in which the level ended (lost, or won by a
+//                                        release): one-off events, kept out of both classes
+// Painting back and forth over painted paint makes bad stroke samples, so the level is lost now
+// and then; the frames from the loss to the next level's first held frame (the end pause and the
+// rebuild) are stepped untimed and counted in `restarts`, and the GL work they queued is waited
+// for before timing resumes.
+//
+//   bench_level_frame --benchmark_filter=Drag
+//   BRUSHLINE_FRAME_LOG=frames.tsv bench_level_frame   # also one line per timed frame
+// While a timed frame steps, the global `g_inTimedStep` is 1 (a debugger can break on operator new
+// under that condition to see what allocates).
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AllocCounter.h"
+#include "engine/app/App.h"
+#include "engine/app/Runner.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/input/PointerInput.h"
+#include "engine/paint/PaintSystem.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/prefs/MemoryPrefStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderSystem.h"
+#include "game/content/Game.h"
+#include "game/content/LevelBuilder.h"
+#include "game/content/LevelDefinition.h"
+#include "game/content/LevelSession.h"
+#include "game/content/MainScene.h"
+#include "game/core/Prefs.h"
+#include "game/gameplay/GameCamera2D.h"
+#include "game/levels/LevelController.h"
+#include "game/levels/LevelPrefab.h"
+#include "game/levels/LevelResult.h"
+
+extern "C" {
+volatile int g_inTimedStep = 0;
+}
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+constexpr float kStepPx = 15.0f;      // finger travel per frame (logical px)
+constexpr float kHalfSweepPx = 165;   // horizontal half-width of the back-and-forth
+constexpr float kDriftPx = 1.5f;      // vertical drift per frame, so sweeps also reach new paint
+constexpr float kHalfDriftPx = 70;    // vertical half-range of the drift
+constexpr int kSetupFrames = 3;       // frames RunApp steps before the benchmark takes over
+constexpr int kWarmupHeldFrames = 60; // held frames before timing starts
+constexpr int kMaxRecoveryFrames = 1200;
+
+// Triangle wave through 0 with the given half-amplitude, `t` in the same units.
+float Triangle(float t, float half) {
+  float period = 4 * half;
+  float p = std::fmod(t, period);
+  if (p < half) return p;
+  if (p < 3 * half) return 2 * half - p;
+  return p - 4 * half;
+}
+
+struct LevelWorld {
+  LevelWorld() {
+    app = std::make_unique<eng::App>();
+    app->GetLog().SetEcho(false);
+    eng::RunOptions options;
+    options.headless = true;
+    options.frames = kSetupFrames;
+    options.windowWidth = 1080;
+    options.windowHeight = 1920;
+    int rc = eng::RunApp(*app, options, [this](eng::App& a) {
+      game::Game::ConfigureLayers(a);
+      game::Game::AddPlayFieldSystems(a);
+      game::Prefs::SetStore(&prefs);
+      game::LevelController::SetAssetLoader(game::MakeLevelAssetLoader(a));
+      game::MainSceneOptions mainOptions;
+      mainOptions.session = game::LevelSession::Options{game::LevelSession::Mode::Repeat, 0};
+      a.RegisterScene("Main", [mainOptions](eng::Scene& scene) { game::BuildMainScene(scene, mainOptions); });
+      return a.Launch("Main");
+    });
+    if (rc != 0) {
+      error = "RunApp set-up failed with exit code " + std::to_string(rc) + ": " + app->FailureMessage();
+      return;
+    }
+    auto* platform = app->GetSystem<eng::PlatformSystem>();
+    device = platform ? &platform->Get().Device() : nullptr;
+    if (!device) {
+      error = "no render device";
+      return;
+    }
+    if (device->IsSoftware()) {
+      error = std::string("no GL renderer through the offscreen driver (got ") + std::string(device->Name()) + ")";
+      return;
+    }
+    input = app->GetSystem<eng::PointerInput>();
+    paint = app->GetSystem<eng::PaintSystem>();
+    session = app->ActiveScene()->FindComponent<game::LevelSession>();
+    gameCamera = app->ActiveScene()->FindComponent<game::GameCamera2D>();
+    if (!input || !paint || !session || !gameCamera || !session->CurrentLevel()) {
+      error = "the Main scene did not start a level";
+      return;
+    }
+    // The finger position that paints the middle of the art frame.
+    eng::Camera* cam = gameCamera->CameraComponent();
+    eng::Vector3 world = game::ArtToWorld({game::kArtFrame / 2, game::kArtFrame / 2}) +
+                         session->CurrentLevel()->GetNode().Position();
+    eng::Vector3 screen = cam->WorldToScreenPoint(world);
+    centre = {screen.x, screen.y + game::LevelPrefab::kPointerOffset};
+  }
+
+  ~LevelWorld() {
+    app.reset();  // scene teardown still reads the preferences
+    game::Prefs::SetStore(nullptr);
+    game::LevelController::SetAssetLoader({});
+  }
+
+  eng::Vector2 Finger(long k) const {
+    float t = static_cast<float>(k);
+    // The shape is wider than high around the middle of the apple: sweep across, drift in y.
+    return {centre.x + Triangle(t * kStepPx, kHalfSweepPx), centre.y + 40 + Triangle(t * kDriftPx, kHalfDriftPx)};
+  }
+
+  int64_t NextFrame() const { return app->FrameCount() + 1; }
+
+  // True while the level takes paint.
+  bool Playing() const {
+    game::LevelPrefab* level = session->CurrentLevel();
+    return level && level->AllowInput() && level->Result();
+  }
+
+  // Untimed: lifts the finger, steps until the next level takes input, presses again. Returns the
+  // frames stepped (-1 if no level came back).
+  int Recover() {
+    int frames = 0;
+    if (held) {
+      input->Script().Up(NextFrame(), Finger(k));
+      app->Step(kDt);
+      ++frames;
+      held = false;
+    }
+    while (!Playing() && frames < kMaxRecoveryFrames) {
+      app->Step(kDt);
+      ++frames;
+    }
+    if (!Playing()) return -1;
+    Drain();
+    return frames;
+  }
+
+  // Waits until the GL pipeline has drawn everything asked of it (a 1 × 1 read of the screen).
+  // Headless frames are not paced, so untimed frames stepped back to back leave work queued
+  // that the next read-back would otherwise pay for.
+  void Drain() { device->ReadPixels(nullptr, {0, 0, 1, 1}, drainPixel); }
+
+  // Schedules this frame's pointer event: a press when the finger is up, else a move.
+  void Drive() {
+    if (!held) {
+      input->Script().Down(NextFrame(), Finger(k));
+      held = true;
+    } else {
+      input->Script().Move(NextFrame(), Finger(k));
+    }
+    ++k;
+  }
+
+  std::unique_ptr<eng::App> app;
+  eng::MemoryPrefStore prefs;
+  std::string error;
+  eng::RenderDevice* device = nullptr;
+  eng::PointerInput* input = nullptr;
+  eng::PaintSystem* paint = nullptr;
+  game::LevelSession* session = nullptr;
+  game::GameCamera2D* gameCamera = nullptr;
+  eng::Image drainPixel;
+  eng::Vector2 centre{540, 1120};
+  bool held = false;
+  long k = 0;
+};
+
+// Torn down in main, before the game's function-local statics (analytics and the like) go.
+std::unique_ptr<LevelWorld> world;
+
+LevelWorld* GetWorld(benchmark::State& state) {
+  if (!world) world = std::make_unique<LevelWorld>();
+  if (!world->error.empty()) {
+    state.SkipWithError(world->error.c_str());
+    return nullptr;
+  }
+  return world.get();
+}
+
+struct ClassStats {
+  double sum = 0;
+  double max = 0;
+  long frames = 0;
+  long long allocs = 0;
+  void Add(double ms, long long a) {
+    sum += ms;
+    max = std::max(max, ms);
+    ++frames;
+    allocs += a;
+  }
+  double Mean() const { return frames ? sum / static_cast<double>(frames) : 0; }
+  double AllocsPerFrame() const { return frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0; }
+};
+
+// finish: false — App::Step alone, as the game steps headless (GL work of one frame overlaps the
+// next frame's CPU work; texture uploads and read-backs wait for it). true — App::Step plus a
+// wait until the GL pipeline has drawn the frame: the whole cost of the frame, nothing overlapped.
+void DragFrames(benchmark::State& state, bool finish) {
+  LevelWorld* w = GetWorld(state);
+  if (!w) return;
+  using Clock = std::chrono::steady_clock;
+
+  // Warm up: a held stroke long enough for every buffer to have grown.
+  if (w->Recover() < 0) {
+    state.SkipWithError("the level did not take input");
+    return;
+  }
+  for (int i = 0; i < kWarmupHeldFrames; ++i) {
+    if (!w->Playing() && w->Recover() < 0) break;
+    w->Drive();
+    w->app->Step(kDt);
+  }
+  w->Drain();
+
+  ClassStats sampling, other, endings;
+  std::vector<double> times;
+  times.reserve(static_cast<size_t>(state.max_iterations));
+  long restarts = 0, recoveryFrames = 0, painted = 0, strokeSamples = 0;
+  game::LevelPrefab* lastLevel = w->session->CurrentLevel();
+  FILE* log = nullptr;
+  if (const char* path = std::getenv("BRUSHLINE_FRAME_LOG"); path && *path) {
+    log = std::fopen(path, "w");
+    if (log) std::fprintf(log, "frame\tms\tsampled\trenders\tallocs\trestarts\tbad_points\n");
+  }
+
+  for (auto _ : state) {
+    if (!w->Playing() || w->session->CurrentLevel() != lastLevel) {
+      int frames = w->Recover();
+      if (frames < 0) {
+        state.SkipWithError("the level did not come back after it ended");
+        break;
+      }
+      ++restarts;
+      recoveryFrames += frames;
+      lastLevel = w->session->CurrentLevel();
+    }
+    game::LevelPrefab* level = w->session->CurrentLevel();
+    game::LevelResult* result = level->Result();
+    const int rendersBefore = result->RenderCounter();
+    const eng::Vector3 hitBefore = level->LastHitPoint();
+    w->Drive();
+
+    const long long allocsBefore = bench::Allocations();
+    g_inTimedStep = 1;
+    const auto t0 = Clock::now();
+    w->app->Step(kDt);
+    if (finish) w->Drain();
+    const auto t1 = Clock::now();
+    g_inTimedStep = 0;
+    const long long allocs = bench::Allocations() - allocsBefore;
+
+    const double seconds = std::chrono::duration<double>(t1 - t0).count();
+    state.SetIterationTime(seconds);
+    const double ms = seconds * 1e3;
+    times.push_back(ms);
+    // The level may have ended in this frame (a loss); it lives on through the end pause, so its
+    // result is still readable.
+    const bool sampled = result->RenderCounter() != rendersBefore;
+    const bool ended = !level->AllowInput();  // lost (or won) in this frame: a one-off event
+    (ended ? endings : sampled ? sampling : other).Add(ms, allocs);
+    if (log)
+      std::fprintf(log, "%lld\t%.4f\t%d\t%d\t%lld\t%ld\t%d\n", static_cast<long long>(w->app->FrameCount()), ms,
+                   sampled ? 1 : 0, result->RenderCounter(), allocs, restarts, level->BadPoints());
+    if (w->paint->LastPaintedSurfaceCount() > 0) ++painted;
+    if (eng::Vector3::SqrDistance(hitBefore, level->LastHitPoint()) > game::LevelPrefab::kMoveThresholdSqr)
+      ++strokeSamples;
+  }
+
+  if (log) std::fclose(log);
+  const double frames = static_cast<double>(times.size());
+  if (times.empty()) return;
+  double sum = 0, max = 0;
+  for (double t : times) {
+    sum += t;
+    max = std::max(max, t);
+  }
+  std::vector<double> sorted = times;
+  std::sort(sorted.begin(), sorted.end());
+  const double p99 = sorted[std::min(sorted.size() - 1, static_cast<size_t>(0.99 * frames))];
+  const double p50 = sorted[sorted.size() / 2];
+
+  state.counters["mean_ms"] = sum / frames;
+  state.counters["p50_ms"] = p50;
+  state.counters["p99_ms"] = p99;
+  state.counters["max_ms"] = max;
+  state.counters["sampling_mean_ms"] = sampling.Mean();
+  state.counters["sampling_max_ms"] = sampling.max;
+  state.counters["other_mean_ms"] = other.Mean();
+  state.counters["other_max_ms"] = other.max;
+  state.counters["sampling_frames"] = static_cast<double>(sampling.frames);
+  state.counters["allocs_sampling_frame"] = sampling.AllocsPerFrame();
+  state.counters["allocs_nonsampling_frame"] = other.AllocsPerFrame();
+  state.counters["end_frames"] = static_cast<double>(endings.frames);
+  state.counters["allocs_end_frame"] = endings.AllocsPerFrame();
+  state.counters["painted_frac"] = static_cast<double>(painted) / frames;
+  state.counters["stroke_sample_frac"] = static_cast<double>(strokeSamples) / frames;
+  state.counters["restarts"] = static_cast<double>(restarts);
+  state.counters["recovery_frames"] = static_cast<double>(recoveryFrames);
+  state.SetLabel(std::string(w->device->Name()) + ", finger centre (" + std::to_string(std::lround(w->centre.x)) +
+                 ", " + std::to_string(std::lround(w->centre.y)) + ")");
+}
+void BM_DragFrame(benchmark::State& state) { DragFrames(state, false); }
+void BM_DragFrameFinished(benchmark::State& state) { DragFrames(state, true); }
+BENCHMARK(BM_DragFrame)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragFrameFinished)->UseManualTime()->Iterations(1500)->Unit(benchmark::kMillisecond);
+
+// The same world with the finger up (scene, particles, rendering, present), each frame drawn to
+// the end before the next: what a frame costs when nothing is painted or sampled.
+void BM_IdleFrameFinished(benchmark::State& state) {
+  LevelWorld* w = GetWorld(state);
+  if (!w) return;
+  if (w->held) {
+    w->input->Script().Up(w->NextFrame(), w->Finger(w->k));
+    w->held = false;
+  }
+  for (int i = 0; i < 30; ++i) w->app->Step(kDt);
+  w->Drain();
+  const long long before = bench::Allocations();
+  for (auto _ : state) {
+    w->app->Step(kDt);
+    w->Drain();
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_IdleFrameFinished)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The GL path: SDL's offscreen video driver, chosen before anything touches SDL.
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  world.reset();
+  benchmark::Shutdown();
+  return 0;
+}
