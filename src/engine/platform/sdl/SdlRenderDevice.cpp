@@ -27,10 +27,20 @@ SDL_Rect ClipRect(IntRect r, int w, int h) {
 
 // Resets a texture's modulation before a draw: the software renderer keeps a stale colour/alpha
 // mod after geometry draws otherwise.
-void SetMods(SDL_Texture* t, Color32 tint) {
+void SetMods(SDL_Texture* t, Color32 tint, bool blend = true) {
   SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(t, tint.a);
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(t, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+}
+
+// True when every pixel of an RGBA32 block has alpha 255.
+bool AllOpaque(const uint8_t* pixels, int w, int h, int pitch) {
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+    for (int x = 0; x < w; ++x)
+      if (row[x * 4 + 3] != 255) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -69,6 +79,8 @@ bool SdlTexture::Upload(const Image& image, IntRect dirty) {
     LogErrorF("RENDER: upload to texture '{}' failed: {}", Name(), SDL_GetError());
     return false;
   }
+  bool whole = r.x == 0 && r.y == 0 && r.w == Width() && r.h == Height();
+  _opaque = Kind() == TextureKind::Static && whole && AllOpaque(src, r.w, r.h, image.Pitch());
   return true;
 }
 
@@ -215,8 +227,11 @@ std::shared_ptr<Texture> SdlRenderDevice::LoadTexture(std::string_view bytes,
   auto tex = CreateTexture(s->w, s->h, TextureKind::Static, false);
   if (tex) {
     tex->SetName(std::string(name));
+    auto* sdlTex = static_cast<SdlTexture*>(tex.get());
     SDL_LockSurface(s);
-    SDL_UpdateTexture(static_cast<SdlTexture*>(tex.get())->Handle(), nullptr, s->pixels, s->pitch);
+    SDL_UpdateTexture(sdlTex->Handle(), nullptr, s->pixels, s->pitch);
+    if (s->format->format == SDL_PIXELFORMAT_RGBA32)
+      sdlTex->_opaque = AllOpaque(static_cast<const uint8_t*>(s->pixels), s->w, s->h, s->pitch);
     SDL_UnlockSurface(s);
   }
   SDL_FreeSurface(s);
@@ -263,9 +278,12 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, const RenderVertex* v
   if (vertexCount <= 0) return;
   SDL_Texture* h = nullptr;
   if (texture) {
-    h = static_cast<const SdlTexture*>(texture)->Handle();
+    const auto* sdlTex = static_cast<const SdlTexture*>(texture);
+    h = sdlTex->Handle();
     if (!h) return;
-    SetMods(h, {255, 255, 255, 255});
+    bool blend = !sdlTex->Opaque();
+    for (int i = 0; i < vertexCount && !blend; ++i) blend = vertices[i].color.a != 255;
+    SetMods(h, {255, 255, 255, 255}, blend);
   }
   int count = indices ? indexCount : vertexCount;
   _stats.triangles += count / 3;

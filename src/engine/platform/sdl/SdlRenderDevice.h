@@ -26,12 +26,16 @@ class SdlTexture final : public Texture {
   void SetFilter(TextureFilter filter) override;
   bool Valid() const override { return _handle != nullptr; }
   SDL_Texture* Handle() const { return _handle; }
+  // Every pixel fully opaque (known for static textures filled in one go): such a texture drawn
+  // untinted needs no blending, which saves the software rasteriser a read of every pixel.
+  bool Opaque() const { return _opaque; }
 
  private:
   friend class SdlRenderDevice;
   void Orphan();  // the device is going away
   SdlRenderDevice* _device;
   SDL_Texture* _handle;
+  bool _opaque = false;
 };
 
 class SdlRenderDevice final : public RenderDevice {
