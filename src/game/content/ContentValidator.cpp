@@ -15,30 +15,15 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
 #include "game/content/LevelBuilder.h"
+#include "game/content/PlayField.h"
 #include "game/core/GameConstants.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelResult.h"
 
 namespace game {
 
-const std::vector<eng::Color>& WinBackgroundColors() {
-  static const std::vector<eng::Color> colors = [] {
-    std::vector<eng::Color> out;
-    for (const char* hex : {"#FFE8A3", "#BDE0FE", "#FFD6E8", "#CDEAC0", "#E2D4FF"}) {
-      eng::Color c;
-      eng::Color::FromHex(hex, c);
-      out.push_back(c);
-    }
-    return out;
-  }();
-  return colors;
-}
 
 namespace {
-
-// Matches the play field's camera (see MainScene): the scoring camera frames the same view.
-constexpr float kCameraSize = 0.6f;
-const eng::Vector3 kCameraPosition{0.0f, -0.25f, -10.0f};
 
 class Checker {
  public:

@@ -28,7 +28,4 @@ struct ContentReport {
 
 ContentReport ValidateContent(eng::App& app);
 
-// The win backgrounds of the play field (the environment's colours).
-const std::vector<eng::Color>& WinBackgroundColors();
-
 }  // namespace game

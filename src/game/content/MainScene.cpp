@@ -16,6 +16,7 @@
 #include "game/analytics/AppsFlyerAnalytics.h"
 #include "game/analytics/FacebookAnalytics.h"
 #include "game/content/LevelBuilder.h"
+#include "game/content/PlayField.h"
 #include "game/core/GameData.h"
 #include "game/core/GameEngine.h"
 #include "game/gameplay/GameCamera2D.h"
@@ -26,10 +27,6 @@
 namespace game {
 
 namespace {
-
-// The camera frames the painting window in the upper middle of a portrait screen.
-constexpr float kCameraSize = 0.6f;
-const eng::Vector3 kCameraPosition{0.0f, -0.25f, -10.0f};
 
 // Keeps the scene's data assets alive as long as the scene.
 class SceneAssets : public eng::Component {
@@ -129,7 +126,7 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   env.background = &background;
   env.redColor = Hex("#FFB3B3");
   env.greenColor = Hex("#B8F5C0");
-  env.bgColors = {Hex("#FFE8A3"), Hex("#BDE0FE"), Hex("#FFD6E8"), Hex("#CDEAC0"), Hex("#E2D4FF")};
+  env.bgColors = WinBackgroundColors();
   env.winKonfetti = &confetti;
   env.rosete = &rosette;
   env.lights = &lights;
