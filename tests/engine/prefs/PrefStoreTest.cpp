@@ -89,6 +89,8 @@ class FilePrefStoreTest : public ::testing::Test {
 struct StoreMaker {
   const char* name;
   std::function<std::unique_ptr<eng::PrefStore>(const fs::path& dir, eng::Log& log)> make;
+  // Test listings show the case by its name.
+  friend void PrintTo(const StoreMaker& c, std::ostream* os) { *os << c.name; }
 };
 
 class PrefStoreContract : public FilePrefStoreTest,
@@ -167,6 +169,8 @@ struct CorruptCase {
   const char* name;
   std::string content;
   const char* problem;  // what the error line must say
+  // Test listings show the case by its name.
+  friend void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CorruptFile : public FilePrefStoreTest, public ::testing::WithParamInterface<CorruptCase> {};
@@ -239,6 +243,8 @@ struct UnwritableCase {
   bool rootIgnoresIt;  // root writes into read-only folders anyway
   // Makes the situation under `root` and returns the data folder to use.
   std::function<fs::path(const fs::path& root)> prepare;
+  // Test listings show the case by its name.
+  friend void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnwritableFolder : public FilePrefStoreTest,
