@@ -26,11 +26,6 @@ namespace {
 constexpr float kBotStepPixels = 18.0f;  // finger travel per frame
 constexpr int kBotHoldFrames = 8;        // still frames before lifting, so the last sample counts
 constexpr int kBotMaxTries = 5;
-
-std::map<int, LevelDefinition>& BotDefinitions() {
-  static std::map<int, LevelDefinition> defs;
-  return defs;
-}
 }  // namespace
 
 void LevelSession::Inject(eng::Container& container) {
@@ -118,9 +113,8 @@ void LevelSession::OnEnd(bool won) {
   }
   if (_options.mode == Mode::Autoplay) {
     Level* asset = _levelController->GetLevel(_index);
-    const auto& defs = BotDefinitions();
-    auto it = defs.find(_index);
-    BotResult r{_index, it != defs.end() ? it->second.title : (asset ? asset->Name() : ""), won, won ? stars : 0,
+    auto it = _botDefinitions.find(_index);
+    BotResult r{_index, it != _botDefinitions.end() ? it->second.title : (asset ? asset->Name() : ""), won, won ? stars : 0,
                 level ? level->BadPoints() : 0, static_cast<long>(GetApp().FrameCount() - _levelStartFrame)};
     _botResults.push_back(r);
     std::printf("level %2d %-12s %s  stars %d  bad points %3d  frames %5ld\n", r.index, r.title.c_str(),
@@ -208,7 +202,7 @@ void LevelSession::BotStep() {
 }
 
 void LevelSession::BotSweep() {
-  auto& defs = BotDefinitions();
+  auto& defs = _botDefinitions;
   if (!defs.count(_index)) {
     std::vector<ContentProblem> problems;
     LevelDefinition def;

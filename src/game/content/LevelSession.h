@@ -13,12 +13,14 @@
 //
 // Results go to the log: "won, stars S" or "lost".
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/content/LevelDefinition.h"
 
 namespace game {
 
@@ -75,6 +77,7 @@ class LevelSession : public eng::Component {
     long frames;
   };
   std::vector<BotResult> _botResults;
+  std::map<int, LevelDefinition> _botDefinitions;  // the sweep paths, read when first needed
   int64_t _levelStartFrame = 0;
   std::vector<eng::Vector2> _botPath;  // finger positions, logical screen pixels
   size_t _botCursor = 0;
