@@ -67,6 +67,12 @@ struct Color {
   }
   // "#RRGGBB" or "#RRGGBBAA"; returns false on anything else.
   static bool FromHex(const char* text, Color& out);
+  // A colour written in code as "#RRGGBB" or "#RRGGBBAA" (anything else gives opaque black).
+  static Color Hex(const char* text) {
+    Color c = Black();
+    FromHex(text, c);
+    return c;
+  }
 };
 
 // 8-bit RGBA colour, as stored in images.

@@ -199,9 +199,7 @@ void Scene::RemoveFromUpdates(Component& c) {
     if (it != _pendingAdd.end()) _pendingAdd.erase(it);
   }
   c._updateSlot = kNoSlot;
-  auto ps = std::find(_pendingStart.begin(), _pendingStart.end(), &c);
-  if (ps != _pendingStart.end()) *ps = nullptr;
-  std::erase(_pendingStart, nullptr);
+  std::erase(_pendingStart, &c);
   auto pc = std::find(_constructed.begin(), _constructed.end(), &c);
   if (pc != _constructed.end()) _constructed.erase(pc);
 }

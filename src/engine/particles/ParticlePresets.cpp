@@ -51,10 +51,8 @@ void ParticlePresets::Confetti(ParticleSystem& system, float width, float height
   s.flipFrequency = {0.3f, 1.2f};
   // The stage colours of the art direction.
   s.palette.clear();
-  for (const char* hex : {"#FF6B6B", "#FFD93D", "#6BCB77", "#4D96FF", "#9B5DE5", "#FF9F68", "#F15BB5"}) {
-    Color c;
-    if (Color::FromHex(hex, c)) s.palette.push_back(c);
-  }
+  for (const char* hex : {"#FF6B6B", "#FFD93D", "#6BCB77", "#4D96FF", "#9B5DE5", "#FF9F68", "#F15BB5"})
+    s.palette.push_back(Color::Hex(hex));
   s.sprites.clear();
   for (const Sprite& piece : pieces)
     if (piece.Valid()) s.sprites.push_back(piece);

@@ -6,13 +6,7 @@
 namespace eng {
 
 void MeshRenderer::WorldCorners(Vector3 (&out)[4]) const {
-  float x0 = -_pivot.x * _size.x, x1 = (1 - _pivot.x) * _size.x;
-  float y0 = -_pivot.y * _size.y, y1 = (1 - _pivot.y) * _size.y;
-  const Node& n = GetNode();
-  out[0] = n.TransformPoint({x0, y0, 0});
-  out[1] = n.TransformPoint({x1, y0, 0});
-  out[2] = n.TransformPoint({x1, y1, 0});
-  out[3] = n.TransformPoint({x0, y1, 0});
+  PivotedQuadCorners(GetNode(), _size, _pivot, out);
 }
 
 Vector2 MeshRenderer::WorldToQuad(Vector3 world) const {

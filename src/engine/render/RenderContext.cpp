@@ -1,5 +1,7 @@
 #include "engine/render/RenderContext.h"
 
+#include "engine/render/Renderer.h"
+
 #include <cmath>
 
 namespace eng {
@@ -59,14 +61,7 @@ void RenderContext::DrawSprite(const Texture* texture, IntRect src, Vector3 cent
     return WorldToPixel({center.x + x * c - y * s, center.y + x * s + y * c, center.z});
   };
   Vector2 px[4] = {at(-hx, -hy), at(hx, -hy), at(hx, hy), at(-hx, hy)};
-  if (flipX) {
-    std::swap(px[0], px[1]);
-    std::swap(px[2], px[3]);
-  }
-  if (flipY) {
-    std::swap(px[0], px[3]);
-    std::swap(px[1], px[2]);
-  }
+  FlipQuadCorners(px, flipX, flipY);
   DrawQuadPixelsUv(texture, SrcToUv(texture, src), px, color);
 }
 

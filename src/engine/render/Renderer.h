@@ -15,11 +15,32 @@
 //     }
 //   };
 
+#include <utility>
+
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 namespace eng {
 
 class RenderContext;
+class Node;
+
+// The four world corners (bottom-left, bottom-right, top-right, top-left) of a quad of `size`
+// world units on `node`, its pivot (0..1, (0, 0) bottom-left) on the node's position.
+void PivotedQuadCorners(const Node& node, Vector2 size, Vector2 pivot, Vector3 (&out)[4]);
+
+// Mirrors a quad's corners (in the order above) so its texture shows flipped.
+template <typename P>
+void FlipQuadCorners(P (&corners)[4], bool flipX, bool flipY) {
+  if (flipX) {
+    std::swap(corners[0], corners[1]);
+    std::swap(corners[2], corners[3]);
+  }
+  if (flipY) {
+    std::swap(corners[0], corners[3]);
+    std::swap(corners[1], corners[2]);
+  }
+}
 
 class Renderer : public Component {
  public:

@@ -112,24 +112,8 @@ Sprite TextureCache::SvgSprite(std::string_view path, Vector2 worldSize, float p
 }
 
 size_t TextureCache::UnloadUnused() {
-  size_t dropped = 0;
-  for (auto it = _textures.begin(); it != _textures.end();) {
-    if (it->second.use_count() == 1) {
-      it = _textures.erase(it);
-      ++dropped;
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = _images.begin(); it != _images.end();) {
-    if (it->second.use_count() == 1) {
-      it = _images.erase(it);
-      ++dropped;
-    } else {
-      ++it;
-    }
-  }
-  return dropped;
+  auto unused = [](const auto& entry) { return entry.second.use_count() == 1; };
+  return std::erase_if(_textures, unused) + std::erase_if(_images, unused);
 }
 
 }  // namespace eng

@@ -90,7 +90,6 @@ class Checker {
 
   void CheckLevel(const std::string& file) {
     LevelDefinition def;
-    size_t before = _report.problems.size();
     if (!LoadLevelDefinition(_app, file, def, _report.problems)) return;
     ++_report.levels;
     for (size_t i = 0; i < def.stages.size(); ++i) {
@@ -109,7 +108,6 @@ class Checker {
         Problem(file, "tutorial[" + std::to_string(i) + "]", "lies outside the 512 × 512 art frame");
     }
     CheckCharacter(file, def);
-    (void)before;
   }
 
   void CheckCharacter(const std::string& file, const LevelDefinition& def) {

@@ -134,8 +134,6 @@ Human& BuildPainter(eng::App& app, eng::Node& parent, const LevelDefinition& def
   for (const char* look : {"neutral", "happy", "sad"})
     looks[look] = LoadSprite(app, dir + "head_" + look + ".svg", {headW * k, headH * k}, headPivot);
 
-  float armW = dim("arm", "w", 60);
-  (void)armW;
   eng::Node& arm = body.CreateChild("Arm");
   arm.SetLocalPosition({(px("arm", "shoulder", 0, 174) - bodyW / 2) * k, (bodyH / 2 - px("arm", "shoulder", 1, 62)) * k, 0});
   partSprite("arm", dir + "arm.svg", arm, SortingOrder::Painter + 2);

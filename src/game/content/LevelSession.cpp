@@ -55,12 +55,16 @@ void LevelSession::Start() {
     case Mode::Autoplay:
       Play(0);
       break;
-    case Mode::Sequence: {
-      int stored = PrefsManager::LevelIndex();
-      Play(static_cast<int>((static_cast<long long>(stored) + 1) % count));
+    case Mode::Sequence:
+      Play(LevelAfterProgress());
       break;
-    }
   }
+}
+
+int LevelSession::LevelAfterProgress() const {
+  // The level after the stored progress, wrapping round to the first after the last.
+  long long next = static_cast<long long>(PrefsManager::LevelIndex()) + 1;
+  return static_cast<int>(next % _levelController->LevelsCount());
 }
 
 void LevelSession::Play(int index) {
@@ -116,7 +120,6 @@ void LevelSession::OnEnd(bool won) {
     auto it = _botDefinitions.find(_index);
     BotResult r{_index, it != _botDefinitions.end() ? it->second.title : (asset ? asset->Name() : ""), won, won ? stars : 0,
                 level ? level->BadPoints() : 0, static_cast<long>(GetApp().FrameCount() - _levelStartFrame)};
-    _botResults.push_back(r);
     std::printf("level %2d %-12s %s  stars %d  bad points %3d  frames %5ld\n", r.index, r.title.c_str(),
                 r.won ? "won " : "LOST", r.stars, r.badPoints, r.frames);
     std::fflush(stdout);
@@ -132,17 +135,15 @@ eng::Routine LevelSession::AfterEnd(bool won) {
       Play(_index);
       break;
     case Mode::Sequence:
-      Play(won ? static_cast<int>((static_cast<long long>(PrefsManager::LevelIndex()) + 1) % count) : _index);
+      Play(won ? LevelAfterProgress() : _index);
       break;
     case Mode::Autoplay:
       if (_index + 1 < count) {
         Play(_index + 1);
       } else {
-        int won_ = 0;
-        for (auto& r : _botResults) won_ += r.won ? 1 : 0;
-        std::printf("autoplay: %d of %zu levels won\n", won_, _botResults.size());
+        std::printf("autoplay: %d of %d levels won\n", _wins, _wins + _losses);
         std::fflush(stdout);
-        GetApp().Quit(won_ == static_cast<int>(_botResults.size()) ? 0 : 1);
+        GetApp().Quit(_losses == 0 ? 0 : 1);
       }
       break;
   }

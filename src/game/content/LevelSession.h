@@ -52,6 +52,7 @@ class LevelSession : public eng::Component {
 
  private:
   void Play(int index);
+  int LevelAfterProgress() const;
   void OnEnd(bool won);
   eng::Routine AfterEnd(bool won);
   void BotStep();
@@ -76,7 +77,6 @@ class LevelSession : public eng::Component {
     int badPoints;
     long frames;
   };
-  std::vector<BotResult> _botResults;
   std::map<int, LevelDefinition> _botDefinitions;  // the sweep paths, read when first needed
   int64_t _levelStartFrame = 0;
   std::vector<eng::Vector2> _botPath;  // finger positions, logical screen pixels

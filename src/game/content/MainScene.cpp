@@ -37,12 +37,6 @@ class SceneAssets : public eng::Component {
   GameData _gameData;
 };
 
-eng::Color Hex(const char* text) {
-  eng::Color c;
-  eng::Color::FromHex(text, c);
-  return c;
-}
-
 eng::Sprite Svg(eng::App& app, const char* path, eng::Vector2 size) {
   auto* cache = app.GetSystem<eng::TextureCache>();
   return cache ? cache->SvgSprite(path, size) : eng::Sprite{};
@@ -67,7 +61,7 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   auto& camera = cameraNode.AddComponent<eng::Camera>();
   camera.SetOrthographicSize(kCameraSize);
   camera.SetCullingMask((1u << 0) | (visible >= 0 ? 1u << visible : 0u));
-  camera.SetBackgroundColor(Hex("#F3ECFF"));
+  camera.SetBackgroundColor(eng::Color::Hex("#F3ECFF"));
   if (auto* cache = app.GetSystem<eng::TextureCache>()) cache->SetPixelsPerUnit(camera.PixelsPerUnit());
   // The brushes paint through the main camera, at the painting point above the finger.
   if (auto* paint = app.GetSystem<eng::PaintSystem>()) paint->SetCamera(&camera);
@@ -124,8 +118,8 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   auto& environment = envNode.AddComponent<GameEnvironment>();
   GameEnvironment::Content env;
   env.background = &background;
-  env.redColor = Hex("#FFB3B3");
-  env.greenColor = Hex("#B8F5C0");
+  env.redColor = eng::Color::Hex("#FFB3B3");
+  env.greenColor = eng::Color::Hex("#B8F5C0");
   env.bgColors = WinBackgroundColors();
   env.winKonfetti = &confetti;
   env.rosete = &rosette;
