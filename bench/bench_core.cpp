@@ -51,8 +51,10 @@ class Ticker final : public eng::Component {
  private:
   eng::Routine Loop() {
     for (;;) {
-      if (_everyFrame) co_await eng::NextFrame();
-      else co_await eng::WaitSeconds(_wait);
+      if (_everyFrame)
+        co_await eng::NextFrame();
+      else
+        co_await eng::WaitSeconds(_wait);
       ++g_resumes;
     }
   }

@@ -42,7 +42,6 @@
 
 #include "AllocCounter.h"
 #include "engine/app/App.h"
-#include "engine/app/Runner.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/input/PointerInput.h"
@@ -52,16 +51,17 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
-#include "game/content/Game.h"
-#include "game/content/LevelBuilder.h"
+#include "engine/runner/Runner.h"
 #include "game/content/LevelDefinition.h"
-#include "game/content/LevelSession.h"
-#include "game/content/MainScene.h"
 #include "game/core/Prefs.h"
+#include "game/devtools/LevelSession.h"
 #include "game/gameplay/GameCamera2D.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefab.h"
 #include "game/levels/LevelResult.h"
+#include "game/program/Game.h"
+#include "game/scene/LevelBuilder.h"
+#include "game/scene/MainScene.h"
 
 extern "C" {
 volatile int g_inTimedStep = 0;
@@ -70,12 +70,12 @@ volatile int g_inTimedStep = 0;
 namespace {
 
 constexpr float kDt = 1.0f / 60;
-constexpr float kStepPx = 15.0f;      // finger travel per frame (logical px)
-constexpr float kHalfSweepPx = 165;   // horizontal half-width of the back-and-forth
-constexpr float kDriftPx = 1.5f;      // vertical drift per frame, so sweeps also reach new paint
-constexpr float kHalfDriftPx = 70;    // vertical half-range of the drift
-constexpr int kSetupFrames = 3;       // frames RunApp steps before the benchmark takes over
-constexpr int kWarmupHeldFrames = 60; // held frames before timing starts
+constexpr float kStepPx = 15.0f;       // finger travel per frame (logical px)
+constexpr float kHalfSweepPx = 165;    // horizontal half-width of the back-and-forth
+constexpr float kDriftPx = 1.5f;       // vertical drift per frame, so sweeps also reach new paint
+constexpr float kHalfDriftPx = 70;     // vertical half-range of the drift
+constexpr int kSetupFrames = 3;        // frames RunApp steps before the benchmark takes over
+constexpr int kWarmupHeldFrames = 60;  // held frames before timing starts
 constexpr int kMaxRecoveryFrames = 1200;
 
 // Triangle wave through 0 with the given half-amplitude, `t` in the same units.
@@ -103,11 +103,13 @@ struct LevelWorld {
       game::LevelController::SetAssetLoader(game::MakeLevelAssetLoader(a));
       game::MainSceneOptions mainOptions;
       mainOptions.session = game::LevelSession::Options{game::LevelSession::Mode::Repeat, 0};
-      a.RegisterScene("Main", [mainOptions](eng::Scene& scene) { game::BuildMainScene(scene, mainOptions); });
+      a.RegisterScene(
+          "Main", [mainOptions](eng::Scene& scene) { game::BuildMainScene(scene, mainOptions); });
       return a.Launch("Main");
     });
     if (rc != 0) {
-      error = "RunApp set-up failed with exit code " + std::to_string(rc) + ": " + app->FailureMessage();
+      error = "RunApp set-up failed with exit code " + std::to_string(rc) + ": " +
+              app->FailureMessage();
       return;
     }
     auto* platform = app->GetSystem<eng::PlatformSystem>();
@@ -117,7 +119,8 @@ struct LevelWorld {
       return;
     }
     if (device->IsSoftware()) {
-      error = std::string("no GL renderer through the offscreen driver (got ") + std::string(device->Name()) + ")";
+      error = std::string("no GL renderer through the offscreen driver (got ") +
+              std::string(device->Name()) + ")";
       return;
     }
     input = app->GetSystem<eng::PointerInput>();
@@ -145,7 +148,8 @@ struct LevelWorld {
   eng::Vector2 Finger(long k) const {
     float t = static_cast<float>(k);
     // The shape is wider than high around the middle of the apple: sweep across, drift in y.
-    return {centre.x + Triangle(t * kStepPx, kHalfSweepPx), centre.y + 40 + Triangle(t * kDriftPx, kHalfDriftPx)};
+    return {centre.x + Triangle(t * kStepPx, kHalfSweepPx),
+            centre.y + 40 + Triangle(t * kDriftPx, kHalfDriftPx)};
   }
 
   int64_t NextFrame() const { return app->FrameCount() + 1; }
@@ -229,7 +233,9 @@ struct ClassStats {
     allocs += a;
   }
   double Mean() const { return frames ? sum / static_cast<double>(frames) : 0; }
-  double AllocsPerFrame() const { return frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0; }
+  double AllocsPerFrame() const {
+    return frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+  }
 };
 
 // finish: false — App::Step alone, as the game steps headless (GL work of one frame overlaps the
@@ -299,10 +305,12 @@ void DragFrames(benchmark::State& state, bool finish) {
     const bool ended = !level->AllowInput();  // lost (or won) in this frame: a one-off event
     (ended ? endings : sampled ? sampling : other).Add(ms, allocs);
     if (log)
-      std::fprintf(log, "%lld\t%.4f\t%d\t%d\t%lld\t%ld\t%d\n", static_cast<long long>(w->app->FrameCount()), ms,
-                   sampled ? 1 : 0, result->RenderCounter(), allocs, restarts, level->BadPoints());
+      std::fprintf(log, "%lld\t%.4f\t%d\t%d\t%lld\t%ld\t%d\n",
+                   static_cast<long long>(w->app->FrameCount()), ms, sampled ? 1 : 0,
+                   result->RenderCounter(), allocs, restarts, level->BadPoints());
     if (w->paint->LastPaintedSurfaceCount() > 0) ++painted;
-    if (eng::Vector3::SqrDistance(hitBefore, level->LastHitPoint()) > game::LevelPrefab::kMoveThresholdSqr)
+    if (eng::Vector3::SqrDistance(hitBefore, level->LastHitPoint()) >
+        game::LevelPrefab::kMoveThresholdSqr)
       ++strokeSamples;
   }
 
@@ -336,11 +344,16 @@ void DragFrames(benchmark::State& state, bool finish) {
   state.counters["stroke_sample_frac"] = static_cast<double>(strokeSamples) / frames;
   state.counters["restarts"] = static_cast<double>(restarts);
   state.counters["recovery_frames"] = static_cast<double>(recoveryFrames);
-  state.SetLabel(std::string(w->device->Name()) + ", finger centre (" + std::to_string(std::lround(w->centre.x)) +
-                 ", " + std::to_string(std::lround(w->centre.y)) + ")");
+  state.SetLabel(std::string(w->device->Name()) + ", finger centre (" +
+                 std::to_string(std::lround(w->centre.x)) + ", " +
+                 std::to_string(std::lround(w->centre.y)) + ")");
 }
-void BM_DragFrame(benchmark::State& state) { DragFrames(state, false); }
-void BM_DragFrameFinished(benchmark::State& state) { DragFrames(state, true); }
+void BM_DragFrame(benchmark::State& state) {
+  DragFrames(state, false);
+}
+void BM_DragFrameFinished(benchmark::State& state) {
+  DragFrames(state, true);
+}
 BENCHMARK(BM_DragFrame)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragFrameFinished)->UseManualTime()->Iterations(1500)->Unit(benchmark::kMillisecond);
 

@@ -41,23 +41,35 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return ::operator new(size); }
+void* operator new[](std::size_t size) {
+  return ::operator new(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(size ? size : 1);
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return ::operator new(size, tag);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
 constexpr int kCanvasPixels = 512;
-constexpr float kCanvasWorld = 5.0f;          // 960 screen px across at 192 px per unit
-constexpr float kScreenPxPerUnit = 192.0f;    // orthographic size 5 on a 1920 px high screen
-constexpr float kStepScreenPx = 30.0f;        // pointer travel per frame
+constexpr float kCanvasWorld = 5.0f;        // 960 screen px across at 192 px per unit
+constexpr float kScreenPxPerUnit = 192.0f;  // orthographic size 5 on a 1920 px high screen
+constexpr float kStepScreenPx = 30.0f;      // pointer travel per frame
 constexpr int kFramesPerStroke = 60;
 
 struct PaintBench {
@@ -86,14 +98,17 @@ struct PaintBench {
         eng::Vector2{kCanvasWorld, kCanvasWorld}, kCanvasPixels, kCanvasPixels);
     eng::Node& hiddenNode = scene.CreateNode("Hidden");
     hiddenNode.SetLocalPosition({0, 0, 1});
-    hidden = &hiddenNode.AddComponent<eng::PaintSurface>(eng::Vector2{kCanvasWorld, kCanvasWorld}, kCanvasPixels,
-                                                         kCanvasPixels);
+    hidden = &hiddenNode.AddComponent<eng::PaintSurface>(eng::Vector2{kCanvasWorld, kCanvasWorld},
+                                                         kCanvasPixels, kCanvasPixels);
     hidden->SetPaintColorOverride(eng::Color::Black());
     if (platform) {
-      visible->SetTexture(platform->Device().CreateTexture(kCanvasPixels, kCanvasPixels, eng::TextureKind::Streaming));
-      hidden->SetTexture(platform->Device().CreateTexture(kCanvasPixels, kCanvasPixels, eng::TextureKind::Streaming));
+      visible->SetTexture(platform->Device().CreateTexture(kCanvasPixels, kCanvasPixels,
+                                                           eng::TextureKind::Streaming));
+      hidden->SetTexture(platform->Device().CreateTexture(kCanvasPixels, kCanvasPixels,
+                                                          eng::TextureKind::Streaming));
     }
-    brush = &scene.CreateNode("Brush").AddComponent<eng::Brush>(eng::Color{1.0f, 0.42f, 0.42f, 1}, 0.2f);
+    brush = &scene.CreateNode("Brush").AddComponent<eng::Brush>(eng::Color{1.0f, 0.42f, 0.42f, 1},
+                                                                0.2f);
   }
   ~PaintBench() {
     // Textures go before their device.
@@ -136,8 +151,10 @@ void BM_PaintFrame(benchmark::State& state, bool withTextures) {
   for (auto _ : state) bench.Frame();
   const long long allocs = g_allocations.load() - allocsBefore;
   const int uploads = bench.visible->UploadCount() + bench.hidden->UploadCount() - uploadsBefore;
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
-  state.counters["uploads_per_frame"] = static_cast<double>(uploads) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocs) / static_cast<double>(state.iterations());
+  state.counters["uploads_per_frame"] =
+      static_cast<double>(uploads) / static_cast<double>(state.iterations());
   if (withTextures) {
     state.SetLabel(bench.platform ? "device " + std::string(bench.platform->Device().Name())
                                   : "CPU only: no render device (" + bench.platformError + ")");
@@ -149,7 +166,15 @@ void BM_PaintFrame(benchmark::State& state, bool withTextures) {
 }  // namespace
 
 // Argument: brush radius in screen pixels (the canvas shows 512 px over 960 screen px).
-BENCHMARK_CAPTURE(BM_PaintFrame, upload, true)->Arg(24)->Arg(48)->Arg(96)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_PaintFrame, cpu, false)->Arg(24)->Arg(48)->Arg(96)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PaintFrame, upload, true)
+    ->Arg(24)
+    ->Arg(48)
+    ->Arg(96)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PaintFrame, cpu, false)
+    ->Arg(24)
+    ->Arg(48)
+    ->Arg(96)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,15 +1,14 @@
 // Brushline: the program. Parses the command line and runs the game on a window or headless.
 
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/app/App.h"
-#include "engine/app/Runner.h"
+#include "engine/runner/Runner.h"
 #include "game/content/ContentValidator.h"
-#include "game/content/Game.h"
+#include "game/program/Game.h"
 
 int main(int argc, char** argv) {
   // --- Options --------------------------------------------------------------------------------
@@ -22,21 +21,28 @@ int main(int argc, char** argv) {
   int playLevel = -1;
   bool autoplay = false;
   long long seed = -1;
-  cli.add_flag("--headless", run.headless, "Run without a window: offscreen driver, fixed 1/60 s frames");
+  cli.add_flag("--headless", run.headless,
+               "Run without a window: offscreen driver, fixed 1/60 s frames");
   cli.add_flag("--software", run.software, "Use the software renderer");
   cli.add_option("--frames", run.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
-  cli.add_option("--input-script", run.inputScript, "Pointer events: one 'FRAME down|move|up X Y' per line")
+  cli.add_option("--input-script", run.inputScript,
+                 "Pointer events: one 'FRAME down|move|up X Y' per line")
       ->check(CLI::ExistingFile);
-  cli.add_option("--data-dir", options.dataDir, "Folder for saves (prefs.json) and analytics.jsonl");
+  cli.add_option("--data-dir", options.dataDir,
+                 "Folder for saves (prefs.json) and analytics.jsonl");
   cli.add_option("--content", run.contentDir, "Content folder")->check(CLI::ExistingDirectory);
   cli.add_option("--screenshot", screenshots, "FRAME:PATH, write a PNG of that frame (repeatable)");
   cli.add_option("--window", window, "Window size WxH in pixels");
-  cli.add_option("--seed", seed, "Seed of the shared random generator")->check(CLI::NonNegativeNumber);
-  auto* validate = cli.add_option("--validate-content", validateDir, "Check the content (optionally of DIR) and exit")
-                       ->expected(0, 1);
-  cli.add_option("--play-level", playLevel, "Developer: play level N, restarting it after a win or a loss")
+  cli.add_option("--seed", seed, "Seed of the shared random generator")
       ->check(CLI::NonNegativeNumber);
-  cli.add_flag("--autoplay", autoplay, "Developer: a bot paints every level headless and prints the results");
+  auto* validate = cli.add_option("--validate-content", validateDir,
+                                  "Check the content (optionally of DIR) and exit")
+                       ->expected(0, 1);
+  cli.add_option("--play-level", playLevel,
+                 "Developer: play level N, restarting it after a win or a loss")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_flag("--autoplay", autoplay,
+               "Developer: a bot paints every level headless and prints the results");
   cli.add_option("--scene", options.firstScene, "Developer: start in another scene (e.g. Example)");
   CLI11_PARSE(cli, argc, argv);
 
@@ -75,8 +81,10 @@ int main(int argc, char** argv) {
       game::Game::ConfigureLayers(a);
       game::ContentReport report = game::ValidateContent(a);
       for (const auto& p : report.problems) std::printf("%s\n", p.ToString().c_str());
-      if (report.Ok()) std::printf("content ok: %d levels, %d stages\n", report.levels, report.stages);
-      else std::printf("content has %zu problem(s)\n", report.problems.size());
+      if (report.Ok())
+        std::printf("content ok: %d levels, %d stages\n", report.levels, report.stages);
+      else
+        std::printf("content has %zu problem(s)\n", report.problems.size());
       a.Quit(report.Ok() ? 0 : 1);
       return true;
     });

@@ -2,9 +2,8 @@
 // preference file across launches.
 
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "scenario/ScenarioSupport.h"
 
@@ -27,8 +26,8 @@ TEST(InputScript, ABadLineStopsTheRunNamingTheLine) {
     TempDir dir;
     const std::string file = dir / "bad.txt";
     WriteFile(file, c.text);
-    RunResult run = RunBrushline("--headless --frames 5 --input-script " + Quote(file) + " --data-dir " +
-                                 Quote(dir / "data"));
+    RunResult run = RunBrushline("--headless --frames 5 --input-script " + Quote(file) +
+                                 " --data-dir " + Quote(dir / "data"));
     EXPECT_NE(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.Has(file + ":" + std::to_string(c.line) + ": ")) << run.output;
   }
@@ -59,7 +58,9 @@ TEST(ValidateContent, ABrokenCopyFailsNamingFileAndField) {
   } cases[] = {
       {"thresholds falling",
        [&](const fs::path& content) {
-         EditJson(content / levels / "Level_3.json", [](auto& d) { d["thresholds"] = {50, 40, 90}; });
+         EditJson(content / levels / "Level_3.json", [](auto& d) {
+           d["thresholds"] = {50, 40, 90};
+         });
        },
        levels + "Level_3.json: thresholds: "},
       {"no win trigger",
@@ -71,10 +72,12 @@ TEST(ValidateContent, ABrokenCopyFailsNamingFileAndField) {
       {"missing art",
        [&](const fs::path& content) {
          nlohmann::json d = nlohmann::json::parse(ReadFile(content / levels / "Level_1.json"));
-         std::string art = d["art"].get<std::string>() + "/" + d["stages"][0]["name"].get<std::string>() + "_fill.svg";
+         std::string art = d["art"].get<std::string>() + "/" +
+                           d["stages"][0]["name"].get<std::string>() + "_fill.svg";
          fs::remove(content / art);
        },
-       levels + "Level_1.json: stages[0]: names art/levels/sun/rays_fill.svg, which does not exist"},
+       levels +
+           "Level_1.json: stages[0]: names art/levels/sun/rays_fill.svg, which does not exist"},
       {"gap in the indexes",  // the last level moved one index up
        [&](const fs::path& content) {
          fs::rename(content / levels / Level(last), content / levels / Level(last + 1));
@@ -90,7 +93,8 @@ TEST(ValidateContent, ABrokenCopyFailsNamingFileAndField) {
     RunResult run = RunBrushline("--validate-content " + Quote(content.string()));
     EXPECT_NE(run.exitCode, 0) << run.output;
     bool found = false;
-    for (const std::string& line : Lines(run.output)) found = found || line.rfind(c.problem, 0) == 0;
+    for (const std::string& line : Lines(run.output))
+      found = found || line.rfind(c.problem, 0) == 0;
     EXPECT_TRUE(found) << "no line starts with '" << c.problem << "' in\n" << run.output;
   }
 }
@@ -99,7 +103,8 @@ TEST(Prefs, EveryLaunchLeavesFirstBootAtZero) {
   TempDir dir;
   for (int launch = 1; launch <= 2; ++launch) {
     SCOPED_TRACE(launch);
-    RunResult run = RunBrushline("--headless --frames 120 --data-dir " + Quote(dir.Path().string()));
+    RunResult run =
+        RunBrushline("--headless --frames 120 --data-dir " + Quote(dir.Path().string()));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     nlohmann::json prefs = nlohmann::json::parse(ReadFile(dir.Path() / "prefs.json"));
     EXPECT_EQ(prefs.value("first_boot", -1), 0) << prefs.dump();

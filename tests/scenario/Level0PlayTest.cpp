@@ -23,7 +23,8 @@ game::LevelDefinition Level0() {
 // (the strokes after that touch up what the rows already painted).
 std::vector<eng::Vector2> Rows(const std::vector<eng::Vector2>& sweep) {
   for (size_t i = 1; i < sweep.size(); ++i)
-    if (sweep[i].y < sweep[i - 1].y - 10) return {sweep.begin(), sweep.begin() + static_cast<long>(i)};
+    if (sweep[i].y < sweep[i - 1].y - 10)
+      return {sweep.begin(), sweep.begin() + static_cast<long>(i)};
   return sweep;
 }
 
@@ -60,9 +61,9 @@ TEST(Level0, ACarefulSweepWins) {
     TempDir dir;
     ScriptWriter script = CarefulSweep(def, c.rowsOnly);
     WriteFile(dir / "sweep.txt", script.Text());
-    RunResult run = RunBrushline("--headless --play-level 0 --input-script " + Quote(dir / "sweep.txt") +
-                                 " --data-dir " + Quote(dir / "data") + " --frames " +
-                                 std::to_string(script.Frame() - 40));
+    RunResult run = RunBrushline("--headless --play-level 0 --input-script " +
+                                 Quote(dir / "sweep.txt") + " --data-dir " + Quote(dir / "data") +
+                                 " --frames " + std::to_string(script.Frame() - 40));
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.Has(c.result)) << run.output;
     EXPECT_FALSE(run.Has("lost")) << run.output;
@@ -91,9 +92,9 @@ TEST(Level0, ScribblingBesideTheShapeLoses) {
   TempDir dir;
   WriteFile(dir / "scribble.txt", script.Text());
   // Stop before the level restarts (3 s after the loss).
-  RunResult run = RunBrushline("--headless --play-level 0 --input-script " + Quote(dir / "scribble.txt") +
-                               " --data-dir " + Quote(dir / "data") + " --frames " +
-                               std::to_string(script.Frame() + 20));
+  RunResult run = RunBrushline("--headless --play-level 0 --input-script " +
+                               Quote(dir / "scribble.txt") + " --data-dir " + Quote(dir / "data") +
+                               " --frames " + std::to_string(script.Frame() + 20));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(run.Has("lost")) << run.output;
   EXPECT_FALSE(run.Has("won, stars")) << run.output;

@@ -25,7 +25,7 @@ namespace scenario {
 namespace fs = std::filesystem;
 
 struct RunResult {
-  int exitCode = -1;  // -1: killed by a signal or not started
+  int exitCode = -1;   // -1: killed by a signal or not started
   std::string output;  // stdout and stderr, interleaved
   bool Has(const std::string& text) const { return output.find(text) != std::string::npos; }
 };
@@ -57,8 +57,8 @@ class TempDir {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "run";
     std::replace(name.begin(), name.end(), '/', '_');
-    _path = fs::temp_directory_path() /
-            ("brushline-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+    _path = fs::temp_directory_path() / ("brushline-" + name + "-" + std::to_string(::getpid()) +
+                                         "-" + std::to_string(++counter));
     fs::remove_all(_path);
     fs::create_directories(_path);
   }
@@ -96,7 +96,9 @@ inline int CountLinesWith(const std::string& text, const std::string& needle) {
 }
 
 // The shipped content folder.
-inline fs::path ContentDir() { return fs::path(BRUSHLINE_CONTENT_DIR); }
+inline fs::path ContentDir() {
+  return fs::path(BRUSHLINE_CONTENT_DIR);
+}
 
 // The finger position (logical screen pixels, y down) that paints the art-frame point `art`: the
 // main camera (orthographic size 0.6 at (0, -0.25)) shows 1600 pixels per world unit, and the

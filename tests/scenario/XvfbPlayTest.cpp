@@ -50,7 +50,8 @@ class Child {
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     if (posix_spawnp(&_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) _pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -86,8 +87,8 @@ class Child {
 // Red, green and blue (0..255) of one screen pixel of a PNG.
 std::vector<int> PixelAt(const std::string& png, int x, int y) {
   std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
-  std::string cmd = "convert " + Quote(png) + " -format '%[fx:int(255*" + p + ".r)] %[fx:int(255*" + p +
-                    ".g)] %[fx:int(255*" + p + ".b)]' info: 2>&1";
+  std::string cmd = "convert " + Quote(png) + " -format '%[fx:int(255*" + p + ".r)] %[fx:int(255*" +
+                    p + ".g)] %[fx:int(255*" + p + ".b)]' info: 2>&1";
   std::string out;
   if (FILE* pipe = ::popen(cmd.c_str(), "r")) {
     char buffer[256];
@@ -102,7 +103,9 @@ std::vector<int> PixelAt(const std::string& png, int x, int y) {
 
 TEST(Xvfb, DraggingAcrossTheApplePaintsIt) {
   for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
-    if (!HasTool(tool)) GTEST_SKIP() << tool << " is not installed: the end-to-end test needs Xvfb, xdotool and ImageMagick";
+    if (!HasTool(tool))
+      GTEST_SKIP() << tool
+                   << " is not installed: the end-to-end test needs Xvfb, xdotool and ImageMagick";
 
   int displayNumber = 97;
   while (displayNumber < 140 && (fs::exists("/tmp/.X" + std::to_string(displayNumber) + "-lock") ||
@@ -111,16 +114,20 @@ TEST(Xvfb, DraggingAcrossTheApplePaintsIt) {
   const std::string display = ":" + std::to_string(displayNumber);
   const std::string onDisplay = "DISPLAY=" + display + " ";
   TempDir dir;
-  Child xvfb({"Xvfb", display, "-screen", "0", "1080x1920x24", "-nolisten", "tcp"}, {}, dir / "xvfb.log");
+  Child xvfb({"Xvfb", display, "-screen", "0", "1080x1920x24", "-nolisten", "tcp"}, {},
+             dir / "xvfb.log");
   bool ready = false;
   for (int i = 0; i < 100 && !ready && xvfb.Alive(); ++i) {
     ready = std::system((onDisplay + "xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) == 0;
     if (!ready) std::this_thread::sleep_for(50ms);
   }
-  ASSERT_TRUE(ready) << "Xvfb did not start on " << display << ":\n" << ReadFile(dir.Path() / "xvfb.log");
+  ASSERT_TRUE(ready) << "Xvfb did not start on " << display << ":\n"
+                     << ReadFile(dir.Path() / "xvfb.log");
 
-  Child game({BRUSHLINE_BINARY, "--window", "540x960", "--play-level", "0", "--data-dir", dir / "data"},
-             {{"DISPLAY", display}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}}, dir / "game.log");
+  Child game(
+      {BRUSHLINE_BINARY, "--window", "540x960", "--play-level", "0", "--data-dir", dir / "data"},
+      {{"DISPLAY", display}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}},
+      dir / "game.log");
   auto shell = [&](const std::string& cmd) {
     std::string out;
     if (FILE* pipe = ::popen((onDisplay + cmd + " 2>&1").c_str(), "r")) {
@@ -149,7 +156,8 @@ TEST(Xvfb, DraggingAcrossTheApplePaintsIt) {
 
   // Screenshots of the whole screen until `done` holds for the pixel at the check point (a few
   // seconds at most); returns that pixel.
-  auto screenUntil = [&](const std::string& name, const std::function<bool(const std::vector<int>&)>& done) {
+  auto screenUntil = [&](const std::string& name,
+                         const std::function<bool(const std::vector<int>&)>& done) {
     std::vector<int> rgb;
     for (int i = 0; i < 20; ++i) {
       shell("import -window root " + Quote(dir / name));
@@ -159,11 +167,13 @@ TEST(Xvfb, DraggingAcrossTheApplePaintsIt) {
     }
     return rgb;
   };
-  std::vector<int> before = screenUntil("before.png", [](const std::vector<int>& c) { return c[1] > 200; });
+  std::vector<int> before =
+      screenUntil("before.png", [](const std::vector<int>& c) { return c[1] > 200; });
   EXPECT_GT(before[1], 200) << "the blank canvas is on screen";
 
   std::ostringstream drag;
-  drag << "xdotool mousemove --window " << window << ' ' << from.x << ' ' << from.y << " mousedown 1";
+  drag << "xdotool mousemove --window " << window << ' ' << from.x << ' ' << from.y
+       << " mousedown 1";
   for (int s = 1; s <= 40; ++s) {
     eng::Vector2 p = from + (to - from) * (static_cast<float>(s) / 40.0f);
     drag << " mousemove --window " << window << ' ' << p.x << ' ' << p.y << " sleep 0.02";
@@ -179,7 +189,7 @@ TEST(Xvfb, DraggingAcrossTheApplePaintsIt) {
   EXPECT_TRUE(game.Alive()) << ReadFile(dir.Path() / "game.log");
   int status = game.Stop();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n"
-                                                              << ReadFile(dir.Path() / "game.log");
+                                                             << ReadFile(dir.Path() / "game.log");
   EXPECT_FALSE(game.Alive());
   xvfb.Stop();
   EXPECT_FALSE(xvfb.Alive());

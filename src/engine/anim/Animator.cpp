@@ -1,9 +1,9 @@
 #include "engine/anim/Animator.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "engine/app/App.h"
 #include "engine/core/Node.h"
@@ -14,9 +14,12 @@ namespace {
 const std::string kNoName;
 const char* WithArticle(ParameterType type) {
   switch (type) {
-    case ParameterType::Int: return "an int";
-    case ParameterType::Trigger: return "a trigger";
-    case ParameterType::Bool: break;
+    case ParameterType::Int:
+      return "an int";
+    case ParameterType::Trigger:
+      return "a trigger";
+    case ParameterType::Bool:
+      break;
   }
   return "a bool";
 }
@@ -25,7 +28,8 @@ const char* WithArticle(ParameterType type) {
 bool Animator::SetGraph(AnimatorGraph graph) {
   std::string error;
   if (!graph.Validate(error)) {
-    GetApp().GetLog().Error(fmt::format("ANIM: Animator on '{}': graph refused: {}", GetNode().Name(), error));
+    GetApp().GetLog().Error(
+        fmt::format("ANIM: Animator on '{}': graph refused: {}", GetNode().Name(), error));
     _graph = AnimatorGraph{};
     _hasGraph = false;
     _state = -1;
@@ -36,7 +40,8 @@ bool Animator::SetGraph(AnimatorGraph graph) {
   _graph = std::move(graph);
   _hasGraph = true;
   _values.clear();
-  for (const auto& p : _graph.Parameters) _values.push_back(p.Type == ParameterType::Trigger ? 0 : p.Default);
+  for (const auto& p : _graph.Parameters)
+    _values.push_back(p.Type == ParameterType::Trigger ? 0 : p.Default);
   _transitionFrom.clear();
   _transitionTo.clear();
   _conditionParams.clear();
@@ -47,7 +52,8 @@ bool Animator::SetGraph(AnimatorGraph graph) {
     for (const auto& c : t.Conditions) params.push_back(_graph.ParameterIndex(c.Parameter));
   }
   _next.clear();
-  for (const auto& s : _graph.States) _next.push_back(s.Next.empty() ? -1 : _graph.StateIndex(s.Next));
+  for (const auto& s : _graph.States)
+    _next.push_back(s.Next.empty() ? -1 : _graph.StateIndex(s.Next));
   _state = _graph.DefaultStateIndex();
   _stateTime = 0;
   _fading = false;
@@ -59,8 +65,14 @@ bool Animator::SetGraph(AnimatorGraph graph) {
 }
 
 void Animator::BindPart(const std::string& name, Node& node, LookFunction look) {
-  Part p{name, Ref<Node>(&node), std::move(look), node.LocalPosition(), node.LocalEulerAngles(), node.LocalScale(),
-         {}, false};
+  Part p{name,
+         Ref<Node>(&node),
+         std::move(look),
+         node.LocalPosition(),
+         node.LocalEulerAngles(),
+         node.LocalScale(),
+         {},
+         false};
   _unboundChecked = false;
   for (size_t i = 0; i < _parts.size(); ++i) {
     if (_parts[i].Name == name) {
@@ -86,17 +98,19 @@ int Animator::Lookup(std::string_view name, ParameterType type) const {
   if (_reportedNames.insert(std::string(name)).second) {
     const Node& node = GetNode();
     if (index < 0)
-      GetApp().GetLog().Error(fmt::format("ANIM: Animator on '{}': unknown parameter '{}'", node.Name(), name));
+      GetApp().GetLog().Error(
+          fmt::format("ANIM: Animator on '{}': unknown parameter '{}'", node.Name(), name));
     else
-      GetApp().GetLog().Error(fmt::format("ANIM: Animator on '{}': parameter '{}' is {}, not {}", node.Name(), name,
-                                          WithArticle(_graph.Parameters[static_cast<size_t>(index)].Type),
-                                          WithArticle(type)));
+      GetApp().GetLog().Error(fmt::format(
+          "ANIM: Animator on '{}': parameter '{}' is {}, not {}", node.Name(), name,
+          WithArticle(_graph.Parameters[static_cast<size_t>(index)].Type), WithArticle(type)));
   }
   return -1;
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-  if (int i = Lookup(name, ParameterType::Bool); i >= 0) _values[static_cast<size_t>(i)] = value ? 1 : 0;
+  if (int i = Lookup(name, ParameterType::Bool); i >= 0)
+    _values[static_cast<size_t>(i)] = value ? 1 : 0;
 }
 bool Animator::GetBool(std::string_view name) const {
   int i = Lookup(name, ParameterType::Bool);
@@ -133,7 +147,8 @@ bool Animator::StateFinished() const {
 bool Animator::Play(std::string_view state, float blend) {
   int index = _hasGraph ? _graph.StateIndex(state) : -1;
   if (index < 0) {
-    GetApp().GetLog().Error(fmt::format("ANIM: Animator on '{}': Play: unknown state '{}'", GetNode().Name(), state));
+    GetApp().GetLog().Error(
+        fmt::format("ANIM: Animator on '{}': Play: unknown state '{}'", GetNode().Name(), state));
     return false;
   }
   Enter(index, blend);
@@ -152,18 +167,20 @@ float Animator::PoseTime(int state, double time) const {
 
 PartValues Animator::SampleFrom(size_t part) const {
   if (_from.State >= 0)
-    return _graph.States[static_cast<size_t>(_from.State)].Pose.Evaluate(_parts[part].Name,
-                                                                          PoseTime(_from.State, _from.Time));
+    return _graph.States[static_cast<size_t>(_from.State)].Pose.Evaluate(
+        _parts[part].Name, PoseTime(_from.State, _from.Time));
   return part < _from.Values.size() ? _from.Values[part] : PartValues{};
 }
 
 const std::string& Animator::FromLook(size_t part) const {
-  if (_from.State >= 0) return _graph.States[static_cast<size_t>(_from.State)].Pose.LookOf(_parts[part].Name);
+  if (_from.State >= 0)
+    return _graph.States[static_cast<size_t>(_from.State)].Pose.LookOf(_parts[part].Name);
   return part < _from.Looks.size() ? _from.Looks[part] : kNoName;
 }
 
 PartValues Animator::Current(size_t part) const {
-  PartValues to = _graph.States[static_cast<size_t>(_state)].Pose.Evaluate(_parts[part].Name, PoseTime(_state, _stateTime));
+  PartValues to = _graph.States[static_cast<size_t>(_state)].Pose.Evaluate(
+      _parts[part].Name, PoseTime(_state, _stateTime));
   if (!_fading) return to;
   return PartValues::Lerp(SampleFrom(part), to, FadeWeight());
 }
@@ -178,8 +195,10 @@ void Animator::Enter(int state, float blend) {
       _fromSpare.Looks.resize(n);
       for (size_t i = 0; i < n; ++i) {
         _fromSpare.Values[i] = Current(i);
-        if (_parts[i].LookKnown) _fromSpare.Looks[i] = _parts[i].ShownLook;
-        else _fromSpare.Looks[i].clear();
+        if (_parts[i].LookKnown)
+          _fromSpare.Looks[i] = _parts[i].ShownLook;
+        else
+          _fromSpare.Looks[i].clear();
       }
       _fromSpare.State = -1;
       _fromSpare.Time = 0;
@@ -208,10 +227,18 @@ bool Animator::Holds(size_t transition) const {
     const auto& cond = t.Conditions[c];
     bool ok = false;
     switch (cond.Op) {
-      case ConditionOp::Equals: ok = value == cond.Value; break;
-      case ConditionOp::Greater: ok = value > cond.Value; break;
-      case ConditionOp::Less: ok = value < cond.Value; break;
-      case ConditionOp::TriggerSet: ok = value != 0; break;
+      case ConditionOp::Equals:
+        ok = value == cond.Value;
+        break;
+      case ConditionOp::Greater:
+        ok = value > cond.Value;
+        break;
+      case ConditionOp::Less:
+        ok = value < cond.Value;
+        break;
+      case ConditionOp::TriggerSet:
+        ok = value != 0;
+        break;
     }
     if (!ok) return false;
   }
@@ -238,7 +265,8 @@ void Animator::LateUpdate() {
     if (from >= 0 ? from != _state : (to == _state && !t.ToSelf)) continue;
     if (!Holds(i)) continue;
     for (size_t c = 0; c < t.Conditions.size(); ++c)
-      if (t.Conditions[c].Op == ConditionOp::TriggerSet) _values[static_cast<size_t>(_conditionParams[i][c])] = 0;
+      if (t.Conditions[c].Op == ConditionOp::TriggerSet)
+        _values[static_cast<size_t>(_conditionParams[i][c])] = 0;
     Enter(to, t.Blend);
     changed = true;
   }
@@ -282,8 +310,9 @@ void Animator::ReportUnboundParts() {
     for (const auto& [name, partPose] : state.Pose.Parts) {
       if (HasPart(name) || _reportedParts.count(name)) continue;
       _reportedParts.insert(name);
-      GetApp().GetLog().Error(fmt::format("ANIM: Animator on '{}': state '{}' drives part '{}', which is not bound",
-                                          GetNode().Name(), state.Name, name));
+      GetApp().GetLog().Error(
+          fmt::format("ANIM: Animator on '{}': state '{}' drives part '{}', which is not bound",
+                      GetNode().Name(), state.Name, name));
     }
   }
 }

@@ -132,11 +132,11 @@ class Animator : public Component {
 
   AnimatorGraph _graph;
   bool _hasGraph = false;
-  std::vector<int> _values;  // by parameter index
+  std::vector<int> _values;          // by parameter index
   std::vector<int> _transitionFrom;  // by transition index; -1 = any state
   std::vector<int> _transitionTo;
   std::vector<std::vector<int>> _conditionParams;  // by transition, by condition
-  std::vector<int> _next;  // by state index; -1 = none
+  std::vector<int> _next;                          // by state index; -1 = none
   int _state = -1;
   double _stateTime = 0;
   bool _fading = false;

@@ -1,12 +1,12 @@
 #include "engine/anim/AnimatorGraph.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <initializer_list>
 #include <limits>
-#include <set>
-
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace eng {
 
@@ -14,9 +14,12 @@ using nlohmann::json;
 
 const char* ParameterTypeName(ParameterType type) {
   switch (type) {
-    case ParameterType::Int: return "int";
-    case ParameterType::Trigger: return "trigger";
-    case ParameterType::Bool: break;
+    case ParameterType::Int:
+      return "int";
+    case ParameterType::Trigger:
+      return "trigger";
+    case ParameterType::Bool:
+      break;
   }
   return "bool";
 }
@@ -26,7 +29,9 @@ namespace {
 std::string Field(const std::string& path, std::string_view key) {
   return path.empty() ? std::string(key) : fmt::format("{}.{}", path, key);
 }
-std::string Item(const std::string& path, size_t index) { return fmt::format("{}[{}]", path, index); }
+std::string Item(const std::string& path, size_t index) {
+  return fmt::format("{}[{}]", path, index);
+}
 
 const char* JsonKind(const json& j) {
   if (j.is_null()) return "null";
@@ -49,14 +54,16 @@ class Reader {
 
   bool ExpectObject(const json& j, const std::string& path) {
     if (j.is_object()) return true;
-    return Fail(path.empty() ? "animator graph" : path, fmt::format("expected an object, found {}", JsonKind(j)));
+    return Fail(path.empty() ? "animator graph" : path,
+                fmt::format("expected an object, found {}", JsonKind(j)));
   }
   bool ExpectArray(const json& j, const std::string& path) {
     if (j.is_array()) return true;
     return Fail(path, fmt::format("expected an array, found {}", JsonKind(j)));
   }
 
-  bool OnlyKeys(const json& obj, const std::string& path, std::initializer_list<std::string_view> allowed) {
+  bool OnlyKeys(const json& obj, const std::string& path,
+                std::initializer_list<std::string_view> allowed) {
     for (auto it = obj.begin(); it != obj.end(); ++it) {
       bool known = false;
       for (std::string_view k : allowed) known = known || it.key() == k;
@@ -73,14 +80,16 @@ class Reader {
   bool String(const json& obj, const std::string& path, std::string_view key, std::string& out) {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
-    if (!it->is_string()) return Fail(Field(path, key), fmt::format("expected a string, found {}", JsonKind(*it)));
+    if (!it->is_string())
+      return Fail(Field(path, key), fmt::format("expected a string, found {}", JsonKind(*it)));
     out = it->get<std::string>();
     return true;
   }
   bool Bool(const json& obj, const std::string& path, std::string_view key, bool& out) {
     auto it = obj.find(key);
     if (it == obj.end()) return true;
-    if (!it->is_boolean()) return Fail(Field(path, key), fmt::format("expected true or false, found {}", JsonKind(*it)));
+    if (!it->is_boolean())
+      return Fail(Field(path, key), fmt::format("expected true or false, found {}", JsonKind(*it)));
     out = it->get<bool>();
     return true;
   }
@@ -99,10 +108,12 @@ class Reader {
   }
   bool Integer(const json& j, const std::string& path, int& out) {
     if (!j.is_number_integer())
-      return Fail(path, fmt::format("expected a whole number, found {}", j.is_number() ? "a fraction" : JsonKind(j)));
-    if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())
-                               : (j.get<int64_t>() < std::numeric_limits<int>::min() ||
-                                  j.get<int64_t>() > std::numeric_limits<int>::max()))
+      return Fail(path, fmt::format("expected a whole number, found {}",
+                                    j.is_number() ? "a fraction" : JsonKind(j)));
+    if (j.is_number_unsigned()
+            ? j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())
+            : (j.get<int64_t>() < std::numeric_limits<int>::min() ||
+               j.get<int64_t>() > std::numeric_limits<int>::max()))
       return Fail(path, "number out of range");
     out = static_cast<int>(j.get<int64_t>());
     return true;
@@ -138,8 +149,8 @@ class Reader {
       std::string_view key;
       Channel* channel;
     };
-    for (Slot s : {Slot{"x", &out.X}, Slot{"y", &out.Y}, Slot{"rot", &out.Rot}, Slot{"scaleX", &out.ScaleX},
-                   Slot{"scaleY", &out.ScaleY}}) {
+    for (Slot s : {Slot{"x", &out.X}, Slot{"y", &out.Y}, Slot{"rot", &out.Rot},
+                   Slot{"scaleX", &out.ScaleX}, Slot{"scaleY", &out.ScaleY}}) {
       auto it = j.find(s.key);
       if (it == j.end()) continue;
       bool scale = s.channel == &out.ScaleX || s.channel == &out.ScaleY;
@@ -176,29 +187,38 @@ class Reader {
     std::string type;
     if (!j.contains("type")) return Fail(Field(path, "type"), "missing (bool, int or trigger)");
     if (!String(j, path, "type", type)) return false;
-    if (type == "bool") out.Type = ParameterType::Bool;
-    else if (type == "int") out.Type = ParameterType::Int;
-    else if (type == "trigger") out.Type = ParameterType::Trigger;
-    else return Fail(Field(path, "type"), fmt::format("unknown type '{}' (bool, int, trigger)", type));
+    if (type == "bool")
+      out.Type = ParameterType::Bool;
+    else if (type == "int")
+      out.Type = ParameterType::Int;
+    else if (type == "trigger")
+      out.Type = ParameterType::Trigger;
+    else
+      return Fail(Field(path, "type"), fmt::format("unknown type '{}' (bool, int, trigger)", type));
     auto def = j.find("default");
     if (def == j.end()) return true;
     std::string defPath = Field(path, "default");
     switch (out.Type) {
       case ParameterType::Bool:
-        if (!def->is_boolean()) return Fail(defPath, fmt::format("a bool parameter needs true or false, found {}", JsonKind(*def)));
+        if (!def->is_boolean())
+          return Fail(defPath, fmt::format("a bool parameter needs true or false, found {}",
+                                           JsonKind(*def)));
         out.Default = def->get<bool>() ? 1 : 0;
         return true;
-      case ParameterType::Int: return Integer(*def, defPath, out.Default);
-      case ParameterType::Trigger: return Fail(defPath, "a trigger takes no default");
+      case ParameterType::Int:
+        return Integer(*def, defPath, out.Default);
+      case ParameterType::Trigger:
+        return Fail(defPath, "a trigger takes no default");
     }
     return true;
   }
 
   // Parameters are read before transitions, so a condition's JSON can be checked against its
   // parameter's type here; unknown parameters are left to the validation.
-  bool ReadCondition(const json& j, const std::string& path, const std::vector<AnimatorParameter>& params,
-                     AnimatorCondition& out) {
-    if (!ExpectObject(j, path) || !OnlyKeys(j, path, {"param", "equals", "greater", "less"})) return false;
+  bool ReadCondition(const json& j, const std::string& path,
+                     const std::vector<AnimatorParameter>& params, AnimatorCondition& out) {
+    if (!ExpectObject(j, path) || !OnlyKeys(j, path, {"param", "equals", "greater", "less"}))
+      return false;
     if (!j.contains("param")) return Fail(Field(path, "param"), "missing");
     if (!String(j, path, "param", out.Parameter)) return false;
     const AnimatorParameter* param = nullptr;
@@ -210,13 +230,17 @@ class Reader {
       if (it == j.end()) continue;
       if (++ops > 1) return Fail(path, "give only one of \"equals\", \"greater\", \"less\"");
       std::string valuePath = Field(path, key);
-      out.Op = key == "equals" ? ConditionOp::Equals : key == "greater" ? ConditionOp::Greater : ConditionOp::Less;
+      out.Op = key == "equals"    ? ConditionOp::Equals
+               : key == "greater" ? ConditionOp::Greater
+                                  : ConditionOp::Less;
       if (param && param->Type == ParameterType::Bool) {
         if (key != "equals" || !it->is_boolean())
-          return Fail(path, fmt::format("bool parameter '{}' needs \"equals\": true or false", out.Parameter));
+          return Fail(path, fmt::format("bool parameter '{}' needs \"equals\": true or false",
+                                        out.Parameter));
         out.Value = it->get<bool>() ? 1 : 0;
       } else if (param && param->Type == ParameterType::Trigger) {
-        return Fail(valuePath, fmt::format("trigger '{}' takes no comparison: give only \"param\"", out.Parameter));
+        return Fail(valuePath, fmt::format("trigger '{}' takes no comparison: give only \"param\"",
+                                           out.Parameter));
       } else if (!Integer(*it, valuePath, out.Value)) {
         return false;
       }
@@ -225,9 +249,11 @@ class Reader {
     return true;
   }
 
-  bool ReadTransition(const json& j, const std::string& path, const std::vector<AnimatorParameter>& params,
-                      AnimatorTransition& out) {
-    if (!ExpectObject(j, path) || !OnlyKeys(j, path, {"from", "to", "blend", "conditions", "toSelf"})) return false;
+  bool ReadTransition(const json& j, const std::string& path,
+                      const std::vector<AnimatorParameter>& params, AnimatorTransition& out) {
+    if (!ExpectObject(j, path) ||
+        !OnlyKeys(j, path, {"from", "to", "blend", "conditions", "toSelf"}))
+      return false;
     if (!j.contains("from")) return Fail(Field(path, "from"), "missing (a state name or \"*\")");
     if (!j.contains("to")) return Fail(Field(path, "to"), "missing");
     if (!String(j, path, "from", out.From) || !String(j, path, "to", out.To) ||
@@ -238,7 +264,8 @@ class Reader {
     std::string condPath = Field(path, "conditions");
     if (!ExpectArray(*conds, condPath)) return false;
     for (size_t i = 0; i < conds->size(); ++i)
-      if (!ReadCondition((*conds)[i], Item(condPath, i), params, out.Conditions.emplace_back())) return false;
+      if (!ReadCondition((*conds)[i], Item(condPath, i), params, out.Conditions.emplace_back()))
+        return false;
     return true;
   }
 
@@ -251,19 +278,26 @@ class Reader {
         !Number(j, path, "duration", out.Duration) || !String(j, path, "next", out.Next) ||
         !Number(j, path, "nextBlend", out.NextBlend))
       return false;
-    if (out.Loop && j.contains("duration")) return Fail(Field(path, "duration"), "only a play-once state (\"loop\": false) has a duration");
-    if (out.Loop && j.contains("nextBlend")) return Fail(Field(path, "nextBlend"), "only a play-once state (\"loop\": false) has a next state");
-    if (auto pose = j.find("pose"); pose != j.end()) return ReadPose(*pose, Field(path, "pose"), out.Pose);
+    if (out.Loop && j.contains("duration"))
+      return Fail(Field(path, "duration"),
+                  "only a play-once state (\"loop\": false) has a duration");
+    if (out.Loop && j.contains("nextBlend"))
+      return Fail(Field(path, "nextBlend"),
+                  "only a play-once state (\"loop\": false) has a next state");
+    if (auto pose = j.find("pose"); pose != j.end())
+      return ReadPose(*pose, Field(path, "pose"), out.Pose);
     return true;
   }
 
   bool ReadGraph(const json& j, AnimatorGraph& out) {
-    if (!ExpectObject(j, "") || !OnlyKeys(j, "", {"parameters", "states", "transitions", "defaultState"}))
+    if (!ExpectObject(j, "") ||
+        !OnlyKeys(j, "", {"parameters", "states", "transitions", "defaultState"}))
       return false;
     if (auto params = j.find("parameters"); params != j.end()) {
       if (!ExpectArray(*params, "parameters")) return false;
       for (size_t i = 0; i < params->size(); ++i)
-        if (!ReadParameter((*params)[i], Item("parameters", i), out.Parameters.emplace_back())) return false;
+        if (!ReadParameter((*params)[i], Item("parameters", i), out.Parameters.emplace_back()))
+          return false;
     }
     auto states = j.find("states");
     if (states == j.end()) return Fail("states", "missing (at least one state is needed)");
@@ -273,11 +307,13 @@ class Reader {
     if (auto trans = j.find("transitions"); trans != j.end()) {
       if (!ExpectArray(*trans, "transitions")) return false;
       for (size_t i = 0; i < trans->size(); ++i)
-        if (!ReadTransition((*trans)[i], Item("transitions", i), out.Parameters, out.Transitions.emplace_back()))
+        if (!ReadTransition((*trans)[i], Item("transitions", i), out.Parameters,
+                            out.Transitions.emplace_back()))
           return false;
     }
     if (!String(j, "", "defaultState", out.DefaultState)) return false;
-    if (j.contains("defaultState") && out.DefaultState.empty()) return Fail("defaultState", "is empty");
+    if (j.contains("defaultState") && out.DefaultState.empty())
+      return Fail("defaultState", "is empty");
     return true;
   }
 
@@ -293,22 +329,28 @@ bool Fail(std::string& error, const std::string& path, std::string_view what) {
 bool ValidateCondition(const AnimatorGraph& g, const AnimatorCondition& c, const std::string& path,
                        std::string& error) {
   int p = g.ParameterIndex(c.Parameter);
-  if (p < 0) return Fail(error, Field(path, "param"), fmt::format("unknown parameter '{}'", c.Parameter));
+  if (p < 0)
+    return Fail(error, Field(path, "param"), fmt::format("unknown parameter '{}'", c.Parameter));
   const AnimatorParameter& param = g.Parameters[static_cast<size_t>(p)];
   switch (param.Type) {
     case ParameterType::Bool:
       if (c.Op != ConditionOp::Equals || (c.Value != 0 && c.Value != 1))
-        return Fail(error, path, fmt::format("bool parameter '{}' needs \"equals\": true or false", c.Parameter));
+        return Fail(
+            error, path,
+            fmt::format("bool parameter '{}' needs \"equals\": true or false", c.Parameter));
       return true;
     case ParameterType::Int:
       if (c.Op == ConditionOp::TriggerSet)
         return Fail(error, path,
-                    fmt::format("int parameter '{}' needs one of \"equals\", \"greater\", \"less\" with a whole number",
+                    fmt::format("int parameter '{}' needs one of \"equals\", \"greater\", \"less\" "
+                                "with a whole number",
                                 c.Parameter));
       return true;
     case ParameterType::Trigger:
       if (c.Op != ConditionOp::TriggerSet)
-        return Fail(error, path, fmt::format("trigger '{}' takes no comparison: give only \"param\"", c.Parameter));
+        return Fail(
+            error, path,
+            fmt::format("trigger '{}' takes no comparison: give only \"param\"", c.Parameter));
       return true;
   }
   return true;
@@ -320,7 +362,8 @@ bool ValidateGraph(const AnimatorGraph& g, std::string& error) {
     const auto& p = g.Parameters[i];
     std::string path = Item("parameters", i);
     if (p.Name.empty()) return Fail(error, Field(path, "name"), "is empty");
-    if (!names.insert(p.Name).second) return Fail(error, Field(path, "name"), fmt::format("duplicate parameter '{}'", p.Name));
+    if (!names.insert(p.Name).second)
+      return Fail(error, Field(path, "name"), fmt::format("duplicate parameter '{}'", p.Name));
     if (p.Type == ParameterType::Bool && p.Default != 0 && p.Default != 1)
       return Fail(error, Field(path, "default"), "a bool default is 0 or 1");
     if (p.Type == ParameterType::Trigger && p.Default != 0)
@@ -334,15 +377,18 @@ bool ValidateGraph(const AnimatorGraph& g, std::string& error) {
     if (s.Name.empty()) return Fail(error, Field(path, "name"), "is empty");
     if (s.Name == AnimatorTransition::kAnyState)
       return Fail(error, Field(path, "name"), "'*' is reserved for transitions from any state");
-    if (!names.insert(s.Name).second) return Fail(error, Field(path, "name"), fmt::format("duplicate state '{}'", s.Name));
+    if (!names.insert(s.Name).second)
+      return Fail(error, Field(path, "name"), fmt::format("duplicate state '{}'", s.Name));
   }
   for (size_t i = 0; i < g.States.size(); ++i) {
     const auto& s = g.States[i];
     std::string path = Item("states", i);
     if (!s.Loop && !(s.Duration > 0))
-      return Fail(error, Field(path, "duration"), fmt::format("play-once state '{}' needs a duration above 0", s.Name));
+      return Fail(error, Field(path, "duration"),
+                  fmt::format("play-once state '{}' needs a duration above 0", s.Name));
     if (s.Loop && !s.Next.empty())
-      return Fail(error, Field(path, "next"), "only a play-once state (\"loop\": false) has a next state");
+      return Fail(error, Field(path, "next"),
+                  "only a play-once state (\"loop\": false) has a next state");
     if (!s.Next.empty() && g.StateIndex(s.Next) < 0)
       return Fail(error, Field(path, "next"), fmt::format("unknown state '{}'", s.Next));
     if (s.NextBlend < 0) return Fail(error, Field(path, "nextBlend"), "must not be negative");
@@ -353,11 +399,14 @@ bool ValidateGraph(const AnimatorGraph& g, std::string& error) {
     const auto& t = g.Transitions[i];
     std::string path = Item("transitions", i);
     if (!t.FromAnyState() && g.StateIndex(t.From) < 0)
-      return Fail(error, Field(path, "from"), fmt::format("unknown state '{}' (or \"*\" for any state)", t.From));
-    if (g.StateIndex(t.To) < 0) return Fail(error, Field(path, "to"), fmt::format("unknown state '{}'", t.To));
+      return Fail(error, Field(path, "from"),
+                  fmt::format("unknown state '{}' (or \"*\" for any state)", t.From));
+    if (g.StateIndex(t.To) < 0)
+      return Fail(error, Field(path, "to"), fmt::format("unknown state '{}'", t.To));
     if (t.Blend < 0) return Fail(error, Field(path, "blend"), "must not be negative");
     if (t.FromAnyState() && t.Conditions.empty())
-      return Fail(error, Field(path, "conditions"), "a transition from any state needs at least one condition");
+      return Fail(error, Field(path, "conditions"),
+                  "a transition from any state needs at least one condition");
     for (size_t c = 0; c < t.Conditions.size(); ++c) {
       std::string condPath = Item(Field(path, "conditions"), c);
       if (!ValidateCondition(g, t.Conditions[c], condPath, error)) return false;
@@ -379,7 +428,9 @@ bool AnimatorGraph::FromJson(const json& j, AnimatorGraph& out, std::string& err
   return true;
 }
 
-bool AnimatorGraph::Validate(std::string& error) const { return ValidateGraph(*this, error); }
+bool AnimatorGraph::Validate(std::string& error) const {
+  return ValidateGraph(*this, error);
+}
 
 int AnimatorGraph::StateIndex(std::string_view name) const {
   for (size_t i = 0; i < States.size(); ++i)

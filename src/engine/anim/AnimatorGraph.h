@@ -63,11 +63,10 @@
 //
 // Errors name the field, e.g. "states[2].pose.parts.head.rot.wave: unknown wave 'saw'".
 
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/anim/Pose.h"
 
@@ -99,18 +98,18 @@ struct AnimatorState {
   std::string Name{};
   eng::Pose Pose{};
   bool Loop = true;
-  float Duration = 0;     // seconds; play-once states only (must be > 0)
-  std::string Next{};     // play-once states only; "" = hold the last values
-  float NextBlend = 0;    // cross-fade into Next, seconds
+  float Duration = 0;   // seconds; play-once states only (must be > 0)
+  std::string Next{};   // play-once states only; "" = hold the last values
+  float NextBlend = 0;  // cross-fade into Next, seconds
 };
 
 struct AnimatorTransition {
   static constexpr std::string_view kAnyState = "*";
-  std::string From{};     // a state name, or "*" for any state
+  std::string From{};  // a state name, or "*" for any state
   std::string To{};
-  float Blend = 0;        // seconds of cross-fade
+  float Blend = 0;  // seconds of cross-fade
   std::vector<AnimatorCondition> Conditions{};
-  bool ToSelf = false;    // any-state transitions: may restart the state already playing
+  bool ToSelf = false;  // any-state transitions: may restart the state already playing
 
   bool FromAnyState() const { return From == kAnyState; }
 };

@@ -8,26 +8,36 @@ namespace eng {
 
 float EvaluateWave(Wave wave, float u) {
   switch (wave) {
-    case Wave::Sine: return std::sin(2.0f * kPi * u);
-    case Wave::Bounce: return std::fabs(std::sin(kPi * u));
-    case Wave::None: break;
+    case Wave::Sine:
+      return std::sin(2.0f * kPi * u);
+    case Wave::Bounce:
+      return std::fabs(std::sin(kPi * u));
+    case Wave::None:
+      break;
   }
   return 0.0f;
 }
 
 bool WaveFromName(std::string_view name, Wave& out) {
-  if (name == "none") out = Wave::None;
-  else if (name == "sine") out = Wave::Sine;
-  else if (name == "bounce") out = Wave::Bounce;
-  else return false;
+  if (name == "none")
+    out = Wave::None;
+  else if (name == "sine")
+    out = Wave::Sine;
+  else if (name == "bounce")
+    out = Wave::Bounce;
+  else
+    return false;
   return true;
 }
 
 const char* WaveName(Wave wave) {
   switch (wave) {
-    case Wave::Sine: return "sine";
-    case Wave::Bounce: return "bounce";
-    case Wave::None: break;
+    case Wave::Sine:
+      return "sine";
+    case Wave::Bounce:
+      return "bounce";
+    case Wave::None:
+      break;
   }
   return "none";
 }

@@ -1,8 +1,8 @@
 #include "engine/anim/Rig.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Node.h"
@@ -44,12 +44,15 @@ bool RigSettings::FromJson(const nlohmann::json& j, RigSettings& out, std::strin
   }
   for (auto it = j.begin(); it != j.end(); ++it) {
     if (it.key() != "maxAngle" && it.key() != "maxOffset" && it.key() != "restDirection") {
-      error = fmt::format("{}: unknown key (expected one of: maxAngle, maxOffset, restDirection)", it.key());
+      error = fmt::format("{}: unknown key (expected one of: maxAngle, maxOffset, restDirection)",
+                          it.key());
       return false;
     }
   }
   RigSettings s = out;
-  if (!ReadNumber(j, "maxAngle", s.MaxAngle, error) || !ReadNumber(j, "maxOffset", s.MaxOffset, error)) return false;
+  if (!ReadNumber(j, "maxAngle", s.MaxAngle, error) ||
+      !ReadNumber(j, "maxOffset", s.MaxOffset, error))
+    return false;
   if (s.MaxAngle < 0 || s.MaxAngle > 180) {
     error = "maxAngle: must be between 0 and 180 degrees";
     return false;
@@ -64,7 +67,8 @@ bool RigSettings::FromJson(const nlohmann::json& j, RigSettings& out, std::strin
       return false;
     }
     double x = (*it)[0].get<double>(), y = (*it)[1].get<double>();
-    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e30 || std::fabs(y) > 1e30 || x * x + y * y < 1e-12) {
+    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e30 || std::fabs(y) > 1e30 ||
+        x * x + y * y < 1e-12) {
       error = "restDirection: must be a finite direction, not [0, 0]";
       return false;
     }
@@ -82,16 +86,23 @@ void Rig::Bind(Node& part, Node* target) {
   _aimAngle = 0;
 }
 
-void Rig::SetTarget(Node* target) { _target = Ref<Node>(target); }
+void Rig::SetTarget(Node* target) {
+  _target = Ref<Node>(target);
+}
 
-void Rig::SetWeight(float weight) { _weight = std::isnan(weight) ? 0.0f : Clamp01(weight); }
+void Rig::SetWeight(float weight) {
+  _weight = std::isnan(weight) ? 0.0f : Clamp01(weight);
+}
 
 void Rig::SetSettings(const RigSettings& settings) {
   _settings = settings;
-  _settings.MaxAngle = std::isfinite(settings.MaxAngle) ? std::clamp(settings.MaxAngle, 0.0f, 180.0f) : 0.0f;
-  _settings.MaxOffset = std::isfinite(settings.MaxOffset) ? std::max(settings.MaxOffset, 0.0f) : 0.0f;
+  _settings.MaxAngle =
+      std::isfinite(settings.MaxAngle) ? std::clamp(settings.MaxAngle, 0.0f, 180.0f) : 0.0f;
+  _settings.MaxOffset =
+      std::isfinite(settings.MaxOffset) ? std::max(settings.MaxOffset, 0.0f) : 0.0f;
   Vector2 d = settings.RestDirection;
-  if (!std::isfinite(d.x) || !std::isfinite(d.y) || d.SqrLength() < 1e-12f) _settings.RestDirection = {1, 0};
+  if (!std::isfinite(d.x) || !std::isfinite(d.y) || d.SqrLength() < 1e-12f)
+    _settings.RestDirection = {1, 0};
 }
 
 void Rig::LateUpdate() {
@@ -116,7 +127,9 @@ void Rig::LateUpdate() {
     Vector2 dir{aim.x - _basePosition.x, aim.y - _basePosition.y};
     float distance = dir.Length();
     if (distance > 1e-6f) {
-      float angle = (std::atan2(dir.y, dir.x) - std::atan2(_settings.RestDirection.y, _settings.RestDirection.x)) * kRad2Deg;
+      float angle = (std::atan2(dir.y, dir.x) -
+                     std::atan2(_settings.RestDirection.y, _settings.RestDirection.x)) *
+                    kRad2Deg;
       _aimAngle = std::clamp(WrapDegrees(angle), -_settings.MaxAngle, _settings.MaxAngle);
       rotation = Lerp(_baseRotation, _restRotation + _aimAngle, _weight);
       float leanLength = std::min(_settings.MaxOffset, distance) * _weight;
@@ -137,7 +150,8 @@ void Rig::OnDisable() {
   if (!part || !_wrote) return;
   Vector3 euler = part->LocalEulerAngles();
   Vector3 position = part->LocalPosition();
-  if (euler.z == _writtenRotation && position.x == _writtenPosition.x && position.y == _writtenPosition.y) {
+  if (euler.z == _writtenRotation && position.x == _writtenPosition.x &&
+      position.y == _writtenPosition.y) {
     part->SetLocalEulerAngles({euler.x, euler.y, _baseRotation});
     part->SetLocalPosition({_basePosition.x, _basePosition.y, position.z});
   }

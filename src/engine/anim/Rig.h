@@ -25,9 +25,8 @@
 // With no target (or a dead one), or the target on the part's own position, the rig writes the
 // animated values back. Disabling the rig puts the animated values back as well.
 
-#include <string>
-
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -38,9 +37,9 @@ namespace eng {
 class Node;
 
 struct RigSettings {
-  float MaxAngle = 30;            // degrees, 0..180
-  float MaxOffset = 0;            // local units of the part's parent, >= 0
-  Vector2 RestDirection{1, 0};    // parent space: where the part looks at its rest rotation
+  float MaxAngle = 30;          // degrees, 0..180
+  float MaxOffset = 0;          // local units of the part's parent, >= 0
+  Vector2 RestDirection{1, 0};  // parent space: where the part looks at its rest rotation
 
   // { "maxAngle": 25, "maxOffset": 0.05, "restDirection": [0, -1] } — every key optional,
   // unknown keys are errors. On failure returns false, sets `error` to "<field>: <what>" and

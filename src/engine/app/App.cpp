@@ -10,7 +10,9 @@ namespace {
 App* g_current = nullptr;
 }
 
-App* App::Current() { return g_current; }
+App* App::Current() {
+  return g_current;
+}
 
 App::App() : _routines(_time, _log), _tweens(std::make_unique<TweenManager>(*this)) {
   _previous = g_current;
@@ -33,13 +35,17 @@ int App::LayerByName(std::string_view name) const {
   return -1;
 }
 
-void App::SetLayerName(int layer, std::string name) { _layers[layer] = std::move(name); }
+void App::SetLayerName(int layer, std::string name) {
+  _layers[layer] = std::move(name);
+}
 
 void App::RegisterScene(std::string name, SceneRecipe recipe) {
   _sceneRecipes[std::move(name)] = std::move(recipe);
 }
 
-bool App::HasScene(std::string_view name) const { return _sceneRecipes.find(name) != _sceneRecipes.end(); }
+bool App::HasScene(std::string_view name) const {
+  return _sceneRecipes.find(name) != _sceneRecipes.end();
+}
 
 void App::LoadScene(std::string_view name) {
   if (!HasScene(name)) {
@@ -49,7 +55,9 @@ void App::LoadScene(std::string_view name) {
   _pendingScene = std::string(name);
 }
 
-void App::AddStartupHook(std::function<void(App&)> hook) { _startupHooks.push_back(std::move(hook)); }
+void App::AddStartupHook(std::function<void(App&)> hook) {
+  _startupHooks.push_back(std::move(hook));
+}
 
 bool App::Launch(std::string_view firstScene) {
   if (_launched) return !_failed;

@@ -98,7 +98,10 @@ class App {
   int64_t FrameCount() const { return _time.FrameCount(); }
 
   // Quit request (window closed, --frames reached, a fatal error).
-  void Quit(int exitCode = 0) { _quit = true; _exitCode = exitCode; }
+  void Quit(int exitCode = 0) {
+    _quit = true;
+    _exitCode = exitCode;
+  }
   bool QuitRequested() const { return _quit; }
   int ExitCode() const { return _exitCode; }
 

@@ -11,8 +11,12 @@ Component::~Component() {
   if (_node) GetApp().Routines().StopAll(*this);
 }
 
-Scene& Component::GetScene() const { return _node->GetScene(); }
-App& Component::GetApp() const { return _node->GetScene().GetApp(); }
+Scene& Component::GetScene() const {
+  return _node->GetScene();
+}
+App& Component::GetApp() const {
+  return _node->GetScene().GetApp();
+}
 
 bool Component::IsActiveAndEnabled() const {
   return _enabled && !_destroyed && _node && _node->ActiveInHierarchy();
@@ -22,8 +26,10 @@ void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
   _enabled = enabled;
   if (!_awoken || _destroyed) return;
-  if (enabled && IsActiveAndEnabled() && !_enabledState) GetScene().Enable(*this);
-  else if (!enabled && _enabledState) GetScene().Disable(*this);
+  if (enabled && IsActiveAndEnabled() && !_enabledState)
+    GetScene().Enable(*this);
+  else if (!enabled && _enabledState)
+    GetScene().Disable(*this);
 }
 
 bool Component::StartRoutine(Routine routine) {
@@ -37,8 +43,12 @@ bool Component::StartRoutine(Routine routine) {
   return true;
 }
 
-void Component::StopAllRoutines() { GetApp().Routines().StopAll(*this); }
+void Component::StopAllRoutines() {
+  GetApp().Routines().StopAll(*this);
+}
 
-size_t Component::RunningRoutineCount() const { return GetApp().Routines().CountFor(*this); }
+size_t Component::RunningRoutineCount() const {
+  return GetApp().Routines().CountFor(*this);
+}
 
 }  // namespace eng

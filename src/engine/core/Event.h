@@ -32,7 +32,10 @@ class Event {
   }
   void Remove(Id id) {
     for (auto it = _handlers.begin(); it != _handlers.end(); ++it)
-      if (it->first == id) { _handlers.erase(it); return; }
+      if (it->first == id) {
+        _handlers.erase(it);
+        return;
+      }
   }
   void Clear() { _handlers.clear(); }
   size_t Count() const { return _handlers.size(); }

@@ -20,8 +20,12 @@ Log::Log() {
 
 Log::~Log() = default;
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+  Write(LogLevel::Info, text);
+}
+void Log::Error(std::string_view text) {
+  Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
   {
@@ -30,8 +34,10 @@ void Log::Write(LogLevel level, std::string_view text) {
     _lines.push_back({level, std::string(text)});
   }
   if (_echo) {
-    if (level == LogLevel::Error) _logger->error("{}", text);
-    else _logger->info("{}", text);
+    if (level == LogLevel::Error)
+      _logger->error("{}", text);
+    else
+      _logger->info("{}", text);
   }
 }
 

@@ -58,8 +58,12 @@ class Log {
 // The log of the current App (see App::Current), or a process-wide fallback when none exists.
 Log& CurrentLog();
 
-inline void LogInfo(std::string_view text) { CurrentLog().Info(text); }
-inline void LogError(std::string_view text) { CurrentLog().Error(text); }
+inline void LogInfo(std::string_view text) {
+  CurrentLog().Info(text);
+}
+inline void LogError(std::string_view text) {
+  CurrentLog().Error(text);
+}
 template <typename... Args>
 void LogInfoF(fmt::format_string<Args...> f, Args&&... args) {
   CurrentLog().Info(fmt::format(f, std::forward<Args>(args)...));

@@ -14,7 +14,9 @@ Node::~Node() {
   _children.clear();
 }
 
-App& Node::GetApp() const { return _scene->GetApp(); }
+App& Node::GetApp() const {
+  return _scene->GetApp();
+}
 
 void Node::SetActive(bool active) {
   if (_activeSelf == active) return;
@@ -34,8 +36,10 @@ void Node::UpdateActiveInHierarchy(bool parentActive) {
     }
   };
   Flip::Apply(*this, parentActive);
-  if (now) _scene->OnNodeActivated(*this);
-  else _scene->OnNodeDeactivated(*this);
+  if (now)
+    _scene->OnNodeActivated(*this);
+  else
+    _scene->OnNodeDeactivated(*this);
 }
 
 void Node::SetLayerRecursive(int layer) {
@@ -43,7 +47,9 @@ void Node::SetLayerRecursive(int layer) {
   for (auto& c : _children) c->SetLayerRecursive(layer);
 }
 
-Node& Node::CreateChild(std::string name) { return _scene->CreateNode(std::move(name), this); }
+Node& Node::CreateChild(std::string name) {
+  return _scene->CreateNode(std::move(name), this);
+}
 
 Node* Node::FindDescendant(std::string_view name) const {
   for (auto& c : _children) {
@@ -73,12 +79,16 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
   Vector3 worldScale = LossyScale();
 
   std::unique_ptr<Node> self;
-  if (_parent) self = _parent->DetachChild(this);
-  else self = _scene->DetachRoot(this);
+  if (_parent)
+    self = _parent->DetachChild(this);
+  else
+    self = _scene->DetachRoot(this);
   if (!self) return;
   _parent = parent;
-  if (parent) parent->_children.push_back(std::move(self));
-  else _scene->_roots.push_back(std::move(self));
+  if (parent)
+    parent->_children.push_back(std::move(self));
+  else
+    _scene->_roots.push_back(std::move(self));
 
   if (worldPositionStays) {
     SetPosition(worldPos);

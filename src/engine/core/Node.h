@@ -47,7 +47,9 @@ class Node final : public Object {
   // worldPositionStays the world position is kept, otherwise the local one.
   void SetParent(Node* parent, bool worldPositionStays = true);
   size_t ChildCount() const { return _children.size(); }
-  Node* GetChild(size_t index) const { return index < _children.size() ? _children[index].get() : nullptr; }
+  Node* GetChild(size_t index) const {
+    return index < _children.size() ? _children[index].get() : nullptr;
+  }
   Node& CreateChild(std::string name);
   // Depth-first search of this node's descendants (not itself) by exact name.
   Node* FindDescendant(std::string_view name) const;
@@ -60,10 +62,10 @@ class Node final : public Object {
   void SetLocalEulerAngles(Vector3 e) { _localEuler = e; }
   Vector3 LocalScale() const { return _localScale; }
   void SetLocalScale(Vector3 s) { _localScale = s; }
-  Vector3 Position() const;            // world position
-  void SetPosition(Vector3 world);     // keeps local rotation and scale
-  float WorldRotationZ() const;        // degrees
-  Vector3 LossyScale() const;          // product of the local scales up the chain
+  Vector3 Position() const;         // world position
+  void SetPosition(Vector3 world);  // keeps local rotation and scale
+  float WorldRotationZ() const;     // degrees
+  Vector3 LossyScale() const;       // product of the local scales up the chain
   Vector3 TransformPoint(Vector3 local) const;
   Vector3 InverseTransformPoint(Vector3 world) const;
 

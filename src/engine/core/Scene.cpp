@@ -114,7 +114,9 @@ void Scene::OnNodeDeactivated(Node& n) {
   });
 }
 
-void Scene::BeginConstruction() { ++_constructionDepth; }
+void Scene::BeginConstruction() {
+  ++_constructionDepth;
+}
 
 void Scene::FinishConstruction(Container* container) {
   if (_constructionDepth == 0) return;
@@ -144,7 +146,8 @@ void Scene::MergePending() {
     _updates.insert(_updates.end(), _pendingAdd.begin(), _pendingAdd.end());
     _pendingAdd.clear();
     std::sort(_updates.begin() + static_cast<long>(mid), _updates.end(), cmp);
-    std::inplace_merge(_updates.begin(), _updates.begin() + static_cast<long>(mid), _updates.end(), cmp);
+    std::inplace_merge(_updates.begin(), _updates.begin() + static_cast<long>(mid), _updates.end(),
+                       cmp);
   }
   for (size_t i = 0; i < _updates.size(); ++i) _updates[i]->_updateSlot = i;
 }
@@ -191,7 +194,8 @@ void Scene::Destroy(Component& component) {
 }
 
 void Scene::RemoveFromUpdates(Component& c) {
-  if (c._updateSlot != kNoSlot && c._updateSlot < _updates.size() && _updates[c._updateSlot] == &c) {
+  if (c._updateSlot != kNoSlot && c._updateSlot < _updates.size() &&
+      _updates[c._updateSlot] == &c) {
     _updates[c._updateSlot] = nullptr;
     _updatesDirty = true;
   } else {
@@ -236,7 +240,10 @@ void Scene::FlushDestroyed() {
       Node& owner = c->GetNode();
       auto& list = owner._components;
       for (auto it = list.begin(); it != list.end(); ++it)
-        if (it->get() == c) { list.erase(it); break; }
+        if (it->get() == c) {
+          list.erase(it);
+          break;
+        }
     }
     std::vector<Ref<Node>> nodes;
     nodes.swap(_destroyNodes);
@@ -252,7 +259,8 @@ void Scene::FlushDestroyed() {
     _app.GetLog().Error("SCENE: objects kept destroying others; the rest goes at the next frame");
 }
 
-Node& Prefab::Instantiate(Scene& scene, Vector3 position, Node* parent, Container* container) const {
+Node& Prefab::Instantiate(Scene& scene, Vector3 position, Node* parent,
+                          Container* container) const {
   scene.BeginConstruction();
   Node& root = _recipe(scene);
   if (parent) root.SetParent(parent, false);

@@ -4,6 +4,8 @@
 
 namespace eng {
 
-Container& SceneInstaller::GetContainer() const { return GetScene().GetContainer(); }
+Container& SceneInstaller::GetContainer() const {
+  return GetScene().GetContainer();
+}
 
 }  // namespace eng

@@ -7,7 +7,9 @@
 
 namespace eng {
 
-Brush::Brush() { BuildFalloff(); }
+Brush::Brush() {
+  BuildFalloff();
+}
 
 Brush::Brush(Color color, float radius, float opacity) : _color(color) {
   SetRadius(radius);

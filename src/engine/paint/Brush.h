@@ -8,8 +8,8 @@
 //   Color    — the paint colour; its alpha multiplies the opacity. A surface may replace the colour
 //              painted on it (PaintSurface::SetPaintColorOverride).
 //   Hardness — 0..1, the fraction of the radius painted at full strength; beyond it the strength
-//              falls smoothly (smoothstep) to 0 at the radius. The default 0.7 gives the marker-like
-//              soft edge over the outer 30% of the radius. 1 is a hard disc.
+//              falls smoothly (smoothstep) to 0 at the radius. The default 0.7 gives the
+//              marker-like soft edge over the outer 30% of the radius. 1 is a hard disc.
 //
 // The falloff is precomputed as a table indexed by the squared normalised distance from the dab
 // centre, rebuilt only when the hardness changes, so painting never evaluates the curve per pixel.

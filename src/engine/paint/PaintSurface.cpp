@@ -19,16 +19,26 @@ namespace {
 constexpr int kEmptyMin = INT_MAX;
 constexpr int kEmptyMax = INT_MIN;
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
+uint8_t ToByte(float v) {
+  return static_cast<uint8_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
+}
 
 }  // namespace
 
 PaintSurface::PaintSurface(Vector2 worldSize, int pixelWidth, int pixelHeight)
     : _worldSize(worldSize),
       _canvas(pixelWidth, pixelHeight),
-      _strokeMask(static_cast<size_t>(std::max(pixelWidth, 0)) * static_cast<size_t>(std::max(pixelHeight, 0)), 0),
-      _dirtyX0(kEmptyMin), _dirtyY0(kEmptyMin), _dirtyX1(kEmptyMax), _dirtyY1(kEmptyMax),
-      _strokeX0(kEmptyMin), _strokeY0(kEmptyMin), _strokeX1(kEmptyMax), _strokeY1(kEmptyMax) {
+      _strokeMask(static_cast<size_t>(std::max(pixelWidth, 0)) *
+                      static_cast<size_t>(std::max(pixelHeight, 0)),
+                  0),
+      _dirtyX0(kEmptyMin),
+      _dirtyY0(kEmptyMin),
+      _dirtyX1(kEmptyMax),
+      _dirtyY1(kEmptyMax),
+      _strokeX0(kEmptyMin),
+      _strokeY0(kEmptyMin),
+      _strokeX1(kEmptyMax),
+      _strokeY1(kEmptyMax) {
   // A new texture's pixels are undefined: the first flush sends the whole (transparent) canvas.
   MarkDirty({0, 0, _canvas.Width(), _canvas.Height()});
 }
@@ -46,9 +56,13 @@ void PaintSurface::Awake() {
   renderer->SetUvRect({0, 0, 1, 1});
   if (!_texture && !_canvas.Empty()) {
     if (auto* rs = GetApp().GetSystem<RenderSystem>()) {
-      auto texture = rs->Device().CreateTexture(_canvas.Width(), _canvas.Height(), TextureKind::Streaming);
-      if (texture) texture->SetName("paint:" + GetNode().Name());
-      else GetApp().GetLog().Error("PAINT: surface on '" + GetNode().Name() + "' got no texture; it paints unseen");
+      auto texture =
+          rs->Device().CreateTexture(_canvas.Width(), _canvas.Height(), TextureKind::Streaming);
+      if (texture)
+        texture->SetName("paint:" + GetNode().Name());
+      else
+        GetApp().GetLog().Error("PAINT: surface on '" + GetNode().Name() +
+                                "' got no texture; it paints unseen");
       _texture = std::move(texture);
       MarkDirty({0, 0, _canvas.Width(), _canvas.Height()});
     }
@@ -61,7 +75,9 @@ void PaintSurface::OnDestroy() {
   if (_system) _system->Unregister(*this);
 }
 
-MeshRenderer* PaintSurface::GetRenderer() const { return _renderer.Get(); }
+MeshRenderer* PaintSurface::GetRenderer() const {
+  return _renderer.Get();
+}
 
 void PaintSurface::SetWorldSize(Vector2 size) {
   _worldSize = size;
@@ -70,8 +86,9 @@ void PaintSurface::SetWorldSize(Vector2 size) {
 
 void PaintSurface::SetTexture(std::shared_ptr<Texture> texture) {
   if (texture && (texture->Width() != _canvas.Width() || texture->Height() != _canvas.Height()))
-    LogErrorF("PAINT: texture '{}' is {}x{} but the canvas is {}x{}; uploads are clipped", texture->Name(),
-              texture->Width(), texture->Height(), _canvas.Width(), _canvas.Height());
+    LogErrorF("PAINT: texture '{}' is {}x{} but the canvas is {}x{}; uploads are clipped",
+              texture->Name(), texture->Width(), texture->Height(), _canvas.Width(),
+              _canvas.Height());
   _texture = std::move(texture);
   if (MeshRenderer* r = _renderer.Get()) r->SetTexture(_texture);
   MarkDirty({0, 0, _canvas.Width(), _canvas.Height()});
@@ -115,7 +132,8 @@ void PaintSurface::BeginStroke() {
     const size_t w = static_cast<size_t>(_canvas.Width());
     const size_t len = static_cast<size_t>(_strokeX1 - _strokeX0 + 1);
     for (int y = _strokeY0; y <= _strokeY1; ++y)
-      std::memset(&_strokeMask[static_cast<size_t>(y) * w + static_cast<size_t>(_strokeX0)], 0, len);
+      std::memset(&_strokeMask[static_cast<size_t>(y) * w + static_cast<size_t>(_strokeX0)], 0,
+                  len);
   }
   _strokeX0 = _strokeY0 = kEmptyMin;
   _strokeX1 = _strokeY1 = kEmptyMax;
@@ -185,13 +203,16 @@ void PaintSurface::PaintDab(Vector3 world, const Brush& brush) {
   StampDab(p.x, p.y, setup);
 }
 
-void PaintSurface::PaintLine(Vector3 from, Vector3 to, const Brush& brush) { StampLine(from, to, brush, true); }
+void PaintSurface::PaintLine(Vector3 from, Vector3 to, const Brush& brush) {
+  StampLine(from, to, brush, true);
+}
 
 void PaintSurface::StampLine(Vector3 from, Vector3 to, const Brush& brush, bool includeStart) {
   DabSetup setup;
   if (!PrepareBrush(brush, setup)) return;
   Vector2 a = WorldToPixel(from), b = WorldToPixel(to);
-  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+  if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y))
+    return;
   Vector2 d = b - a;
   // Clip the segment to the canvas grown by the dab radii: dabs beyond that paint nothing, and a
   // far-away end must not cost millions of empty dabs (Liang–Barsky).

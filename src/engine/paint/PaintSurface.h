@@ -99,7 +99,10 @@ class PaintSurface : public Component {
   // Colour painted on this surface instead of the brushes' colours.
   bool HasPaintColorOverride() const { return _hasOverride; }
   Color PaintColorOverride() const { return _override; }
-  void SetPaintColorOverride(Color color) { _override = color; _hasOverride = true; }
+  void SetPaintColorOverride(Color color) {
+    _override = color;
+    _hasOverride = true;
+  }
   void ClearPaintColorOverride() { _hasOverride = false; }
   // The colour `brush` paints here.
   Color ColorFor(const Brush& brush) const { return _hasOverride ? _override : brush.GetColor(); }
@@ -107,8 +110,8 @@ class PaintSurface : public Component {
   // The renderer drawing the canvas (null before the surface awakes or once it is destroyed).
   MeshRenderer* GetRenderer() const;
   const std::shared_ptr<Texture>& GetTexture() const { return _texture; }
-  // Uses `texture` (same size as the canvas) from now on; the whole canvas becomes dirty so the next
-  // flush fills it. A size mismatch is logged; uploads are clipped to both.
+  // Uses `texture` (same size as the canvas) from now on; the whole canvas becomes dirty so the
+  // next flush fills it. A size mismatch is logged; uploads are clipped to both.
   void SetTexture(std::shared_ptr<Texture> texture);
 
   // Painting with a brush's radius, opacity, hardness and colour (or the override). Points are
@@ -139,7 +142,7 @@ class PaintSurface : public Component {
  private:
   friend class PaintSystem;
   struct DabSetup {
-    float rx = 0, ry = 0;  // pixel radii
+    float rx = 0, ry = 0;       // pixel radii
     float r = 0, g = 0, b = 0;  // paint colour, 0..255
   };
   bool PrepareBrush(const Brush& brush, DabSetup& setup);

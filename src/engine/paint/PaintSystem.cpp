@@ -67,7 +67,9 @@ bool PaintSystem::SurfaceHasStroke(const PaintSurface* surface) const {
 }
 
 void PaintSystem::DropStrokesOf(const Brush* brush, const PaintSurface* surface) {
-  auto gone = [&](const Stroke& s) { return (brush && s.brush == brush) || (surface && s.surface == surface); };
+  auto gone = [&](const Stroke& s) {
+    return (brush && s.brush == brush) || (surface && s.surface == surface);
+  };
   for (const Stroke& s : _strokes) {
     if (!gone(s)) continue;
     bool kept = false;
@@ -112,7 +114,8 @@ void PaintSystem::PaintPass(bool held, bool pressed, Vector2 pointerPosition) {
       for (PaintSurface* surface : _surfaces) {
         if (!surface->IsActiveAndEnabled() || surface->IsPendingDestroy()) continue;
         Vector3 point;
-        if (!surface->IntersectPlane(ray, point) || !surface->Reaches(point, brush->Radius())) continue;
+        if (!surface->IntersectPlane(ray, point) || !surface->Reaches(point, brush->Radius()))
+          continue;
         Stroke* stroke = FindStroke(brush, surface);
         if (stroke && stroke->pass == _pass - 1) {
           surface->StampLine(stroke->last, point, *brush, false);
@@ -143,7 +146,8 @@ void PaintSystem::OnPhase(FramePhase phase, App& app) {
   if (phase != FramePhase::LateFrame) return;
   auto* pointer = app.GetSystem<PointerInput>();
   if (!pointer) {
-    if (!_warnedNoPointer) app.GetLog().Error("PAINT: the App has no PointerInput; nothing is painted");
+    if (!_warnedNoPointer)
+      app.GetLog().Error("PAINT: the App has no PointerInput; nothing is painted");
     _warnedNoPointer = true;
     PaintPass(false, false, {});
     return;

@@ -16,8 +16,8 @@
 //      paints every surface under the point in the same frame;
 //   3. a brush that painted a surface on the previous frame as well, without a press in between,
 //      joins the two points with a line of dabs (PaintSurface::PaintLine) so a fast drag leaves no
-//      gap; otherwise a fresh stroke starts with a single dab. Releasing the pointer, a new press, a
-//      frame where the brush has opacity 0 (or is off) or where it does not reach the surface
+//      gap; otherwise a fresh stroke starts with a single dab. Releasing the pointer, a new press,
+//      a frame where the brush has opacity 0 (or is off) or where it does not reach the surface
 //      breaks the line.
 // Then, held or not, every surface's dirty rectangle is uploaded (PaintSurface::FlushUpload): at
 // most one upload per surface per frame.
@@ -77,8 +77,8 @@ class PaintSystem : public AppSystem {
   struct Stroke {
     Brush* brush;
     PaintSurface* surface;
-    Vector3 last;    // the point painted last, on the surface's plane
-    int64_t pass;    // the pass that painted it
+    Vector3 last;  // the point painted last, on the surface's plane
+    int64_t pass;  // the pass that painted it
   };
   Stroke* FindStroke(const Brush* brush, const PaintSurface* surface);
   bool SurfaceHasStroke(const PaintSurface* surface) const;

@@ -19,7 +19,10 @@ void ParticlePresets::BrushLights(ParticleSystem& system, const Sprite& light, f
   s.fadeOut = 0.6f;
   s.startRotation = {0, 360};
   s.rotationSpeed = {-180, 180};
-  s.palette = {Color::White(), {1.0f, 0.965f, 0.784f, 1}, {1.0f, 0.898f, 0.541f, 1}, {1.0f, 1.0f, 1.0f, 0.8f}};
+  s.palette = {Color::White(),
+               {1.0f, 0.965f, 0.784f, 1},
+               {1.0f, 0.898f, 0.541f, 1},
+               {1.0f, 1.0f, 1.0f, 0.8f}};
   s.sprites.clear();
   if (light.Valid()) s.sprites.push_back(light);
   s.worldSpace = true;
@@ -28,7 +31,8 @@ void ParticlePresets::BrushLights(ParticleSystem& system, const Sprite& light, f
   system.SetEmitting(false);
 }
 
-void ParticlePresets::Confetti(ParticleSystem& system, float width, float height, const std::vector<Sprite>& pieces) {
+void ParticlePresets::Confetti(ParticleSystem& system, float width, float height,
+                               const std::vector<Sprite>& pieces) {
   ParticleSettings s;
   s.ratePerSecond = 45;
   s.burstCount = 60;
@@ -51,7 +55,8 @@ void ParticlePresets::Confetti(ParticleSystem& system, float width, float height
   s.flipFrequency = {0.3f, 1.2f};
   // The stage colours of the art direction.
   s.palette.clear();
-  for (const char* hex : {"#FF6B6B", "#FFD93D", "#6BCB77", "#4D96FF", "#9B5DE5", "#FF9F68", "#F15BB5"})
+  for (const char* hex :
+       {"#FF6B6B", "#FFD93D", "#6BCB77", "#4D96FF", "#9B5DE5", "#FF9F68", "#F15BB5"})
     s.palette.push_back(Color::Hex(hex));
   s.sprites.clear();
   for (const Sprite& piece : pieces)

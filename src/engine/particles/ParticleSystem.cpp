@@ -13,12 +13,16 @@ namespace {
 
 constexpr float kTwoPi = 2.0f * kPi;
 
-float Pick(Random& random, FloatRange r) { return random.Range(r.min, r.max); }
+float Pick(Random& random, FloatRange r) {
+  return random.Range(r.min, r.max);
+}
 
 }  // namespace
 
 ParticleSystem::ParticleSystem(int maxParticles, bool emitting)
-    : _pool(static_cast<size_t>(std::max(maxParticles, 0))), _emitting(emitting), _burstPending(emitting) {}
+    : _pool(static_cast<size_t>(std::max(maxParticles, 0))),
+      _emitting(emitting),
+      _burstPending(emitting) {}
 
 void ParticleSystem::SetEmitting(bool on) {
   if (on && !_emitting) {
@@ -35,7 +39,9 @@ void ParticleSystem::SetMaxParticles(int count) {
   _alive = std::min(_alive, static_cast<int>(_pool.size()));
 }
 
-Vector3 ParticleSystem::EmitterPosition() const { return GetNode().Position(); }
+Vector3 ParticleSystem::EmitterPosition() const {
+  return GetNode().Position();
+}
 
 void ParticleSystem::Emit(int count) {
   Vector3 at = EmitterPosition();
@@ -50,7 +56,9 @@ void ParticleSystem::EmitOne(Vector3 at) {
   Vector3 offset{s.emissionOffset.x + random.Range(-0.5f, 0.5f) * s.emissionBox.x,
                  s.emissionOffset.y + random.Range(-0.5f, 0.5f) * s.emissionBox.y, 0};
   p.position = s.worldSpace ? at + offset : offset;
-  float base = (s.direction.x == 0 && s.direction.y == 0) ? kPi * 0.5f : std::atan2(s.direction.y, s.direction.x);
+  float base = (s.direction.x == 0 && s.direction.y == 0)
+                   ? kPi * 0.5f
+                   : std::atan2(s.direction.y, s.direction.x);
   float angle = base + random.Range(-s.spreadDegrees, s.spreadDegrees) * kDeg2Rad;
   float speed = Pick(random, s.speed);
   p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
@@ -62,14 +70,18 @@ void ParticleSystem::EmitOne(Vector3 at) {
   p.wobblePhase = random.Range(0.0f, kTwoPi);
   p.wobbleFrequency = Pick(random, s.wobbleFrequency);
   p.flipFrequency = Pick(random, s.flipFrequency);
-  p.color = s.palette.empty() ? Color::White()
-                              : s.palette[static_cast<size_t>(random.Range(0, static_cast<int>(s.palette.size())))];
+  p.color =
+      s.palette.empty()
+          ? Color::White()
+          : s.palette[static_cast<size_t>(random.Range(0, static_cast<int>(s.palette.size())))];
   p.sprite = s.sprites.empty() ? -1 : random.Range(0, static_cast<int>(s.sprites.size()));
   ++_alive;
   ++_emitted;
 }
 
-void ParticleSystem::Update() { Simulate(GetApp().GetTime().DeltaTime()); }
+void ParticleSystem::Update() {
+  Simulate(GetApp().GetTime().DeltaTime());
+}
 
 void ParticleSystem::Simulate(float dt) {
   const ParticleSettings& s = _settings;
@@ -112,7 +124,8 @@ Vector3 ParticleSystem::DrawPosition(int index) const {
   const Particle& p = _pool[static_cast<size_t>(index)];
   Vector3 at = _settings.worldSpace ? p.position : EmitterPosition() + p.position;
   if (_settings.wobbleAmplitude != 0)
-    at.x += _settings.wobbleAmplitude * std::sin(p.wobblePhase + kTwoPi * p.wobbleFrequency * p.age);
+    at.x +=
+        _settings.wobbleAmplitude * std::sin(p.wobblePhase + kTwoPi * p.wobbleFrequency * p.age);
   return at;
 }
 
@@ -138,7 +151,8 @@ void ParticleSystem::Draw(RenderContext& context) {
       aspect = static_cast<float>(src.h) / static_cast<float>(src.w);
     }
     float width = size;
-    if (p.flipFrequency > 0) width *= std::fabs(std::cos(p.wobblePhase + kTwoPi * p.flipFrequency * p.age));
+    if (p.flipFrequency > 0)
+      width *= std::fabs(std::cos(p.wobblePhase + kTwoPi * p.flipFrequency * p.age));
     Color color{p.color.r, p.color.g, p.color.b, alpha};
     context.DrawSprite(texture, src, DrawPosition(i), {width, size * aspect}, p.rotation, color);
   }

@@ -54,37 +54,37 @@ struct FloatRange {
 struct ParticleSettings {
   float ratePerSecond = 10;
   int burstCount = 0;
-  FloatRange lifetime{1.0f};          // seconds
-  FloatRange speed{1.0f};             // world units / s
-  Vector2 direction{0, 1};            // emission direction (normalised when used)
-  float spreadDegrees = 0;            // half-angle of the emission cone
-  Vector2 emissionOffset{0, 0};       // centre of the emission box relative to the node
-  Vector2 emissionBox{0, 0};          // size of the box particles start in
-  Vector2 gravity{0, 0};              // world units / s²
-  float drag = 0;                     // 1/s
-  FloatRange startSize{0.1f};         // world units (sprite width)
+  FloatRange lifetime{1.0f};     // seconds
+  FloatRange speed{1.0f};        // world units / s
+  Vector2 direction{0, 1};       // emission direction (normalised when used)
+  float spreadDegrees = 0;       // half-angle of the emission cone
+  Vector2 emissionOffset{0, 0};  // centre of the emission box relative to the node
+  Vector2 emissionBox{0, 0};     // size of the box particles start in
+  Vector2 gravity{0, 0};         // world units / s²
+  float drag = 0;                // 1/s
+  FloatRange startSize{0.1f};    // world units (sprite width)
   float endSizeFactor = 1;
-  float fadeIn = 0;                   // fraction of life
-  float fadeOut = 0;                  // fraction of life
-  FloatRange startRotation{0.0f};     // degrees
-  FloatRange rotationSpeed{0.0f};     // degrees / s
-  float wobbleAmplitude = 0;          // world units
-  FloatRange wobbleFrequency{0.0f};   // Hz
-  FloatRange flipFrequency{0.0f};     // Hz, 0 = no tumbling
+  float fadeIn = 0;                  // fraction of life
+  float fadeOut = 0;                 // fraction of life
+  FloatRange startRotation{0.0f};    // degrees
+  FloatRange rotationSpeed{0.0f};    // degrees / s
+  float wobbleAmplitude = 0;         // world units
+  FloatRange wobbleFrequency{0.0f};  // Hz
+  FloatRange flipFrequency{0.0f};    // Hz, 0 = no tumbling
   std::vector<Color> palette{Color::White()};
   std::vector<Sprite> sprites;
   bool worldSpace = true;
 };
 
 struct Particle {
-  Vector3 position;   // world, or relative to the node without world space
+  Vector3 position;  // world, or relative to the node without world space
   Vector2 velocity;
   float age = 0, lifetime = 1;
   float size = 0.1f;
   float rotation = 0, rotationSpeed = 0;
   float wobblePhase = 0, wobbleFrequency = 0, flipFrequency = 0;
   Color color;
-  int sprite = -1;    // index in the sprite list, -1 = flat colour
+  int sprite = -1;  // index in the sprite list, -1 = flat colour
 };
 
 class ParticleSystem : public Renderer {
@@ -132,11 +132,11 @@ class ParticleSystem : public Renderer {
   std::vector<Particle> _pool;
   int _alive = 0;
   int64_t _emitted = 0;
-  double _carry = 0;          // fractional particles owed by the rate
+  double _carry = 0;  // fractional particles owed by the rate
   bool _emitting;
   bool _burstPending;
   bool _hasLastPosition = false;
-  Vector3 _lastPosition{};    // emitter position at the previous Simulate
+  Vector3 _lastPosition{};  // emitter position at the previous Simulate
 };
 
 }  // namespace eng

@@ -27,8 +27,9 @@ void BoxCollider::OnEnable() {
   Physics* physics = GetApp().GetSystem<Physics>();
   if (!physics) {
     if (!_warnedNoPhysics)
-      GetApp().GetLog().Error("PHYSICS: collider on '" + GetNode().Name() +
-                              "' is enabled but the App has no Physics system; ray casts can't hit it");
+      GetApp().GetLog().Error(
+          "PHYSICS: collider on '" + GetNode().Name() +
+          "' is enabled but the App has no Physics system; ray casts can't hit it");
     _warnedNoPhysics = true;
     return;
   }

@@ -66,9 +66,12 @@ bool Physics::RayBox(const Ray& ray, Vector3 min, Vector3 max, float& distance, 
   }
   distance = tNear;
   normal = {};
-  if (nearAxis == 0) normal.x = nearSign;
-  else if (nearAxis == 1) normal.y = nearSign;
-  else normal.z = nearSign;
+  if (nearAxis == 0)
+    normal.x = nearSign;
+  else if (nearAxis == 1)
+    normal.y = nearSign;
+  else
+    normal.z = nearSign;
   return true;
 }
 

@@ -27,9 +27,9 @@ namespace eng {
 class BoxCollider;
 
 struct RaycastHit {
-  Vector3 point;          // where the ray enters the box
-  Vector3 normal;         // outward normal of the face entered (zero when starting inside)
-  float distance = 0;     // world units from the ray origin to point
+  Vector3 point;       // where the ray enters the box
+  Vector3 normal;      // outward normal of the face entered (zero when starting inside)
+  float distance = 0;  // world units from the ray origin to point
   BoxCollider* collider = nullptr;
 };
 
@@ -49,7 +49,8 @@ class Physics : public AppSystem {
 
   // Slab test of a ray (unit direction) against one axis-aligned box. True on a hit at distance
   // >= 0; `distance` and `normal` describe the entry point (0 and zero inside the box).
-  static bool RayBox(const Ray& unitRay, Vector3 min, Vector3 max, float& distance, Vector3& normal);
+  static bool RayBox(const Ray& unitRay, Vector3 min, Vector3 max, float& distance,
+                     Vector3& normal);
 
  private:
   std::vector<BoxCollider*> _colliders;

@@ -21,7 +21,10 @@ class Image {
   }
   void Fill(Color32 c) {
     for (size_t i = 0; i < _pixels.size(); i += 4) {
-      _pixels[i] = c.r; _pixels[i + 1] = c.g; _pixels[i + 2] = c.b; _pixels[i + 3] = c.a;
+      _pixels[i] = c.r;
+      _pixels[i + 1] = c.g;
+      _pixels[i + 2] = c.b;
+      _pixels[i + 3] = c.a;
     }
   }
 
@@ -40,7 +43,10 @@ class Image {
   Color GetPixel(int x, int y) const { return GetPixel32(x, y).ToColor(); }
   void SetPixel32(int x, int y, Color32 c) {
     uint8_t* p = &_pixels[(static_cast<size_t>(y) * _w + x) * 4];
-    p[0] = c.r; p[1] = c.g; p[2] = c.b; p[3] = c.a;
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = c.a;
   }
   bool InBounds(int x, int y) const { return x >= 0 && y >= 0 && x < _w && y < _h; }
 

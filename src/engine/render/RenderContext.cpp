@@ -1,8 +1,8 @@
 #include "engine/render/RenderContext.h"
 
-#include "engine/render/Renderer.h"
-
 #include <cmath>
+
+#include "engine/render/Renderer.h"
 
 namespace eng {
 

@@ -42,9 +42,13 @@ void WaitSeconds::await_suspend(Routine::Handle h) noexcept {
 
 RoutineScheduler::RoutineScheduler(const Time& time, Log& log) : _time(time), _log(log) {}
 
-RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+RoutineScheduler::~RoutineScheduler() {
+  StopEverything();
+}
 
-int64_t RoutineScheduler::CurrentFrame() const { return _time.FrameCount(); }
+int64_t RoutineScheduler::CurrentFrame() const {
+  return _time.FrameCount();
+}
 
 RoutineEntry& RoutineScheduler::NewEntry() {
   RoutineEntry* e;

@@ -45,8 +45,12 @@ void AnalyticsManager::OnDestroy() {
   SystemsSlot().clear();
 }
 
-void AnalyticsManager::LogWinEvent(int index) { Dispatch(kLevelWinEvent, index); }
-void AnalyticsManager::LogLoseEvent(int index) { Dispatch(kLevelLoseEvent, index); }
+void AnalyticsManager::LogWinEvent(int index) {
+  Dispatch(kLevelWinEvent, index);
+}
+void AnalyticsManager::LogLoseEvent(int index) {
+  Dispatch(kLevelLoseEvent, index);
+}
 
 void AnalyticsManager::Dispatch(std::string_view name, int index) {
   const std::string eventName(name);

@@ -17,8 +17,10 @@ void FacebookAnalytics::Init() {
   if (AppEventsSdk::IsInitializing()) return;
   eng::LogInfo("Initializing Facebook analytics");
   AppEventsSdk::Init([self = eng::Ref<FacebookAnalytics>(this)] {
-    if (FacebookAnalytics* backEnd = self.Get()) backEnd->OnInitComplete();
-    else AppEventsSdk::ActivateApp();
+    if (FacebookAnalytics* backEnd = self.Get())
+      backEnd->OnInitComplete();
+    else
+      AppEventsSdk::ActivateApp();
   });
 }
 

@@ -14,22 +14,24 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
-#include "game/content/LevelBuilder.h"
-#include "game/content/PlayField.h"
 #include "game/core/GameConstants.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelResult.h"
+#include "game/scene/LevelBuilder.h"
+#include "game/scene/PlayField.h"
 
 namespace game {
-
 
 namespace {
 
 class Checker {
  public:
   Checker(eng::App& app, ContentReport& report)
-      : _app(app), _report(report), _resources(app.GetSystem<eng::Resources>()),
-        _cache(app.GetSystem<eng::TextureCache>()), _render(app.GetSystem<eng::RenderSystem>()) {}
+      : _app(app),
+        _report(report),
+        _resources(app.GetSystem<eng::Resources>()),
+        _cache(app.GetSystem<eng::TextureCache>()),
+        _render(app.GetSystem<eng::RenderSystem>()) {}
 
   void Run() {
     if (!_resources) {
@@ -44,7 +46,8 @@ class Checker {
       std::string stem = std::filesystem::path(file).stem().string();
       auto index = Level::ParseIndex(stem);
       if (std::filesystem::path(file).extension() != ".json" || !index) {
-        Problem(file, "(file name)", "level files are named Level_N.json with N the level's index from 0");
+        Problem(file, "(file name)",
+                "level files are named Level_N.json with N the level's index from 0");
         continue;
       }
       if (*index < 0) {
@@ -52,7 +55,8 @@ class Checker {
         continue;
       }
       if (byIndex.count(*index)) {
-        Problem(file, "(file name)", "index " + std::to_string(*index) + " is taken by " + byIndex[*index]);
+        Problem(file, "(file name)",
+                "index " + std::to_string(*index) + " is taken by " + byIndex[*index]);
         continue;
       }
       byIndex[*index] = file;
@@ -105,20 +109,24 @@ class Checker {
     for (size_t i = 0; i < def.tutorial.size(); ++i) {
       eng::Vector2 p = def.tutorial[i];
       if (p.x < 0 || p.y < 0 || p.x > kArtFrame || p.y > kArtFrame)
-        Problem(file, "tutorial[" + std::to_string(i) + "]", "lies outside the 512 × 512 art frame");
+        Problem(file, "tutorial[" + std::to_string(i) + "]",
+                "lies outside the 512 × 512 art frame");
     }
     CheckCharacter(file, def);
   }
 
   void CheckCharacter(const std::string& file, const LevelDefinition& def) {
-    for (const char* part : {"body.svg", "head_neutral.svg", "head_happy.svg", "head_sad.svg", "arm.svg", "brush.svg"})
+    for (const char* part :
+         {"body.svg", "head_neutral.svg", "head_happy.svg", "head_sad.svg", "arm.svg", "brush.svg"})
       CheckArt(file, "character", std::string("art/character/") + part);
     nlohmann::json rig;
     std::string error;
-    if (!_resources->LoadJson("art/character/rig.json", rig, &error)) Problem(file, "character", error);
+    if (!_resources->LoadJson("art/character/rig.json", rig, &error))
+      Problem(file, "character", error);
     if (!def.character.rig.is_null()) {
       eng::RigSettings settings;
-      if (!eng::RigSettings::FromJson(def.character.rig, settings, error)) Problem(file, "character.rig", error);
+      if (!eng::RigSettings::FromJson(def.character.rig, settings, error))
+        Problem(file, "character.rig", error);
     }
     nlohmann::json doc;
     eng::AnimatorGraph graph;
@@ -148,7 +156,8 @@ class Checker {
   }
 
   // What the scoring camera sees when a stage starts: its target area, nothing painted yet.
-  void CheckFirstSample(const std::string& file, const std::string& field, const std::string& fillArt) {
+  void CheckFirstSample(const std::string& file, const std::string& field,
+                        const std::string& fillArt) {
     eng::Scene scratch(_app, "ContentCheck");
     int layer = _app.LayerByName("level_invisible");
     if (layer < 0) layer = 9;
@@ -177,7 +186,8 @@ class Checker {
     eng::Image image;
     _render->Device().ReadPixels(target.get(), {0, 0, w, h}, image);
     if (LevelResult::CountTargetPixels(image, 5) == 0)
-      Problem(file, field, "the first coverage sample finds no near-white target pixels in " + fillArt);
+      Problem(file, field,
+              "the first coverage sample finds no near-white target pixels in " + fillArt);
   }
 
   eng::App& _app;

@@ -109,7 +109,8 @@ bool ParseLevelDefinition(const nlohmann::json& doc, const std::string& file, Le
         StageDefinition stage;
         r.String(s, "name", path + ".name", stage.name);
         std::string color;
-        if (r.String(s, "color", path + ".color", color) && !eng::Color::FromHex(color.c_str(), stage.color))
+        if (r.String(s, "color", path + ".color", color) &&
+            !eng::Color::FromHex(color.c_str(), stage.color))
           r.Problem(path + ".color", "must be a colour like #FF6B6B, got '" + color + "'");
         if (const auto* sweep = r.Field(s, "sweep", path + ".sweep", false))
           r.Points(*sweep, path + ".sweep", stage.sweep);
@@ -126,7 +127,8 @@ bool ParseLevelDefinition(const nlohmann::json& doc, const std::string& file, Le
     } else {
       for (const auto& v : *t) out.thresholds.push_back(v.get<int>());
       for (size_t i = 0; i < out.thresholds.size(); ++i)
-        if (out.thresholds[i] < 0) r.Problem("thresholds[" + std::to_string(i) + "]", "must not be negative");
+        if (out.thresholds[i] < 0)
+          r.Problem("thresholds[" + std::to_string(i) + "]", "must not be negative");
       if (!(out.thresholds[0] < out.thresholds[1] && out.thresholds[1] < out.thresholds[2]))
         r.Problem("thresholds", "must rise: three stars < two stars < lose");
     }
@@ -150,7 +152,8 @@ bool ParseLevelDefinition(const nlohmann::json& doc, const std::string& file, Le
     }
   }
 
-  if (const auto* t = r.Field(doc, "tutorial", "tutorial", false)) r.Points(*t, "tutorial", out.tutorial);
+  if (const auto* t = r.Field(doc, "tutorial", "tutorial", false))
+    r.Points(*t, "tutorial", out.tutorial);
 
   return problems.size() == r.before;
 }

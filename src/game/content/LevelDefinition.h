@@ -7,11 +7,11 @@
 //     "stages": [                           // in play order; at least one
 //       { "name": "body", "color": "#FF6B6B",
 //         "sweep": [[x, y], ...] }          // optional: a path over the shape for the test bot
-//     ],                                    // art: <name>_outline.svg, <name>_fill.svg, <name>_done.svg
-//     "endPicture": "end.svg",              // in the art folder
-//     "thresholds": [22, 45, 75],           // bad points: most for 3 stars, for 2 stars, before losing
-//     "brushRadius": 0.02,                  // world units (optional)
-//     "character": { "animator": "art/character/painter_animator.json",
+//     ],                                    // art: <name>_outline.svg, <name>_fill.svg,
+//     <name>_done.svg "endPicture": "end.svg",              // in the art folder "thresholds": [22,
+//     45, 75],           // bad points: most for 3 stars, for 2 stars, before losing "brushRadius":
+//     0.02,                  // world units (optional) "character": { "animator":
+//     "art/character/painter_animator.json",
 //                    "rig": { "maxAngle": 28, "maxOffset": 0.008, "restDirection": [1, 0.35] },
 //                    "winTriggers": ["win_jump"], "loseTriggers": ["lose_sad"] },
 //     "tutorial": [[x, y], ...]             // optional hint path
@@ -21,7 +21,6 @@
 // (sweep, tutorial) are in that frame.
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 

@@ -9,7 +9,11 @@ int LayerNumber(std::string_view name) {
 }
 }  // namespace
 
-int GameConstants::VisibleLevel() { return LayerNumber(VisibleLevelLayerName); }
-int GameConstants::InvisibleLevel() { return LayerNumber(InvisibleLevelLayerName); }
+int GameConstants::VisibleLevel() {
+  return LayerNumber(VisibleLevelLayerName);
+}
+int GameConstants::InvisibleLevel() {
+  return LayerNumber(InvisibleLevelLayerName);
+}
 
 }  // namespace game

@@ -30,7 +30,9 @@ void GameEngine::InstallBindings() {
   container.Bind<GameEngine>(*this);
 }
 
-void GameEngine::RegisterStartupHook(eng::App& app) { app.AddStartupHook(&GameEngine::Initialize); }
+void GameEngine::RegisterStartupHook(eng::App& app) {
+  app.AddStartupHook(&GameEngine::Initialize);
+}
 
 void GameEngine::Initialize(eng::App& app) {
   app.SetTargetFrameRate(GameConstants::TargetFrameRate);

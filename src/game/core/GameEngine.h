@@ -27,7 +27,9 @@ class GameEngine : public eng::SceneInstaller {
   void SetComponentsToBind(std::vector<eng::Component*> components) {
     _componentsToBind = std::move(components);
   }
-  void SetDataAssetsToBind(std::vector<eng::Object*> assets) { _dataAssetsToBind = std::move(assets); }
+  void SetDataAssetsToBind(std::vector<eng::Object*> assets) {
+    _dataAssetsToBind = std::move(assets);
+  }
   const std::vector<eng::Component*>& ComponentsToBind() const { return _componentsToBind; }
   const std::vector<eng::Object*>& DataAssetsToBind() const { return _dataAssetsToBind; }
 

@@ -10,7 +10,8 @@ void GameCamera2D::Awake() {
   eng::Node* child = GetNode().GetChild(0);
   _invisibleCamera = child ? child->GetComponent<eng::Camera>() : nullptr;
   if (!_camera) eng::LogError("GameCamera2D: no camera on " + GetNode().Name());
-  if (!_invisibleCamera) eng::LogError("GameCamera2D: no invisible camera on the first child of " + GetNode().Name());
+  if (!_invisibleCamera)
+    eng::LogError("GameCamera2D: no invisible camera on the first child of " + GetNode().Name());
 }
 
 eng::Rect GameCamera2D::WorldRect() const {

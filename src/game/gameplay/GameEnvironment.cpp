@@ -23,7 +23,8 @@ void GameEnvironment::Setup(Content content) {
 void GameEnvironment::Awake() {
   if (auto* bg = _background.Get()) bg->SetColor(eng::Color::White());
   if (auto* confetti = _winKonfetti.Get()) confetti->SetEmitting(false);
-  if (auto* rosette = _rosete.Get()) rosette->SetColor(ColorExtensions::SetA(rosette->GetColor(), 0));
+  if (auto* rosette = _rosete.Get())
+    rosette->SetColor(ColorExtensions::SetA(rosette->GetColor(), 0));
   if (auto* lights = _lights.Get()) lights->SetEmitting(false);
   if (auto* sights = _sights.Get()) sights->SetActive(false);
 }
@@ -36,7 +37,8 @@ void GameEnvironment::TweenBackground(eng::Color to, float duration) {
   GetApp()
       .Tweens()
       .To<eng::Color>(
-          *bg, [bg] { return bg->GetColor(); }, [bg](eng::Color c) { bg->SetColor(c); }, to, duration)
+          *bg, [bg] { return bg->GetColor(); }, [bg](eng::Color c) { bg->SetColor(c); }, to,
+          duration)
       .OnComplete([this] { _bgIsChangingColor = false; });
 }
 
@@ -45,7 +47,9 @@ void GameEnvironment::SetBackgroundAdaptive(bool red) {
   TweenBackground(red ? _redColor : _greenColor, 0.2f);
 }
 
-void GameEnvironment::SetBackgroundWhite() { TweenBackground(eng::Color::White(), 0.2f); }
+void GameEnvironment::SetBackgroundWhite() {
+  TweenBackground(eng::Color::White(), 0.2f);
+}
 
 void GameEnvironment::SetRandomBackground() {
   if (_bgColors.empty()) return;

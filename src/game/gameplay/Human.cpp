@@ -3,8 +3,8 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/Rig.h"
 #include "engine/app/App.h"
-#include "engine/routine/CallAfter.h"
 #include "engine/core/Node.h"
+#include "engine/routine/CallAfter.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/tween/TweenManager.h"
 #include "game/tools/ListExtensions.h"
@@ -46,8 +46,12 @@ void Human::SetPaintReaction(bool isGood) {
   animator->SetBool("isBad", !isGood);
 }
 
-void Human::SetWinAnim() { EndAnim(_winTriggers); }
-void Human::SetLoseAnim() { EndAnim(_loseTriggers); }
+void Human::SetWinAnim() {
+  EndAnim(_winTriggers);
+}
+void Human::SetLoseAnim() {
+  EndAnim(_loseTriggers);
+}
 
 void Human::EndAnim(const std::vector<std::string>& triggers) {
   if (auto* rig = _rig.Get()) rig->SetWeight(0);

@@ -20,8 +20,8 @@ void LevelController::Awake() {
     _gameData->CurrentLevel = {};
   else
     eng::LogError("LevelController: no GameData was injected; the level choice is not cleared");
-  _levelsContainer = std::make_unique<LevelsContainer>(std::string(GameConstants::LevelResourcesPath),
-                                                       AssetLoaderSlot());
+  _levelsContainer = std::make_unique<LevelsContainer>(
+      std::string(GameConstants::LevelResourcesPath), AssetLoaderSlot());
 }
 
 Level* LevelController::GetLevel(int index) const {

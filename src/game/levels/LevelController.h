@@ -20,7 +20,7 @@
 namespace eng {
 class Container;
 class Node;
-}
+}  // namespace eng
 
 namespace game {
 

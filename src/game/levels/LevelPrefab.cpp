@@ -31,7 +31,9 @@ eng::Ref<LevelPrefab>& CurrentSlot() {
 }
 }  // namespace
 
-LevelPrefab* LevelPrefab::Current() { return CurrentSlot().Get(); }
+LevelPrefab* LevelPrefab::Current() {
+  return CurrentSlot().Get();
+}
 
 void LevelPrefab::Setup(Content content) {
   _stages = std::move(content.stages);
@@ -43,7 +45,8 @@ void LevelPrefab::Setup(Content content) {
 }
 
 bool LevelPrefab::InPaintingWindow(eng::Vector3 hit) {
-  return hit.x >= kWindowMinX && hit.x <= kWindowMaxX && hit.y >= kWindowMinY && hit.y <= kWindowMaxY;
+  return hit.x >= kWindowMinX && hit.x <= kWindowMaxX && hit.y >= kWindowMinY &&
+         hit.y <= kWindowMaxY;
 }
 
 void LevelPrefab::Init(eng::Callback onWin, eng::Callback onLose, eng::Callback onActiveStage,
@@ -66,8 +69,10 @@ void LevelPrefab::Init(eng::Callback onWin, eng::Callback onLose, eng::Callback 
   _gameCamera = gameCamera;
   _gameEnvironment = gameEnvironment;
   if (auto* tutorial = _tutorial.Get()) {
-    if (PrefsManager::LevelIndex() == -1) tutorial->Show();
-    else tutorial->GetNode().SetActive(false);
+    if (PrefsManager::LevelIndex() == -1)
+      tutorial->Show();
+    else
+      tutorial->GetNode().SetActive(false);
   }
   NextStage();
 }
@@ -122,7 +127,8 @@ void LevelPrefab::NextStage() {
 void LevelPrefab::UpdateScore() {
   LevelResult* result = _result.Get();
   GameCamera2D* cam = _gameCamera.Get();
-  if (result && cam && cam->InvisibleCameraComponent()) result->UpdateScore(*cam->InvisibleCameraComponent());
+  if (result && cam && cam->InvisibleCameraComponent())
+    result->UpdateScore(*cam->InvisibleCameraComponent());
 }
 
 void LevelPrefab::AddScore(int score) {
@@ -237,9 +243,12 @@ void LevelPrefab::SetWin() {
     app.Tweens().Kill(*end);
     app.Tweens().Kill(node);
     app.Tweens().ToAlpha(
-        *end, [end] { return end->GetColor(); }, [end](eng::Color c) { end->SetColor(c); }, 1.0f, 0.5f);
+        *end, [end] { return end->GetColor(); }, [end](eng::Color c) { end->SetColor(c); }, 1.0f,
+        0.5f);
     eng::DoMoveY(node, -0.5f, 0.75f).SetDelay(0.5f);
-    eng::DoScale(node, node.LocalScale() * 1.5f, 0.75f).SetEase(eng::Ease::InOutBack).SetDelay(0.75f);
+    eng::DoScale(node, node.LocalScale() * 1.5f, 0.75f)
+        .SetEase(eng::Ease::InOutBack)
+        .SetDelay(0.75f);
     eng::DoPunchScale(node, {0.005f, 0.005f, 0.005f}, 0.75f, 10, 1.0f).SetDelay(1.5f);
   }
   if (auto* human = _human.Get()) human->SetWinAnim();

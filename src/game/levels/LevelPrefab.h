@@ -59,7 +59,8 @@ class LevelPrefab : public LevelPrefabBase {
   static LevelPrefab* Current();
 
   void Init(eng::Callback onWin, eng::Callback onLose, eng::Callback onActiveStage,
-            eng::Callback onUpdateScore, GameCamera2D* gameCamera, GameEnvironment* gameEnvironment);
+            eng::Callback onUpdateScore, GameCamera2D* gameCamera,
+            GameEnvironment* gameEnvironment);
 
   bool AllowInput() const { return _allowInput; }
   void SetAllowInput(bool value);

@@ -48,7 +48,10 @@ class LevelResult : public eng::Component {
   static int CountTargetPixels(const eng::Image& image, int stride);
   // For tests: set the counts as if samples had produced them.
   void SetCountsForTest(int target, int current, int last, int lastLast) {
-    _targetPixels = target; _currentPixels = current; _lastPixels = last; _lastLastPixels = lastLast;
+    _targetPixels = target;
+    _currentPixels = current;
+    _lastPixels = last;
+    _lastLastPixels = lastLast;
   }
 
  private:

@@ -1,11 +1,11 @@
 #include "game/levels/LevelStage.h"
 
 #include "engine/app/App.h"
-#include "engine/routine/CallAfter.h"
 #include "engine/core/Node.h"
 #include "engine/paint/PaintSurface.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/routine/CallAfter.h"
 #include "engine/tween/TweenManager.h"
 
 namespace game {
@@ -15,8 +15,8 @@ constexpr float kFade = 0.3f;
 
 void FadeSprite(eng::App& app, eng::SpriteRenderer& sprite, float alpha, float duration) {
   app.Tweens().ToAlpha(
-      sprite, [&sprite] { return sprite.GetColor(); }, [&sprite](eng::Color c) { sprite.SetColor(c); },
-      alpha, duration);
+      sprite, [&sprite] { return sprite.GetColor(); },
+      [&sprite](eng::Color c) { sprite.SetColor(c); }, alpha, duration);
 }
 }  // namespace
 
@@ -48,10 +48,11 @@ void LevelStage::Deactive(bool brutal) {
   eng::App& app = GetApp();
   if (auto* canvas = _visibleCanvas.Get()) {
     app.Tweens().ToAlpha(
-        *canvas, [canvas] { return canvas->GetColor(); }, [canvas](eng::Color c) { canvas->SetColor(c); },
-        0.0f, kFade);
+        *canvas, [canvas] { return canvas->GetColor(); },
+        [canvas](eng::Color c) { canvas->SetColor(c); }, 0.0f, kFade);
   }
-  if (auto* perfect = _perfectVisibleShape.Get()) FadeSprite(app, *perfect, brutal ? 0.0f : 1.0f, kFade);
+  if (auto* perfect = _perfectVisibleShape.Get())
+    FadeSprite(app, *perfect, brutal ? 0.0f : 1.0f, kFade);
 }
 
 void LevelStage::ColorShape(eng::Color color) {

@@ -19,7 +19,9 @@ class LevelTemplateAsset : public eng::Object {
  public:
   LevelTemplateAsset() = default;
   LevelTemplateAsset(std::string name, eng::Prefab prefab, std::unique_ptr<ILevel> levelComponent)
-      : Name(std::move(name)), Template(std::move(prefab)), LevelComponent(std::move(levelComponent)) {}
+      : Name(std::move(name)),
+        Template(std::move(prefab)),
+        LevelComponent(std::move(levelComponent)) {}
 
   std::string Name;
   eng::Prefab Template;

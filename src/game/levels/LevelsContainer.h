@@ -48,7 +48,8 @@ class LevelsContainer {
   }
 
  private:
-  std::vector<ILevel*> LoadLevelsFromResources(const std::string& path, const LevelAssetLoader& loader);
+  std::vector<ILevel*> LoadLevelsFromResources(const std::string& path,
+                                               const LevelAssetLoader& loader);
 
   std::vector<std::shared_ptr<eng::Object>> _assets;  // keeps the levels alive
   std::vector<ILevel*> _levels;

@@ -18,8 +18,10 @@ void GameStatesManager::Start() {
   if (starting == nullptr) {
     // A machine that holds no states at all has nothing to enter; one that holds states but
     // names none to start with is a content mistake.
-    if (_gameStates.empty()) eng::LogInfo("GameStatesManager: no game states; nothing is entered");
-    else eng::LogError("GameStatesManager: no starting state is set; nothing is entered");
+    if (_gameStates.empty())
+      eng::LogInfo("GameStatesManager: no game states; nothing is entered");
+    else
+      eng::LogError("GameStatesManager: no starting state is set; nothing is entered");
     return;
   }
   PushState(starting->Name());

@@ -8,7 +8,9 @@
 
 namespace game::ColorExtensions {
 
-constexpr eng::Color SetA(eng::Color color, float value) { return {color.r, color.g, color.b, value}; }
+constexpr eng::Color SetA(eng::Color color, float value) {
+  return {color.r, color.g, color.b, value};
+}
 
 inline eng::Color Random(eng::Color /*color*/, eng::Random& random) {
   float r = random.Value();
@@ -16,7 +18,9 @@ inline eng::Color Random(eng::Color /*color*/, eng::Random& random) {
   float b = random.Value();
   return {r, g, b, 1.0f};
 }
-inline eng::Color Random(eng::Color color) { return Random(color, SharedRandom()); }
+inline eng::Color Random(eng::Color color) {
+  return Random(color, SharedRandom());
+}
 
 inline eng::Color RandomWithRandomA(eng::Color /*color*/, eng::Random& random) {
   float r = random.Value();
@@ -25,6 +29,8 @@ inline eng::Color RandomWithRandomA(eng::Color /*color*/, eng::Random& random) {
   float a = random.Value();
   return {r, g, b, a};
 }
-inline eng::Color RandomWithRandomA(eng::Color color) { return RandomWithRandomA(color, SharedRandom()); }
+inline eng::Color RandomWithRandomA(eng::Color color) {
+  return RandomWithRandomA(color, SharedRandom());
+}
 
 }  // namespace game::ColorExtensions

@@ -19,9 +19,15 @@ inline constexpr std::string_view billionShortcut = "B";
 inline constexpr std::string_view trillionShortcut = "T";
 
 // Single-precision products (value × 0.001 and so on), not divisions.
-inline float ToThousand(int value) { return static_cast<float>(value) * 0.001f; }
-inline float ToMillion(int value) { return static_cast<float>(value) * 0.000001f; }
-inline float ToBillion(int value) { return static_cast<float>(value) * 0.000000001f; }
+inline float ToThousand(int value) {
+  return static_cast<float>(value) * 0.001f;
+}
+inline float ToMillion(int value) {
+  return static_cast<float>(value) * 0.000001f;
+}
+inline float ToBillion(int value) {
+  return static_cast<float>(value) * 0.000000001f;
+}
 
 // "1.23K", "2.5M", "2.15B"; below 1000 (negatives included) the plain number. The magnitude is
 // rounded to 2 decimals (ties to even) and printed with at most 7 significant digits and no
@@ -29,7 +35,11 @@ inline float ToBillion(int value) { return static_cast<float>(value) * 0.0000000
 std::string GetShort(int value, bool withSpace = false);
 
 // min <= value < max.
-constexpr bool InRange(int value, int min, int max) { return min <= value && value < max; }
-constexpr bool InRange(float value, float min, float max) { return min <= value && value < max; }
+constexpr bool InRange(int value, int min, int max) {
+  return min <= value && value < max;
+}
+constexpr bool InRange(float value, float min, float max) {
+  return min <= value && value < max;
+}
 
 }  // namespace game::MathE

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +25,8 @@ inline eng::AnimatorGraph GraphFrom(std::string_view text) {
     ADD_FAILURE() << "test graph is not JSON";
     return graph;
   }
-  if (!eng::AnimatorGraph::FromJson(doc, graph, error)) ADD_FAILURE() << "test graph rejected: " << error;
+  if (!eng::AnimatorGraph::FromJson(doc, graph, error))
+    ADD_FAILURE() << "test graph rejected: " << error;
   return graph;
 }
 
@@ -34,8 +34,8 @@ struct Character : testing_support::TestWorld {
   eng::Node& root = scene().CreateNode("painter");
   eng::Node& head = root.CreateChild("head");
   eng::Animator& anim = root.AddComponent<eng::Animator>();
-  std::vector<std::string> looks;      // every look the head was told to show, in order
-  std::vector<std::string> entered;    // every StateEntered
+  std::vector<std::string> looks;    // every look the head was told to show, in order
+  std::vector<std::string> entered;  // every StateEntered
 
   explicit Character(std::string_view graph) {
     EXPECT_TRUE(anim.SetGraph(GraphFrom(graph)));

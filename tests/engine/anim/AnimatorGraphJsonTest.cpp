@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -122,8 +121,10 @@ TEST(AnimatorGraphJson, PainterGraphPlaysItsStory) {
   std::vector<std::string> heads;
   for (const char* part : {"body", "head", "arm", "brush"}) {
     Node& n = painter.CreateChild(part);
-    if (std::string(part) == "head") anim.BindPart(part, n, [&heads](const std::string& l) { heads.push_back(l); });
-    else anim.BindPart(part, n);
+    if (std::string(part) == "head")
+      anim.BindPart(part, n, [&heads](const std::string& l) { heads.push_back(l); });
+    else
+      anim.BindPart(part, n);
   }
   w.Frames(2);
   anim.SetBool("isGood", true);
@@ -138,13 +139,15 @@ TEST(AnimatorGraphJson, PainterGraphPlaysItsStory) {
   anim.SetBool("isBad", false);
   anim.SetTrigger("win_jump");
   w.Frames(1);
-  EXPECT_EQ(anim.CurrentStateName(), "Win_Jump") << "the any-state triggers are authored first: they win";
+  EXPECT_EQ(anim.CurrentStateName(), "Win_Jump")
+      << "the any-state triggers are authored first: they win";
   w.Frames(90);
   EXPECT_EQ(anim.CurrentStateName(), "Win_Dance");
   anim.SetTrigger("lose_sad");
   w.Frames(80);
   EXPECT_EQ(anim.CurrentStateName(), "Lose_Slump");
-  EXPECT_EQ(heads, (std::vector<std::string>{"neutral", "happy", "neutral", "sad", "happy", "sad"}));
+  EXPECT_EQ(heads,
+            (std::vector<std::string>{"neutral", "happy", "neutral", "sad", "happy", "sad"}));
   EXPECT_EQ(w.app.GetLog().Count("ANIM:"), 0u);
 }
 
@@ -163,10 +166,13 @@ TEST(AnimatorGraphJson, BadDocumentsNameTheField) {
       {R"({"states": [{"name": 3}]})", "states[0].name: expected a string, found a number"},
       {R"({"states": [{"name": "A"}, {"name": "A"}]})", "states[1].name: duplicate state 'A'"},
       {R"({"states": [{"name": "*"}]})", "states[0].name: '*' is reserved"},
-      {R"({"states": [{"name": "A", "loop": false}]})", "states[0].duration: play-once state 'A' needs a duration above 0"},
-      {R"({"states": [{"name": "A", "duration": 1}]})", "states[0].duration: only a play-once state"},
+      {R"({"states": [{"name": "A", "loop": false}]})",
+       "states[0].duration: play-once state 'A' needs a duration above 0"},
+      {R"({"states": [{"name": "A", "duration": 1}]})",
+       "states[0].duration: only a play-once state"},
       {R"({"states": [{"name": "A", "next": "A"}]})", "states[0].next: only a play-once state"},
-      {R"({"states": [{"name": "A", "loop": false, "duration": 1, "next": "B"}]})", "states[0].next: unknown state 'B'"},
+      {R"({"states": [{"name": "A", "loop": false, "duration": 1, "next": "B"}]})",
+       "states[0].next: unknown state 'B'"},
       {R"({"states": [{"name": "A"}, {"name": "B"}, {"name": "C", "pose": {"parts": {"head": {"rot": {"wave": "saw"}}}}}]})",
        "states[2].pose.parts.head.rot.wave: unknown wave 'saw'"},
       {R"({"states": [{"name": "A", "pose": {"parts": {"head": {"rot": {"amplitud": 3}}}}}]})",
@@ -184,7 +190,8 @@ TEST(AnimatorGraphJson, BadDocumentsNameTheField) {
       {R"({"states": [{"name": "A", "pose": {"head": {}}}]})", "states[0].pose.head: unknown key"},
       {R"({"parameters": [{"name": "p", "type": "float"}], "states": [{"name": "A"}]})",
        "parameters[0].type: unknown type 'float' (bool, int, trigger)"},
-      {R"({"parameters": [{"name": "p"}], "states": [{"name": "A"}]})", "parameters[0].type: missing"},
+      {R"({"parameters": [{"name": "p"}], "states": [{"name": "A"}]})",
+       "parameters[0].type: missing"},
       {R"({"parameters": [{"name": "p", "type": "bool", "default": 1}], "states": [{"name": "A"}]})",
        "parameters[0].default: a bool parameter needs true or false, found a number"},
       {R"({"parameters": [{"name": "p", "type": "int", "default": 1.5}], "states": [{"name": "A"}]})",
@@ -195,8 +202,10 @@ TEST(AnimatorGraphJson, BadDocumentsNameTheField) {
        "parameters[1].name: duplicate parameter 'p'"},
       {R"({"states": [{"name": "A"}], "transitions": [{"from": "B", "to": "A"}]})",
        "transitions[0].from: unknown state 'B'"},
-      {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "Z"}]})", "transitions[0].to: unknown state 'Z'"},
-      {R"({"states": [{"name": "A"}], "transitions": [{"to": "A"}]})", "transitions[0].from: missing"},
+      {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "Z"}]})",
+       "transitions[0].to: unknown state 'Z'"},
+      {R"({"states": [{"name": "A"}], "transitions": [{"to": "A"}]})",
+       "transitions[0].from: missing"},
       {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "blend": -1}]})",
        "transitions[0].blend: must not be negative"},
       {R"({"states": [{"name": "A"}], "transitions": [{"from": "*", "to": "A"}]})",
@@ -243,12 +252,15 @@ TEST(AnimatorGraphJson, ValidateChecksGraphsBuiltInCode) {
   g.Parameters.push_back({.Name = "isGood", .Type = ParameterType::Bool});
   g.States.push_back({.Name = "Idle"});
   g.States.push_back({.Name = "Good"});
-  g.Transitions.push_back({.From = "Idle", .To = "Good", .Conditions = {{"isGood", ConditionOp::Equals, 1}}});
+  g.Transitions.push_back(
+      {.From = "Idle", .To = "Good", .Conditions = {{"isGood", ConditionOp::Equals, 1}}});
   std::string error;
   EXPECT_TRUE(g.Validate(error)) << error;
   g.Transitions[0].Conditions[0].Op = ConditionOp::Greater;
   EXPECT_FALSE(g.Validate(error));
-  EXPECT_EQ(error, "transitions[0].conditions[0]: bool parameter 'isGood' needs \"equals\": true or false");
+  EXPECT_EQ(
+      error,
+      "transitions[0].conditions[0]: bool parameter 'isGood' needs \"equals\": true or false");
 }
 
 }  // namespace

@@ -138,8 +138,8 @@ TEST(AnimatorTransitions, IntConditionsCompare) {
     int n;
     const char* state;
   };
-  for (Row row : {Row{0, "Idle"}, Row{2, "Eq"}, Row{3, "Idle"}, Row{5, "Idle"}, Row{6, "Gt"}, Row{-1, "Idle"},
-                  Row{-2, "Lt"}}) {
+  for (Row row : {Row{0, "Idle"}, Row{2, "Eq"}, Row{3, "Idle"}, Row{5, "Idle"}, Row{6, "Gt"},
+                  Row{-1, "Idle"}, Row{-2, "Lt"}}) {
     Character c(graph);
     c.anim.SetInteger("n", row.n);
     c.Frames(2);
@@ -275,8 +275,9 @@ TEST(AnimatorBlend, ChannelsBlendLinearlyAndLooksSwitchHalfWay) {
     float x;
     const char* look;  // nullptr: not checked (exactly half-way)
   };
-  const Row rows[] = {{0, 0, "neutral"},  {6, 2, "neutral"},  {14, 4.6667f, "neutral"}, {15, 5, nullptr},
-                      {16, 5.3333f, "happy"}, {29, 9.6667f, "happy"}, {31, 10, "happy"}};
+  const Row rows[] = {{0, 0, "neutral"}, {6, 2, "neutral"},      {14, 4.6667f, "neutral"},
+                      {15, 5, nullptr},  {16, 5.3333f, "happy"}, {29, 9.6667f, "happy"},
+                      {31, 10, "happy"}};
   int stepped = 0;
   for (const Row& row : rows) {
     c.Frames(row.framesAfterFire - stepped);
@@ -342,7 +343,8 @@ TEST(AnimatorLooks, ReportedOnChangeOnlyAndLeftAloneWhenAPoseNamesNone) {
   c.anim.SetTrigger("fail");
   c.Frames(1);
   EXPECT_EQ(c.looks, (Strings{"neutral", "sad"}));
-  c.anim.BindPart("head", c.head, [&c](const std::string& look) { c.looks.push_back("again:" + look); });
+  c.anim.BindPart("head", c.head,
+                  [&c](const std::string& look) { c.looks.push_back("again:" + look); });
   c.Frames(2);
   EXPECT_EQ(c.looks.back(), "again:sad") << "a fresh binding learns the current look";
 }
@@ -355,7 +357,8 @@ TEST(AnimatorSetup, PoseOnAnUnboundPartIsReportedOncePerPart) {
     { "name": "A", "pose": { "parts": { "hat": { "x": 1 }, "head": { "x": 2 } } } },
     { "name": "B", "pose": { "parts": { "hat": { "x": 3 } } } } ] })");
   c.Frames(5);
-  EXPECT_EQ(c.Errors("ANIM: Animator on 'painter': state 'A' drives part 'hat', which is not bound"), 1u);
+  EXPECT_EQ(
+      c.Errors("ANIM: Animator on 'painter': state 'A' drives part 'hat', which is not bound"), 1u);
   EXPECT_EQ(c.Errors("part 'hat'"), 1u);
   EXPECT_FLOAT_EQ(c.HeadX(), 2.0f) << "bound parts still animate";
 }
@@ -370,8 +373,10 @@ TEST(AnimatorSetup, InvalidGraphIsRefusedWithTheFieldAndTheAnimatorIdles) {
   EXPECT_FALSE(anim.SetGraph(g));
   EXPECT_FALSE(anim.HasGraph());
   EXPECT_EQ(anim.CurrentStateName(), "");
-  EXPECT_EQ(w.app.GetLog().Count("ANIM: Animator on 'painter': graph refused: transitions[0].to: unknown state 'Nope'"),
-            1u);
+  EXPECT_EQ(
+      w.app.GetLog().Count(
+          "ANIM: Animator on 'painter': graph refused: transitions[0].to: unknown state 'Nope'"),
+      1u);
   anim.SetBool("isGood", true);
   w.Frames(3);
   EXPECT_EQ(w.app.GetLog().Count("unknown parameter 'isGood'"), 1u);

@@ -13,11 +13,20 @@ TEST(Pose, WavesHaveOneCyclePerUnitOfPhase) {
     float value;
   };
   const Row rows[] = {
-      {Wave::Sine, 0, 0},      {Wave::Sine, 0.25f, 1},   {Wave::Sine, 0.5f, 0},   {Wave::Sine, 0.75f, -1},
-      {Wave::Bounce, 0, 0},    {Wave::Bounce, 0.5f, 1},  {Wave::Bounce, 0.25f, 0.70710678f},
-      {Wave::Bounce, 0.75f, 0.70710678f}, {Wave::Bounce, 1, 0}, {Wave::None, 0.25f, 0},
+      {Wave::Sine, 0, 0},
+      {Wave::Sine, 0.25f, 1},
+      {Wave::Sine, 0.5f, 0},
+      {Wave::Sine, 0.75f, -1},
+      {Wave::Bounce, 0, 0},
+      {Wave::Bounce, 0.5f, 1},
+      {Wave::Bounce, 0.25f, 0.70710678f},
+      {Wave::Bounce, 0.75f, 0.70710678f},
+      {Wave::Bounce, 1, 0},
+      {Wave::None, 0.25f, 0},
   };
-  for (const Row& row : rows) EXPECT_NEAR(EvaluateWave(row.wave, row.u), row.value, 1e-5f) << WaveName(row.wave) << " at " << row.u;
+  for (const Row& row : rows)
+    EXPECT_NEAR(EvaluateWave(row.wave, row.u), row.value, 1e-5f)
+        << WaveName(row.wave) << " at " << row.u;
 }
 
 TEST(Pose, ChannelIsBasePlusAmplitudeTimesWaveOfFrequencyTimesTimePlusPhase) {

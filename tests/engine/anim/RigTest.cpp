@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "AnimTestSupport.h"
@@ -31,7 +30,9 @@ struct RiggedCharacter : anim_test::Character {
   }
 };
 
-float Degrees(float y, float x) { return std::atan2(y, x) * kRad2Deg; }
+float Degrees(float y, float x) {
+  return std::atan2(y, x) * kRad2Deg;
+}
 
 TEST(Rig, FullWeightPointsAtTheTargetWithinTheClamp) {
   struct Row {
@@ -39,8 +40,13 @@ TEST(Rig, FullWeightPointsAtTheTargetWithinTheClamp) {
     float rotation;
   };
   const Row rows[] = {
-      {1, 0.5f, Degrees(0.5f, 1)}, {1, -0.5f, -Degrees(0.5f, 1)}, {2, 0, 0},
-      {1, 1, 30},                  {1, -1, -30},                  {-1, 0.01f, 30}, {-1, -0.01f, -30},
+      {1, 0.5f, Degrees(0.5f, 1)},
+      {1, -0.5f, -Degrees(0.5f, 1)},
+      {2, 0, 0},
+      {1, 1, 30},
+      {1, -1, -30},
+      {-1, 0.01f, 30},
+      {-1, -0.01f, -30},
   };
   RiggedCharacter c;
   for (const Row& row : rows) {
@@ -57,7 +63,8 @@ TEST(Rig, WeightBlendsBetweenTheAnimatedRotationAndTheAim) {
     float weight;
     float rotation;
   };
-  for (Row row : {Row{0, 5}, Row{0.25f, 5 + 0.25f * (aim - 5)}, Row{1, aim}, Row{0, 5}, Row{7, aim}, Row{-1, 5}}) {
+  for (Row row : {Row{0, 5}, Row{0.25f, 5 + 0.25f * (aim - 5)}, Row{1, aim}, Row{0, 5}, Row{7, aim},
+                  Row{-1, 5}}) {
     c.rig.SetWeight(row.weight);
     c.Aim(1, 0.5f);
     EXPECT_NEAR(c.HeadRot(), row.rotation, 1e-3f) << "weight " << row.weight;
@@ -102,7 +109,8 @@ TEST(Rig, WithoutAnAnimatorTheTurnDoesNotAccumulate) {
   w.Frames(10);
   EXPECT_NEAR(head.LocalEulerAngles().z, 32.5f, 1e-3f);
   rig.SetEnabled(false);
-  EXPECT_NEAR(head.LocalEulerAngles().z, 10.0f, 1e-3f) << "disabling puts the animated rotation back";
+  EXPECT_NEAR(head.LocalEulerAngles().z, 10.0f, 1e-3f)
+      << "disabling puts the animated rotation back";
 }
 
 TEST(Rig, AimsInTheParentsSpace) {
@@ -136,7 +144,8 @@ TEST(Rig, LeansTowardsTheTargetByAtMostMaxOffset) {
   for (Row row : {Row{1, 10, 0.1f}, Row{0.5f, 10, 0.05f}, Row{1, 0.04f, 0.04f}, Row{0, 10, 0}}) {
     c.rig.SetWeight(row.weight);
     c.Aim(row.targetX, 0);
-    EXPECT_NEAR(c.HeadX(), row.leanX, 1e-5f) << "weight " << row.weight << ", target x " << row.targetX;
+    EXPECT_NEAR(c.HeadX(), row.leanX, 1e-5f)
+        << "weight " << row.weight << ", target x " << row.targetX;
     EXPECT_NEAR(c.HeadY(), 0.0f, 1e-6f);
   }
 }
@@ -158,7 +167,9 @@ TEST(RigSettings, LoadsFromJson) {
   RigSettings s;
   std::string error;
   ASSERT_TRUE(RigSettings::FromJson(nlohmann::json::parse(R"({"maxAngle": 25, "maxOffset": 0.05,
-    "restDirection": [0, -1]})"), s, error)) << error;
+    "restDirection": [0, -1]})"),
+                                    s, error))
+      << error;
   EXPECT_FLOAT_EQ(s.MaxAngle, 25.0f);
   EXPECT_FLOAT_EQ(s.MaxOffset, 0.05f);
   EXPECT_EQ(s.RestDirection, (Vector2{0, -1}));

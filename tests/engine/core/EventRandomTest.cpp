@@ -46,7 +46,8 @@ TEST(Random, RangesAndSeeding) {
   EXPECT_TRUE(sawMin && sawMaxMinusOne);
   EXPECT_EQ(r.Range(5, 5), 5) << "an empty range gives min";
   Random a(7), b(7);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(a.Range(0, 1000), b.Range(0, 1000)) << "same seed, same draws";
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(a.Range(0, 1000), b.Range(0, 1000)) << "same seed, same draws";
 }
 
 }  // namespace

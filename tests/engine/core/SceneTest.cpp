@@ -145,7 +145,8 @@ TEST(SceneQueries, ComponentsInChildrenDepthFirstWithAndWithoutInactive) {
   a.SetActive(false);
   EXPECT_EQ(root.GetComponentsInChildren<Recorder>(), (std::vector<Recorder*>{&rb}));
   EXPECT_EQ(root.GetComponentsInChildren<Recorder>(true), (std::vector<Recorder*>{&ra, &ra1, &rb}));
-  EXPECT_TRUE(a.GetComponentsInChildren<Recorder>().empty()) << "an inactive start node yields nothing";
+  EXPECT_TRUE(a.GetComponentsInChildren<Recorder>().empty())
+      << "an inactive start node yields nothing";
 }
 
 TEST(Transform, WorldPositionThroughParents) {

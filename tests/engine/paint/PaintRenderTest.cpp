@@ -57,18 +57,20 @@ TEST_P(PaintRender, DragShowsOnTheDrawnCanvas) {
   readCam.Render();
   Image img;
   auto& target = readCam.TargetTexture();
-  ASSERT_TRUE(world->device->ReadPixels(target.get(), {0, 0, target->Width(), target->Height()}, img));
+  ASSERT_TRUE(
+      world->device->ReadPixels(target.get(), {0, 0, target->Width(), target->Height()}, img));
   auto at = [&](float x, float y) {
     Vector3 p = readCam.WorldToScreenPoint({x, y, 0});
     return img.GetPixel32(static_cast<int>(p.x), static_cast<int>(p.y));
   };
-  for (float x : {-1.0f, 0.0f, 1.0f}) EXPECT_TRUE(Near(at(x, 0), {255, 0, 0, 255})) << "along the stroke at " << x;
+  for (float x : {-1.0f, 0.0f, 1.0f})
+    EXPECT_TRUE(Near(at(x, 0), {255, 0, 0, 255})) << "along the stroke at " << x;
   EXPECT_EQ(at(0, 1.5f).a, 0) << "unpainted canvas stays transparent";
   EXPECT_EQ(at(0, -1.5f).a, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPaths, PaintRender, ::testing::Values(RenderPath::Gpu, RenderPath::Software),
-                         PathParamName);
+INSTANTIATE_TEST_SUITE_P(BothPaths, PaintRender,
+                         ::testing::Values(RenderPath::Gpu, RenderPath::Software), PathParamName);
 
 }  // namespace
 }  // namespace eng::test

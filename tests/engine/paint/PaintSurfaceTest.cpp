@@ -21,9 +21,9 @@ TEST_F(PaintSurfaceTest, WorldPointsMapOntoCanvasPixels) {
     Vector2 pixel;
   };
   const Case unscaled[] = {
-      {{1, 2, 3}, {32, 32}},  // centre
-      {{0, 3, 3}, {0, 0}},    // top-left corner: pixel row 0 is the top
-      {{2, 1, 3}, {64, 64}},  // bottom-right corner
+      {{1, 2, 3}, {32, 32}},     // centre
+      {{0, 3, 3}, {0, 0}},       // top-left corner: pixel row 0 is the top
+      {{2, 1, 3}, {64, 64}},     // bottom-right corner
       {{1.5f, 2, 9}, {48, 32}},  // z does not matter
   };
   for (const Case& c : unscaled) {

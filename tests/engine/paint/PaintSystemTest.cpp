@@ -160,7 +160,8 @@ TEST_F(PaintSystemTest, OneBrushPaintsEverySurfaceUnderThePointInOneFrame) {
   EXPECT_EQ(PixelAt(hidden, 0.1f, 0.1f), (Color32{0, 0, 0, 255}));
   EXPECT_EQ(PaintedCount(elsewhere.Canvas()), 0);
   EXPECT_EQ(paint.LastPaintedSurfaceCount(), 2);
-  EXPECT_EQ(PaintedCount(visible.Canvas()), PaintedCount(hidden.Canvas())) << "the same dab on both";
+  EXPECT_EQ(PaintedCount(visible.Canvas()), PaintedCount(hidden.Canvas()))
+      << "the same dab on both";
 }
 
 TEST_F(PaintSystemTest, SurfaceBehindTheCameraIsNotPainted) {
@@ -172,7 +173,7 @@ TEST_F(PaintSystemTest, SurfaceBehindTheCameraIsNotPainted) {
 
 TEST_F(PaintSystemTest, PointJustOutsideTheQuadPaintsTheOverlap) {
   eng::PaintSurface& s = Canvas("canvas");
-  MakeBrush();  // radius 0.25
+  MakeBrush();                   // radius 0.25
   RunUntil(Drag({{1.15f, 0}}));  // 0.15 beyond the right edge
   EXPECT_GT(PixelAt(s, 0.95f, 0).a, 0);
   EXPECT_EQ(PixelAt(s, 0.8f, 0).a, 0);
@@ -181,7 +182,8 @@ TEST_F(PaintSystemTest, PointJustOutsideTheQuadPaintsTheOverlap) {
 TEST_F(PaintSystemTest, UploadsOncePerFrameAndOnlyTheChangedRectangle) {
   eng::PaintSurface& visible = Canvas("visible");
   eng::PaintSurface& hidden = Canvas("hidden", {0, 0, 1});
-  auto vt = std::make_shared<RecordingTexture>(64, 64), ht = std::make_shared<RecordingTexture>(64, 64);
+  auto vt = std::make_shared<RecordingTexture>(64, 64),
+       ht = std::make_shared<RecordingTexture>(64, 64);
   visible.SetTexture(vt);
   hidden.SetTexture(ht);
   eng::Brush& brush = MakeBrush();
@@ -235,7 +237,8 @@ TEST_F(PaintSystemTest, DestroyedCameraStopsPaintingAndSaysSoOnce) {
   EXPECT_EQ(paint.GetCamera(), nullptr);
   RunUntil(Drag({{0, 0}, {0.1f, 0}, {0.2f, 0}}));
   EXPECT_EQ(PaintedCount(s.Canvas()), 0);
-  EXPECT_EQ(world.app.GetLog().Count("PAINT: the pointer is held but no painting camera is set"), 1u);
+  EXPECT_EQ(world.app.GetLog().Count("PAINT: the pointer is held but no painting camera is set"),
+            1u);
 }
 
 TEST_F(PaintSystemTest, DestroyedBrushesAndSurfacesLeaveTheSystem) {

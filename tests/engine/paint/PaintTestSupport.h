@@ -27,7 +27,7 @@ using eng::Vector2;
 using eng::Vector3;
 
 inline constexpr Color kStageColor{1.0f, 0.42f, 0.42f, 1};  // tomato
-inline constexpr float kPixelsPerUnit = 192;  // the camera: 1920 px over 10 units
+inline constexpr float kPixelsPerUnit = 192;                // the camera: 1920 px over 10 units
 inline constexpr Vector2 kFingerOffset{0, -200};
 
 // A texture that only records what is uploaded to it.
@@ -67,7 +67,8 @@ inline int PaintedCount(const eng::Image& img) {
 // Plain, so table-driven tests can make a fresh one per case; fixtures derive from it.
 struct PaintRig {
   PaintRig()
-      : pointer(world.app.AddSystem<eng::PointerInput>()), paint(world.app.AddSystem<eng::PaintSystem>()) {
+      : pointer(world.app.AddSystem<eng::PointerInput>()),
+        paint(world.app.AddSystem<eng::PaintSystem>()) {
     eng::Node& camNode = world.scene().CreateNode("PaintCamera");
     camNode.SetLocalPosition({0, 0, -10});
     camera = &camNode.AddComponent<eng::Camera>();
@@ -98,8 +99,10 @@ struct PaintRig {
     int64_t frame = world.app.FrameCount() + 1;
     for (size_t i = 0; i < worldPoints.size(); ++i) {
       Vector2 p = FingerFor(worldPoints[i].x, worldPoints[i].y);
-      if (i == 0) pointer.Script().Down(frame + static_cast<int64_t>(i), p);
-      else pointer.Script().Move(frame + static_cast<int64_t>(i), p);
+      if (i == 0)
+        pointer.Script().Down(frame + static_cast<int64_t>(i), p);
+      else
+        pointer.Script().Move(frame + static_cast<int64_t>(i), p);
     }
     int64_t end = frame + static_cast<int64_t>(worldPoints.size());
     pointer.Script().Up(end, FingerFor(worldPoints.back().x, worldPoints.back().y));

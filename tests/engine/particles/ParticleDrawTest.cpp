@@ -22,7 +22,7 @@ TEST_P(ParticleDraw, DrawsEachParticleWithItsColourSizeAndFade) {
   ParticleSettings& s = ps.Settings();
   s.speed = 0;
   s.lifetime = 1;
-  s.startSize = 2;        // 2 world units wide: 38 target pixels
+  s.startSize = 2;         // 2 world units wide: 38 target pixels
   s.endSizeFactor = 0.5f;  // 1.5 wide at half life
   s.fadeOut = 1;           // alpha falls linearly over the whole life
   s.palette = {{0, 1, 0, 1}};
@@ -44,8 +44,8 @@ TEST_P(ParticleDraw, DrawsEachParticleWithItsColourSizeAndFade) {
 }
 
 // The GPU path first: the first headless platform of the process picks SDL's video driver.
-INSTANTIATE_TEST_SUITE_P(BothPaths, ParticleDraw, ::testing::Values(RenderPath::Gpu, RenderPath::Software),
-                         PathParamName);
+INSTANTIATE_TEST_SUITE_P(BothPaths, ParticleDraw,
+                         ::testing::Values(RenderPath::Gpu, RenderPath::Software), PathParamName);
 
 }  // namespace
 }  // namespace eng::test

@@ -181,15 +181,14 @@ TEST(ParticlePresets, ConfigureTheEffectsWithEmissionOff) {
     int frames;
   };
   const Case cases[] = {
-      {"brush lights",
-       [](ParticleSystem& ps) { eng::ParticlePresets::BrushLights(ps); },
+      {"brush lights", [](ParticleSystem& ps) { eng::ParticlePresets::BrushLights(ps); },
        [](const eng::Particle& p) {
          // Sparkles: small, short-lived, near the brush point.
-         return p.size < 0.25f && p.lifetime < 1.0f && std::hypot(p.position.x, p.position.y) < 0.5f;
+         return p.size < 0.25f && p.lifetime < 1.0f &&
+                std::hypot(p.position.x, p.position.y) < 0.5f;
        },
        20},
-      {"confetti",
-       [](ParticleSystem& ps) { eng::ParticlePresets::Confetti(ps, 6, 10); },
+      {"confetti", [](ParticleSystem& ps) { eng::ParticlePresets::Confetti(ps, 6, 10); },
        [](const eng::Particle& p) {
          // Pieces: across the width, above the visible top edge when they start, falling.
          return std::fabs(p.position.x) <= 3.0f && p.position.y > 4.5f && p.velocity.y < 0 &&
@@ -208,7 +207,8 @@ TEST(ParticlePresets, ConfigureTheEffectsWithEmissionOff) {
     ps.SetEmitting(true);
     world.Frames(c.frames);
     ASSERT_GT(ps.ParticleCount(), 0);
-    for (int i = 0; i < ps.ParticleCount(); ++i) EXPECT_TRUE(c.valid(ps.GetParticle(i))) << "particle " << i;
+    for (int i = 0; i < ps.ParticleCount(); ++i)
+      EXPECT_TRUE(c.valid(ps.GetParticle(i))) << "particle " << i;
   }
 }
 
@@ -225,7 +225,8 @@ TEST(ParticlePresets, ConfettiFallsThroughTheWholeScreen) {
   float lowest = 0;
   while (ps.ParticleCount() > count / 2) {
     world.Frames(1);
-    for (int i = 0; i < ps.ParticleCount(); ++i) lowest = std::min(lowest, ps.GetParticle(i).position.y);
+    for (int i = 0; i < ps.ParticleCount(); ++i)
+      lowest = std::min(lowest, ps.GetParticle(i).position.y);
   }
   EXPECT_LT(lowest, -5.0f);
 }

@@ -79,10 +79,10 @@ TEST_F(PhysicsRaycast, CenterOffsetAndNodeScaleMoveAndGrowTheBox) {
 TEST_F(PhysicsRaycast, MissesLeaveTheHitUntouched) {
   Box("box", {0, 0, 5}, {2, 2, 2});
   const Ray misses[] = {
-      {{3, 0, 0}, {0, 0, 1}},      // passes beside the box
-      {{0, 0, 10}, {0, 0, 1}},     // the box is behind the origin
-      {{0, 1.5f, 0}, {1, 0, 0}},   // parallel to a slab, outside it
-      {{0, 0, 0}, {0, 0, 0}},      // no direction
+      {{3, 0, 0}, {0, 0, 1}},     // passes beside the box
+      {{0, 0, 10}, {0, 0, 1}},    // the box is behind the origin
+      {{0, 1.5f, 0}, {1, 0, 0}},  // parallel to a slab, outside it
+      {{0, 0, 0}, {0, 0, 0}},     // no direction
   };
   for (const Ray& ray : misses) {
     RaycastHit hit;
@@ -101,7 +101,11 @@ TEST_F(PhysicsRaycast, LayerMaskSelectsColliders) {
     int mask;
     BoxCollider* expected;
   };
-  const Case cases[] = {{kAllLayers, &nearBox}, {1 << 3, &nearBox}, {1 << 8, &farBox}, {1 << 0, nullptr}, {0, nullptr}};
+  const Case cases[] = {{kAllLayers, &nearBox},
+                        {1 << 3, &nearBox},
+                        {1 << 8, &farBox},
+                        {1 << 0, nullptr},
+                        {0, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mask);
     RaycastHit hit;

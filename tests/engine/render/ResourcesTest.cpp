@@ -68,7 +68,8 @@ TEST_F(ResourcesTest, RefusesPathsThatLeaveTheContentFolder) {
     }
   }
   std::string text;
-  EXPECT_FALSE(res.ReadFile("../resources_test_" + std::to_string(::getpid()) + "/Levels/Level_2.json", text));
+  EXPECT_FALSE(res.ReadFile(
+      "../resources_test_" + std::to_string(::getpid()) + "/Levels/Level_2.json", text));
   EXPECT_TRUE(app.GetLog().Contains("RESOURCES: refused path '../resources_test", LogLevel::Error));
 }
 

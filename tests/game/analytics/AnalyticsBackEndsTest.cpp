@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/app/App.h"
@@ -59,8 +58,8 @@ class AppEventsTest : public ::testing::Test {
   }
   std::vector<std::string> Indexes() const {
     std::vector<std::string> out;
-    for (const auto& l : Lines()) out.push_back(l["event"].get<std::string>() + ":" +
-                                                l["params"]["index"].get<std::string>());
+    for (const auto& l : Lines())
+      out.push_back(l["event"].get<std::string>() + ":" + l["params"]["index"].get<std::string>());
     return out;
   }
 
@@ -146,8 +145,8 @@ class AttributionTest : public ::testing::Test {
 };
 
 TEST_F(AttributionTest, StartsOnANodeNamedAdjustAndNeverLogsTheToken) {
-  for (std::string token : {std::string(AnalyticsSettings::kDefaultAttributionAppToken),
-                            std::string("zq81token7xk")}) {
+  for (std::string token :
+       {std::string(AnalyticsSettings::kDefaultAttributionAppToken), std::string("zq81token7xk")}) {
     SCOPED_TRACE(token);
     AnalyticsSettings::SetAttributionAppToken(token);
     eng::App app;

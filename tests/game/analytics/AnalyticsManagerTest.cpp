@@ -116,7 +116,10 @@ TEST_F(AnalyticsManagerTest, EchoForms) {
   const Case cases[] = {
       {"no parameters", false, {}, "Logging an event : tap"},
       {"empty parameters", true, {}, "Logging an event : tap\n"},
-      {"two parameters", true, {{"a", "1"}, {"b", "x y"}}, "Logging an event : tap\na : 1, b : x y"},
+      {"two parameters",
+       true,
+       {{"a", "1"}, {"b", "x y"}},
+       "Logging an event : tap\na : 1, b : x y"},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.label);

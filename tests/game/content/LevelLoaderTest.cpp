@@ -6,8 +6,8 @@
 
 #include "engine/app/App.h"
 #include "engine/resources/Resources.h"
-#include "game/content/LevelBuilder.h"
 #include "game/levels/Level.h"
+#include "game/scene/LevelBuilder.h"
 
 namespace fs = std::filesystem;
 
@@ -58,14 +58,17 @@ TEST_F(LevelLoaderTest, UnreadableLevelsAreSkippedWithOneLineEachAndTheOthersLoa
   auto errors = [&](const std::string& file) {
     size_t n = 0;
     for (const auto& line : app.GetLog().Lines())
-      if (line.level == eng::LogLevel::Error && line.text.find("skipped Game/Levels/" + file) != std::string::npos) ++n;
+      if (line.level == eng::LogLevel::Error &&
+          line.text.find("skipped Game/Levels/" + file) != std::string::npos)
+        ++n;
     return n;
   };
   EXPECT_EQ(errors("Level_0.json"), 0u);
   EXPECT_EQ(errors("Level_1.json"), 1u);
   EXPECT_EQ(errors("Level_2.json"), 1u);
   EXPECT_EQ(errors("Level_3.json"), 1u);
-  EXPECT_TRUE(app.GetLog().Contains("endPicture: names art/pear/missing.svg, which does not exist", eng::LogLevel::Error));
+  EXPECT_TRUE(app.GetLog().Contains("endPicture: names art/pear/missing.svg, which does not exist",
+                                    eng::LogLevel::Error));
   EXPECT_TRUE(app.GetLog().Contains("stages: is missing", eng::LogLevel::Error));
 }
 

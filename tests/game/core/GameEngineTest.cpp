@@ -24,7 +24,9 @@ class DerivedService : public BaseService {};
 // Asks the container for a BaseService, as a game state asks for its collaborators.
 class BaseServiceConsumer : public eng::Component {
  public:
-  void Inject(eng::Container& c) override { _service = &c.Resolve<BaseService>("BaseServiceConsumer"); }
+  void Inject(eng::Container& c) override {
+    _service = &c.Resolve<BaseService>("BaseServiceConsumer");
+  }
 
  private:
   BaseService* _service = nullptr;
@@ -73,8 +75,10 @@ TEST(GameEngineBindings, EmptyEntriesAreLoggedAndSkipped) {
   });
   ASSERT_TRUE(w.app.Launch("Main")) << w.app.FailureMessage();
 
-  EXPECT_TRUE(w.app.GetLog().Contains("entry 0 of _componentsToBind is empty", eng::LogLevel::Error));
-  EXPECT_TRUE(w.app.GetLog().Contains("entry 1 of _dataAssetsToBind is empty", eng::LogLevel::Error));
+  EXPECT_TRUE(
+      w.app.GetLog().Contains("entry 0 of _componentsToBind is empty", eng::LogLevel::Error));
+  EXPECT_TRUE(
+      w.app.GetLog().Contains("entry 1 of _dataAssetsToBind is empty", eng::LogLevel::Error));
   EXPECT_EQ(&w.Container().Resolve<DerivedService>("test"), derived);
   EXPECT_EQ(&w.Container().Resolve<GameData>("test"), &data);
 }
@@ -109,7 +113,8 @@ TEST(GameEngineBindings, AMissingRegistrationFailsTheSceneNamingConsumerAndClass
     World w;
     w.app.RegisterScene("Main", tc.build);
     EXPECT_FALSE(w.app.Launch("Main"));
-    EXPECT_NE(w.app.FailureMessage().find(tc.consumer), std::string::npos) << w.app.FailureMessage();
+    EXPECT_NE(w.app.FailureMessage().find(tc.consumer), std::string::npos)
+        << w.app.FailureMessage();
     EXPECT_NE(w.app.FailureMessage().find(tc.type), std::string::npos) << w.app.FailureMessage();
   }
 }

@@ -23,9 +23,10 @@ constexpr int kWinFrames = 20;   // 0.33 s
 
 testing::AssertionResult SameColor(Color actual, Color expected) {
   if (actual == expected) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "(" << actual.r << ", " << actual.g << ", " << actual.b << ", " << actual.a
-                                     << ") is not (" << expected.r << ", " << expected.g << ", " << expected.b
-                                     << ", " << expected.a << ")";
+  return testing::AssertionFailure()
+         << "(" << actual.r << ", " << actual.g << ", " << actual.b << ", " << actual.a
+         << ") is not (" << expected.r << ", " << expected.g << ", " << expected.b << ", "
+         << expected.a << ")";
 }
 
 // The environment node as the main scene builds it, every part in a state creation must undo.
@@ -129,7 +130,8 @@ TEST(GameEnvironment, WinBackgroundNeverRepeatsTheLastOne) {
     previous = index;
     ++seen[static_cast<size_t>(index)];
   }
-  for (size_t i = 0; i < seen.size(); ++i) EXPECT_GT(seen[i], 0) << "colour " << i << " never drawn";
+  for (size_t i = 0; i < seen.size(); ++i)
+    EXPECT_GT(seen[i], 0) << "colour " << i << " never drawn";
 }
 
 TEST(GameEnvironment, AdaptiveTintIgnoresCallsWhileATweenRuns) {
@@ -159,7 +161,8 @@ TEST(GameEnvironment, WhiteInterruptsARunningTint) {
   r.Frames(6);
   r.env->SetBackgroundWhite();
   r.Frames(kTintFrames - 1);
-  EXPECT_TRUE(r.env->BackgroundIsChangingColor()) << "the red tween, had it run on, would have ended by now";
+  EXPECT_TRUE(r.env->BackgroundIsChangingColor())
+      << "the red tween, had it run on, would have ended by now";
   r.Frames(1);
   EXPECT_TRUE(SameColor(r.Bg(), Color::White()));
   EXPECT_FALSE(r.env->BackgroundIsChangingColor()) << "the white tween's end clears the flag";

@@ -30,7 +30,8 @@ eng::AnimatorGraph PainterGraph() {
   for (const char* trigger : {"win_a", "win_b", "lose_a", "lose_b"}) {
     g.Parameters.push_back({trigger, eng::ParameterType::Trigger, 0});
     g.States.push_back({.Name = trigger});
-    g.Transitions.push_back({.From = "*", .To = trigger, .Conditions = {{trigger, eng::ConditionOp::TriggerSet, 0}}});
+    g.Transitions.push_back(
+        {.From = "*", .To = trigger, .Conditions = {{trigger, eng::ConditionOp::TriggerSet, 0}}});
   }
   return g;
 }
@@ -109,7 +110,8 @@ TEST(Human, FollowingStopsTheWayBack) {
   ASSERT_GT(halfway.x, kRest.x);
   r.human->SetPosition(brush);
   Vector3 followed = r.nose->Position();
-  EXPECT_NEAR(followed.x, halfway.x + (brush.x - halfway.x) * 8.5f / 60, 1e-5f) << "towards the brush";
+  EXPECT_NEAR(followed.x, halfway.x + (brush.x - halfway.x) * 8.5f / 60, 1e-5f)
+      << "towards the brush";
   r.Frames(30);
   EXPECT_EQ(r.nose->Position(), followed) << "the return tween no longer runs";
 }
@@ -155,7 +157,8 @@ TEST(Human, EmptyTriggerListIsLoggedWhenTheTriggerIsDue) {
   r.human->SetWinAnim();
   EXPECT_FALSE(r.world.app.GetLog().Contains("empty list", eng::LogLevel::Error));
   r.Frames(kTriggerFrames);
-  EXPECT_TRUE(r.world.app.GetLog().Contains("Can not select a random item from an empty list", eng::LogLevel::Error));
+  EXPECT_TRUE(r.world.app.GetLog().Contains("Can not select a random item from an empty list",
+                                            eng::LogLevel::Error));
   EXPECT_TRUE(r.entered.empty());
   r.human->SetLoseAnim();  // the character still works
   r.Frames(kTriggerFrames);

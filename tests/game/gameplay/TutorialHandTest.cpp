@@ -15,8 +15,12 @@ namespace {
 using eng::Vector3;
 using game::TutorialHand;
 
-float Distance(Vector3 a, Vector3 b) { return (a - b).Magnitude(); }
-float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Distance(Vector3 a, Vector3 b) {
+  return (a - b).Magnitude();
+}
+float Dot(Vector3 a, Vector3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 // Distance from p to the polyline through `points`.
 float DistanceToPath(Vector3 p, const std::vector<Vector3>& points) {
@@ -37,11 +41,13 @@ struct TutorialRig {
   TutorialHand* tutorial = nullptr;
   std::vector<Vector3> waypoints;
 
-  explicit TutorialRig(std::vector<Vector3> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}) : waypoints(points) {
+  explicit TutorialRig(std::vector<Vector3> points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}})
+      : waypoints(points) {
     eng::Scene& s = world.scene();
     s.BeginConstruction();
     node = &s.CreateNode("Tutorial");
-    node->SetPosition({0.25f, 0.25f, 0});  // the markers' world positions count, not their local ones
+    node->SetPosition(
+        {0.25f, 0.25f, 0});  // the markers' world positions count, not their local ones
     hand = &node->CreateChild("Hand");
     hand->SetPosition({5, 5, 0});
     eng::Node& path = node->CreateChild("Path");
@@ -75,7 +81,8 @@ TEST(TutorialHand, HandRunsAlongThePathAndRocks) {
   for (int frame = 1; frame <= 300; ++frame) {
     r.Frames(1);
     SCOPED_TRACE(testing::Message() << "frame " << frame);
-    ASSERT_LT(DistanceToPath(r.hand->Position(), r.waypoints), 1e-4f) << "straight segments between waypoints";
+    ASSERT_LT(DistanceToPath(r.hand->Position(), r.waypoints), 1e-4f)
+        << "straight segments between waypoints";
     float z = r.hand->LocalEulerAngles().z;
     ASSERT_LT(std::abs(z - lastZ), 0.5f) << "the hand rocks back and forth, it never jumps";
     lastZ = z;

@@ -25,7 +25,9 @@ using Assets = std::vector<std::shared_ptr<eng::Object>>;
 
 namespace {
 
-std::shared_ptr<Level> MakeLevel(const std::string& name) { return std::make_shared<Level>(name); }
+std::shared_ptr<Level> MakeLevel(const std::string& name) {
+  return std::make_shared<Level>(name);
+}
 
 std::shared_ptr<LevelTemplateAsset> MakeTemplate(const std::string& name, int index) {
   auto component = std::make_unique<LevelPrefabBase>();

@@ -2,6 +2,7 @@
 // built from Level_0.json ("Apple"), driven by scripted pointer input one frame at a time.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/app/App.h"
@@ -25,9 +25,6 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
 #include "game/analytics/sdk/AppEventsSdk.h"
-#include "game/content/Game.h"
-#include "game/content/LevelBuilder.h"
-#include "game/content/MainScene.h"
 #include "game/core/Prefs.h"
 #include "game/core/PrefsManager.h"
 #include "game/gameplay/GameCamera2D.h"
@@ -36,6 +33,9 @@
 #include "game/levels/LevelPrefab.h"
 #include "game/levels/LevelResult.h"
 #include "game/levels/LevelStage.h"
+#include "game/program/Game.h"
+#include "game/scene/LevelBuilder.h"
+#include "game/scene/MainScene.h"
 
 namespace game {
 namespace {
@@ -48,8 +48,8 @@ TEST(PaintingWindow, BoundsAreIncluded) {
     eng::Vector3 hit;
     bool inside;
   } cases[] = {
-      {{0.2f, -0.3f, 0}, true},  {{-0.2f, 0.1f, 0}, true},  {{0, 0, 0}, true},
-      {{0.21f, -0.3f, 0}, false}, {{-0.21f, 0, 0}, false}, {{0, 0.11f, 0}, false},
+      {{0.2f, -0.3f, 0}, true},   {{-0.2f, 0.1f, 0}, true}, {{0, 0, 0}, true},
+      {{0.21f, -0.3f, 0}, false}, {{-0.21f, 0, 0}, false},  {{0, 0.11f, 0}, false},
       {{0, -0.31f, 0}, false},
   };
   for (const Case& c : cases)
@@ -133,7 +133,8 @@ class LevelPlay : public ::testing::Test {
   void Hold(eng::Vector3 world) {
     eng::Vector3 s = camera->CameraComponent()->WorldToScreenPoint(world);
     finger = {s.x, s.y + LevelPrefab::kPointerOffset};
-    input->Script().Add(app.FrameCount() + 1, held ? eng::PointerAction::Move : eng::PointerAction::Down, finger);
+    input->Script().Add(app.FrameCount() + 1,
+                        held ? eng::PointerAction::Move : eng::PointerAction::Down, finger);
     held = true;
     app.Step(kDt);
   }
@@ -212,11 +213,9 @@ TEST_F(LevelPlay, OnlyAHitThatMovedTakesAStrokeSample) {
     int frames;
     bool sample;
   } cases[] = {
-      {{0.0005f, 0, 0}, 1, false},
-      {{0.001f, 0, 0}, 1, true},
-      {{0, -0.0005f, 0}, 1, false},
-      {{0, -0.001f, 0}, 1, true},
-      {{0.0005f, 0, 0}, 4, false},  // creeping: each frame measures from the frame before
+      {{0.0005f, 0, 0}, 1, false}, {{0.001f, 0, 0}, 1, true},   {{0, -0.0005f, 0}, 1, false},
+      {{0, -0.001f, 0}, 1, true},  {{0.0005f, 0, 0}, 4, false},  // creeping: each frame measures
+                                                                 // from the frame before
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.step.x << ", " << c.step.y << " x" << c.frames);
@@ -252,7 +251,8 @@ TEST_F(LevelPlay, BadStrokesCostStarsAndTheLevelInTheFrameTheyPassTheLimit) {
   EXPECT_EQ(lp.BadPoints(), 31);
   EXPECT_EQ(losses, 1);
   EXPECT_EQ(wins, 0);
-  EXPECT_FALSE(lp.Stages()[0]->VisibleShape()->GetNode().ActiveSelf()) << "the shapes are taken away";
+  EXPECT_FALSE(lp.Stages()[0]->VisibleShape()->GetNode().ActiveSelf())
+      << "the shapes are taken away";
   EXPECT_EQ(Alpha(lp.Stages()[0]->PerfectVisibleShape()), 0.0f);
 
   auto lines = AnalyticsLines();
@@ -318,7 +318,8 @@ TEST_F(LevelPlay, FinishingTheLastStageWins) {
     EXPECT_EQ(lp.BadPoints(), 0) << "no painting after the win";
     EXPECT_FLOAT_EQ(Alpha(lp.EndImage()), 1.0f) << "the end picture faded in";
     EXPECT_FLOAT_EQ(Alpha(stage->PerfectVisibleShape()), 0.0f) << "the perfect shape faded out";
-    EXPECT_EQ(PrefsManager::LevelIndex(), c.storedLevelIndex) << "the level leaves the progress alone";
+    EXPECT_EQ(PrefsManager::LevelIndex(), c.storedLevelIndex)
+        << "the level leaves the progress alone";
 
     auto lines = AnalyticsLines();
     ASSERT_EQ(lines.size(), 1u);
@@ -335,7 +336,11 @@ TEST_F(LevelPlay, ALevelThatEndsWithinItsFirstSecondStaysOver) {
     float score;  // set before each release
   } cases[] = {
       {"won", OneStage, 0.95f},
-      {"lost", [](LevelDefinition& d) { d.thresholds = {0, 1, 2}; }, 0.0f},
+      {"lost",
+       [](LevelDefinition& d) {
+         d.thresholds = {0, 1, 2};
+       },
+       0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -373,7 +378,8 @@ TEST_F(LevelPlay, AHeldFrameWithoutAHitStillRefreshesTheScore) {
 
   collider->GetNode().SetActive(true);
   Hold(p);
-  EXPECT_EQ(lp.ScoreQueue().Size(), samples + 1) << "the same point again, measured from the origin";
+  EXPECT_EQ(lp.ScoreQueue().Size(), samples + 1)
+      << "the same point again, measured from the origin";
 }
 
 TEST_F(LevelPlay, TheLevelInitialisedLastIsCurrent) {

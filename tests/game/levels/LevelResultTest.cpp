@@ -39,13 +39,18 @@ struct Snapshot {
   bool operator==(const Snapshot&) const = default;
 };
 std::ostream& operator<<(std::ostream& os, const Snapshot& s) {
-  return os << "{score " << s.score << ", target " << s.target << ", current " << s.current << ", last "
-            << s.last << ", lastLast " << s.lastLast << ", renders " << s.renders
+  return os << "{score " << s.score << ", target " << s.target << ", current " << s.current
+            << ", last " << s.last << ", lastLast " << s.lastLast << ", renders " << s.renders
             << (s.firstPending ? ", first pending}" : "}");
 }
 Snapshot Snap(const LevelResult& r) {
-  return {r.Score,          r.TargetPixels(),   r.CurrentPixels(),       r.LastPixels(),
-          r.LastLastPixels(), r.RenderCounter(), r.FirstUpdatePending()};
+  return {r.Score,
+          r.TargetPixels(),
+          r.CurrentPixels(),
+          r.LastPixels(),
+          r.LastLastPixels(),
+          r.RenderCounter(),
+          r.FirstUpdatePending()};
 }
 
 struct ScoringScene {
@@ -103,7 +108,8 @@ struct ScoringScene {
     float w = 5.0f * static_cast<float>(columns), h = 5.0f * static_cast<float>(rows);
     float cx = 218 + w / 2, cy = 383 + h / 2;
     eng::Node& quad = world->GetScene().CreateNode("ExactTarget");
-    quad.SetPosition({(cx - 216) / kImagePixelsPerUnit, -0.25f - (cy - 384) / kImagePixelsPerUnit, 0});
+    quad.SetPosition(
+        {(cx - 216) / kImagePixelsPerUnit, -0.25f - (cy - 384) / kImagePixelsPerUnit, 0});
     quad.SetLayer(kHiddenLayer);
     quad.AddComponent<eng::MeshRenderer>(Vector2{w / kImagePixelsPerUnit, h / kImagePixelsPerUnit});
   }
@@ -224,7 +230,8 @@ TEST_P(LevelResultRender, SamplesOnCallsZeroFiveAndTenOnly) {
   for (int call = 0; call < 12; ++call) {
     SCOPED_TRACE(testing::Message() << "call " << call);
     // A fresh dab before every call, so a sample taken out of turn would see a new count.
-    Vector3 dab{-0.075f + 0.05f * static_cast<float>(call % 4), -0.3f + 0.05f * static_cast<float>(call / 4), 0};
+    Vector3 dab{-0.075f + 0.05f * static_cast<float>(call % 4),
+                -0.3f + 0.05f * static_cast<float>(call / 4), 0};
     scene->PaintLine(dab, dab, 0.015f);
     Snapshot before = Snap(result());
     scene->Update();
@@ -267,7 +274,8 @@ TEST_P(LevelResultRender, FirstSampleOfANewStageOnlySetsItsTarget) {
   EXPECT_LT(result().TargetPixels(), lastOfStage);
   EXPECT_EQ(result().LastPixels(), lastOfStage);
   EXPECT_EQ(result().LastLastPixels(), firstTarget);
-  EXPECT_TRUE(result().NextScoreIsBetterThanPrevious()) << "compared with the previous stage's counts";
+  EXPECT_TRUE(result().NextScoreIsBetterThanPrevious())
+      << "compared with the previous stage's counts";
 }
 
 TEST_P(LevelResultRender, HousekeepingOnEveryFifthRenderSinceInit) {
@@ -287,7 +295,8 @@ TEST_P(LevelResultRender, HousekeepingOnEveryFifthRenderSinceInit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPaths, LevelResultRender, ::testing::Values(RenderPath::Gpu, RenderPath::Software),
+INSTANTIATE_TEST_SUITE_P(BothPaths, LevelResultRender,
+                         ::testing::Values(RenderPath::Gpu, RenderPath::Software),
                          eng::test::PathParamName);
 
 // The GPU and the software renderer must give the same counts for the same scene. SDL video
@@ -325,8 +334,8 @@ TEST(LevelResultCount, ChannelLimits) {
       {{255, 216, 255, 255}, 0}, {{255, 255, 216, 255}, 0}, {{255, 255, 255, 191}, 0},
   };
   for (const Case& tc : cases) {
-    SCOPED_TRACE(testing::Message() << int(tc.pixel.r) << "," << int(tc.pixel.g) << "," << int(tc.pixel.b)
-                                    << "," << int(tc.pixel.a));
+    SCOPED_TRACE(testing::Message() << int(tc.pixel.r) << "," << int(tc.pixel.g) << ","
+                                    << int(tc.pixel.b) << "," << int(tc.pixel.a));
     EXPECT_EQ(LevelResult::CountTargetPixels(eng::Image(1, 1, tc.pixel), 5), tc.counted);
   }
 }
@@ -339,7 +348,8 @@ TEST(LevelResultCount, CountsEveryFifthColumnAndRow) {
   eng::Image offGrid(7, 12, {255, 255, 255, 255});
   for (int x = 0; x < 7; x += 5)
     for (int y = 0; y < 12; y += 5) offGrid.SetPixel32(x, y, {0, 0, 0, 255});
-  EXPECT_EQ(LevelResult::CountTargetPixels(offGrid, 5), 0) << "pixels between the samples never count";
+  EXPECT_EQ(LevelResult::CountTargetPixels(offGrid, 5), 0)
+      << "pixels between the samples never count";
 }
 
 }  // namespace

@@ -63,13 +63,16 @@ TEST(LevelStage, InitPutsTheInactiveStageInPlay) {
   StageRig r;
   r.stage->Init([] {});
 
-  EXPECT_EQ(r.stage->PaintableCount(), 2u) << "surfaces under the inactive stage node are collected";
+  EXPECT_EQ(r.stage->PaintableCount(), 2u)
+      << "surfaces under the inactive stage node are collected";
   EXPECT_TRUE(r.stageNode->ActiveSelf());
   EXPECT_TRUE(r.visibleSurface->Enabled());
   EXPECT_TRUE(r.hiddenSurface->Enabled());
   EXPECT_TRUE(r.visibleSurface->IsActiveAndEnabled());
-  EXPECT_EQ(r.perfect->GetColor(), (Color{1, 1, 1, 0})) << "the perfect shape is white and transparent";
-  for (eng::Node* n : {&r.outline->GetNode(), r.invisibleShape, r.invisibleCanvas, &r.canvas->GetNode()})
+  EXPECT_EQ(r.perfect->GetColor(), (Color{1, 1, 1, 0}))
+      << "the perfect shape is white and transparent";
+  for (eng::Node* n :
+       {&r.outline->GetNode(), r.invisibleShape, r.invisibleCanvas, &r.canvas->GetNode()})
     EXPECT_TRUE(n->ActiveInHierarchy()) << n->Name();
 }
 

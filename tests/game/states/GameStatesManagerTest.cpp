@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
@@ -183,16 +182,18 @@ TEST_F(StateMachineTest, EnterMayChangeStateAgain) {
 }
 
 TEST(StateCollection, ActiveNodesOnlyInDepthFirstOrderAndTheFirstNameWins) {
-  StateWorld w([](StateWorld& sw, eng::Node& node) {
-    sw.AddState(node, "Own");
-    eng::Node& hidden = node.CreateChild("Hidden");
-    sw.AddState(hidden, "Hidden");
-    hidden.SetActive(false);
-    eng::Node& first = node.CreateChild("First");
-    sw.AddState(first, "Dup", "Dup1");
-    sw.AddState(first.CreateChild("Deep"), "Deep");
-    sw.AddState(node.CreateChild("Second"), "Dup", "Dup2");
-  }, "Own");
+  StateWorld w(
+      [](StateWorld& sw, eng::Node& node) {
+        sw.AddState(node, "Own");
+        eng::Node& hidden = node.CreateChild("Hidden");
+        sw.AddState(hidden, "Hidden");
+        hidden.SetActive(false);
+        eng::Node& first = node.CreateChild("First");
+        sw.AddState(first, "Dup", "Dup1");
+        sw.AddState(first.CreateChild("Deep"), "Deep");
+        sw.AddState(node.CreateChild("Second"), "Dup", "Dup2");
+      },
+      "Own");
 
   std::vector<GameStateBase*> expected{w.states.at("Own"), w.states.at("Dup1"), w.states.at("Deep"),
                                        w.states.at("Dup2")};

@@ -31,7 +31,8 @@ TEST(ListExtensions, EmptyListsThrowAndStayEmpty) {
             "Can not select a random item from an empty list");
   EXPECT_EQ(OutOfRangeMessage([&] { List::GetRandomItemAndRemove(empty, random); }),
             "Can not remove a random item from an empty list");
-  EXPECT_EQ(OutOfRangeMessage([&] { List::Shuffle(empty, random); }), "Cannot shuffle an empty list");
+  EXPECT_EQ(OutOfRangeMessage([&] { List::Shuffle(empty, random); }),
+            "Cannot shuffle an empty list");
   EXPECT_TRUE(empty.empty());
 }
 
@@ -93,7 +94,8 @@ TEST(ListExtensions, WithoutAGeneratorTheAppsIsUsed) {
   app.GetRandom().Seed(77);
   eng::Random same(77);
   const std::vector<int> list{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(List::GetRandomItem(list), List::GetRandomItem(list, same));
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(List::GetRandomItem(list), List::GetRandomItem(list, same));
 }
 
 }  // namespace

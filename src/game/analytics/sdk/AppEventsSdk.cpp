@@ -1,9 +1,8 @@
 #include "game/analytics/sdk/AppEventsSdk.h"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
@@ -29,7 +28,9 @@ eng::Ref<AppEventsSdkHost>& HostSlot() {
   return host;
 }
 
-AppEventsSdkHost* Host() { return HostSlot().Get(); }
+AppEventsSdkHost* Host() {
+  return HostSlot().Get();
+}
 
 void AppendLine(const std::string& dir, const nlohmann::ordered_json& line) {
   std::filesystem::path path = std::filesystem::path(dir) / "analytics.jsonl";
@@ -52,8 +53,10 @@ bool AppEventsSdk::IsInitializing() {
 
 void AppEventsSdk::Init(eng::Callback onInitComplete) {
   if (AppEventsSdkHost* host = Host()) {
-    if (host->_initialized) eng::Invoke(onInitComplete);
-    else host->_onComplete.push_back(std::move(onInitComplete));
+    if (host->_initialized)
+      eng::Invoke(onInitComplete);
+    else
+      host->_onComplete.push_back(std::move(onInitComplete));
     return;
   }
   eng::App* app = eng::App::Current();
@@ -83,7 +86,8 @@ void AppEventsSdkHost::Complete() {
 }
 
 void AppEventsSdk::ActivateApp() {
-  if (AppEventsSdkHost* host = Host(); host != nullptr && host->_initialized) ++host->_activateCount;
+  if (AppEventsSdkHost* host = Host(); host != nullptr && host->_initialized)
+    ++host->_activateCount;
 }
 
 void AppEventsSdk::LogAppEvent(const std::string& eventName, std::optional<float> valueToSum,
@@ -108,10 +112,18 @@ void AppEventsSdk::LogAppEvent(const std::string& eventName, std::optional<float
   AppendLine(dir, line);
 }
 
-void AppEventsSdk::SetDataDir(std::string dir) { GetSettings().dataDir = std::move(dir); }
-const std::string& AppEventsSdk::DataDir() { return GetSettings().dataDir; }
-void AppEventsSdk::SetInitFrames(int frames) { GetSettings().initFrames = frames < 0 ? 0 : frames; }
-int AppEventsSdk::InitFrames() { return GetSettings().initFrames; }
+void AppEventsSdk::SetDataDir(std::string dir) {
+  GetSettings().dataDir = std::move(dir);
+}
+const std::string& AppEventsSdk::DataDir() {
+  return GetSettings().dataDir;
+}
+void AppEventsSdk::SetInitFrames(int frames) {
+  GetSettings().initFrames = frames < 0 ? 0 : frames;
+}
+int AppEventsSdk::InitFrames() {
+  return GetSettings().initFrames;
+}
 
 int AppEventsSdk::ActivateAppCount() {
   AppEventsSdkHost* host = Host();

@@ -8,8 +8,9 @@ void AttributionSdkHost::StartSdk(const AttributionConfig& config) {
   if (_started) return;
   _started = true;
   _config = config;
-  eng::LogInfoF("ATTRIBUTION: started ({} environment)",
-                config.Environment() == AttributionEnvironment::Production ? "production" : "sandbox");
+  eng::LogInfoF(
+      "ATTRIBUTION: started ({} environment)",
+      config.Environment() == AttributionEnvironment::Production ? "production" : "sandbox");
 }
 
 }  // namespace game::sdk

@@ -16,7 +16,8 @@ class AttributionConfig {
  public:
   AttributionConfig(std::string appToken, AttributionEnvironment environment,
                     bool allowSuppressLogLevel)
-      : _appToken(std::move(appToken)), _environment(environment),
+      : _appToken(std::move(appToken)),
+        _environment(environment),
         _allowSuppressLogLevel(allowSuppressLogLevel) {}
 
   void SetLogLevel(AttributionLogLevel level) { _logLevel = level; }

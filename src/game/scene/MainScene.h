@@ -4,7 +4,7 @@
 // session that plays levels until the screens drive play.
 
 #include "engine/core/Scene.h"
-#include "game/content/LevelSession.h"
+#include "game/devtools/LevelSession.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/content/MainScene.h"
+#include "game/scene/MainScene.h"
 
 #include <memory>
 
@@ -15,13 +15,13 @@
 #include "game/analytics/AnalyticsManager.h"
 #include "game/analytics/AppsFlyerAnalytics.h"
 #include "game/analytics/FacebookAnalytics.h"
-#include "game/content/LevelBuilder.h"
-#include "game/content/PlayField.h"
 #include "game/core/GameData.h"
 #include "game/core/GameEngine.h"
 #include "game/gameplay/GameCamera2D.h"
 #include "game/gameplay/GameEnvironment.h"
 #include "game/levels/LevelController.h"
+#include "game/scene/LevelBuilder.h"
+#include "game/scene/PlayField.h"
 #include "game/states/GameStatesManager.h"
 
 namespace game {
@@ -42,7 +42,8 @@ eng::Sprite Svg(eng::App& app, const char* path, eng::Vector2 size) {
   return cache ? cache->SvgSprite(path, size) : eng::Sprite{};
 }
 
-eng::SpriteRenderer& SpriteNode(eng::App& app, eng::Node& node, const char* path, eng::Vector2 size, int order) {
+eng::SpriteRenderer& SpriteNode(eng::App& app, eng::Node& node, const char* path, eng::Vector2 size,
+                                int order) {
   auto& sr = node.AddComponent<eng::SpriteRenderer>(Svg(app, path, size));
   sr.SetSortingOrder(order);
   return sr;
@@ -62,7 +63,8 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   camera.SetOrthographicSize(kCameraSize);
   camera.SetCullingMask((1u << 0) | (visible >= 0 ? 1u << visible : 0u));
   camera.SetBackgroundColor(eng::Color::Hex("#F3ECFF"));
-  if (auto* cache = app.GetSystem<eng::TextureCache>()) cache->SetPixelsPerUnit(camera.PixelsPerUnit());
+  if (auto* cache = app.GetSystem<eng::TextureCache>())
+    cache->SetPixelsPerUnit(camera.PixelsPerUnit());
   // The brushes paint through the main camera, at the painting point above the finger.
   if (auto* paint = app.GetSystem<eng::PaintSystem>()) paint->SetCamera(&camera);
 
@@ -82,11 +84,15 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   eng::Node& winView = scene.CreateNode("WinView");
   eng::Node& rosetteNode = winView.CreateChild("Rosette");
   rosetteNode.SetPosition({0, -0.45f, 0});
-  auto& rosette = SpriteNode(app, rosetteNode, "art/env/rosette.svg", {1.0f, 1.0f}, SortingOrder::Rosette);
+  auto& rosette =
+      SpriteNode(app, rosetteNode, "art/env/rosette.svg", {1.0f, 1.0f}, SortingOrder::Rosette);
   app.Tweens()
       .ToFloat(
           rosetteNode, [&rosetteNode] { return rosetteNode.LocalEulerAngles().z; },
-          [&rosetteNode](float z) { rosetteNode.SetLocalEulerAngles({0, 0, z}); }, -360.0f, 24.0f)
+          [&rosetteNode](float z) {
+            rosetteNode.SetLocalEulerAngles({0, 0, z});
+          },
+          -360.0f, 24.0f)
       .SetEase(eng::Ease::Linear)
       .SetLoops(-1, eng::LoopType::Restart);
   winView.SetActive(false);
@@ -96,7 +102,8 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   eng::Node& envNode = scene.CreateNode("Environment");
   eng::Node& bgNode = envNode.CreateChild("Background");
   bgNode.SetPosition({0, -0.25f, 0.5f});
-  auto& background = SpriteNode(app, bgNode, "art/env/background.svg", {1.0f, 1.78f}, SortingOrder::Background);
+  auto& background =
+      SpriteNode(app, bgNode, "art/env/background.svg", {1.0f, 1.78f}, SortingOrder::Background);
 
   eng::Node& lightsNode = envNode.CreateChild("Lights");
   auto& lights = lightsNode.AddComponent<eng::ParticleSystem>();

@@ -1,11 +1,11 @@
-#include "game/content/Game.h"
+#include "game/program/Game.h"
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "engine/app/App.h"
-#include "engine/app/ExampleScene.h"
 #include "engine/core/Log.h"
+#include "engine/example/ExampleScene.h"
 #include "engine/paint/PaintSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
@@ -14,12 +14,12 @@
 #include "game/analytics/AnalyticsSettings.h"
 #include "game/analytics/sdk/AppEventsSdk.h"
 #include "game/content/ContentValidator.h"
-#include "game/content/LevelBuilder.h"
-#include "game/content/MainScene.h"
 #include "game/core/GameEngine.h"
 #include "game/core/Prefs.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefab.h"
+#include "game/scene/LevelBuilder.h"
+#include "game/scene/MainScene.h"
 
 namespace game {
 
@@ -42,13 +42,15 @@ void Game::AddPlayFieldSystems(eng::App& app) {
     auto& paint = app.AddSystem<eng::PaintSystem>();
     paint.SetPointerOffset({0, -LevelPrefab::kPointerOffset});
   }
-  if (auto* cache = app.GetSystem<eng::TextureCache>()) app.AddHousekeeping([cache] { cache->UnloadUnused(); });
+  if (auto* cache = app.GetSystem<eng::TextureCache>())
+    app.AddHousekeeping([cache] { cache->UnloadUnused(); });
 }
 
 bool Game::Setup(eng::App& app, const GameOptions& options) {
   ConfigureLayers(app);
 
-  _dataDir = options.dataDir.empty() ? eng::PlatformPrefPath("Brushline", "Brushline") : options.dataDir;
+  _dataDir =
+      options.dataDir.empty() ? eng::PlatformPrefPath("Brushline", "Brushline") : options.dataDir;
   if (_dataDir.empty()) {
     _dataDir = (std::filesystem::temp_directory_path() / "brushline").string();
     app.GetLog().Error("GAME: no preference folder on this platform; saving to " + _dataDir);
@@ -76,7 +78,8 @@ bool Game::Setup(eng::App& app, const GameOptions& options) {
   // (--scene) is left alone.
   if (options.firstScene == "Main") GameEngine::RegisterStartupHook(app);
   MainSceneOptions mainOptions{options.session};
-  app.RegisterScene("Main", [mainOptions](eng::Scene& scene) { BuildMainScene(scene, mainOptions); });
+  app.RegisterScene("Main",
+                    [mainOptions](eng::Scene& scene) { BuildMainScene(scene, mainOptions); });
   eng::RegisterExampleScene(app);
   if (options.firstScene != "Main" && !app.HasScene(options.firstScene)) {
     app.GetLog().Error("GAME: there is no scene named " + options.firstScene);

@@ -1,4 +1,4 @@
-#include "engine/app/Runner.h"
+#include "engine/runner/Runner.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "engine/app/ExampleScene.h"
+#include "engine/example/ExampleScene.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "game/content/PlayField.h"
+#include "game/scene/PlayField.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "game/content/LevelSession.h"
+#include "game/devtools/LevelSession.h"
 
 namespace eng {
 class App;
@@ -15,10 +15,10 @@ class PrefStore;
 namespace game {
 
 struct GameOptions {
-  std::string dataDir;           // "" = the platform's preference folder
+  std::string dataDir;  // "" = the platform's preference folder
   std::string firstScene = "Main";
   LevelSession::Options session;
-  bool validateContent = true;   // refuse to start on content that fails the checks
+  bool validateContent = true;  // refuse to start on content that fails the checks
 };
 
 class Game {

@@ -5,16 +5,16 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/app/ExampleScene.h"
-#include "engine/app/Runner.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
+#include "engine/example/ExampleScene.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/runner/Runner.h"
 
 namespace eng::test {
 namespace {

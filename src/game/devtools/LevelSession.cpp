@@ -1,4 +1,4 @@
-#include "game/content/LevelSession.h"
+#include "game/devtools/LevelSession.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,7 +10,6 @@
 #include "engine/di/Container.h"
 #include "engine/input/PointerInput.h"
 #include "engine/render/Camera.h"
-#include "game/content/LevelBuilder.h"
 #include "game/core/PrefsManager.h"
 #include "game/gameplay/GameCamera2D.h"
 #include "game/gameplay/GameEnvironment.h"
@@ -19,6 +18,7 @@
 #include "game/levels/LevelPrefab.h"
 #include "game/levels/LevelResult.h"
 #include "game/levels/LevelStage.h"
+#include "game/scene/LevelBuilder.h"
 
 namespace game {
 
@@ -34,7 +34,9 @@ void LevelSession::Inject(eng::Container& container) {
   _environment = &container.Resolve<GameEnvironment>("LevelSession");
 }
 
-LevelPrefab* LevelSession::CurrentLevel() const { return _level.Get(); }
+LevelPrefab* LevelSession::CurrentLevel() const {
+  return _level.Get();
+}
 
 void LevelSession::Start() {
   int count = _levelController->LevelsCount();
@@ -46,7 +48,8 @@ void LevelSession::Start() {
   switch (_options.mode) {
     case Mode::Repeat:
       if (_options.level < 0 || _options.level >= count) {
-        eng::LogErrorF("LevelSession: there is no level {} (levels 0 to {})", _options.level, count - 1);
+        eng::LogErrorF("LevelSession: there is no level {} (levels 0 to {})", _options.level,
+                       count - 1);
         GetApp().Quit(2);
         return;
       }
@@ -92,7 +95,8 @@ void LevelSession::Play(int index) {
   }
   _level = spawned;
   eng::LogInfoF("LevelSession: playing level {} ({})", index, level->Name());
-  spawned->Init([this] { OnEnd(true); }, [this] { OnEnd(false); }, {}, {}, _gameCamera, _environment);
+  spawned->Init([this] { OnEnd(true); }, [this] { OnEnd(false); }, {}, {}, _gameCamera,
+                _environment);
   spawned->SetAllowInput(true);
 }
 
@@ -118,10 +122,14 @@ void LevelSession::OnEnd(bool won) {
   if (_options.mode == Mode::Autoplay) {
     Level* asset = _levelController->GetLevel(_index);
     auto it = _botDefinitions.find(_index);
-    BotResult r{_index, it != _botDefinitions.end() ? it->second.title : (asset ? asset->Name() : ""), won, won ? stars : 0,
-                level ? level->BadPoints() : 0, static_cast<long>(GetApp().FrameCount() - _levelStartFrame)};
-    std::printf("level %2d %-12s %s  stars %d  bad points %3d  frames %5ld\n", r.index, r.title.c_str(),
-                r.won ? "won " : "LOST", r.stars, r.badPoints, r.frames);
+    BotResult r{_index,
+                it != _botDefinitions.end() ? it->second.title : (asset ? asset->Name() : ""),
+                won,
+                won ? stars : 0,
+                level ? level->BadPoints() : 0,
+                static_cast<long>(GetApp().FrameCount() - _levelStartFrame)};
+    std::printf("level %2d %-12s %s  stars %d  bad points %3d  frames %5ld\n", r.index,
+                r.title.c_str(), r.won ? "won " : "LOST", r.stars, r.badPoints, r.frames);
     std::fflush(stdout);
   }
   StartRoutine(AfterEnd(won));
@@ -189,8 +197,8 @@ void LevelSession::BotStep() {
     _botTries = 0;
   }
   if (++_botTries > kBotMaxTries) {
-    eng::LogErrorF("autoplay: stage {} of level {} stays at {:.2f} after {} sweeps", _botStage, _index,
-                   result ? result->Score : 0.0f, kBotMaxTries);
+    eng::LogErrorF("autoplay: stage {} of level {} stays at {:.2f} after {} sweeps", _botStage,
+                   _index, result ? result->Score : 0.0f, kBotMaxTries);
     level->SetLose();
     return;
   }
@@ -207,12 +215,14 @@ void LevelSession::BotSweep() {
   if (!defs.count(_index)) {
     std::vector<ContentProblem> problems;
     LevelDefinition def;
-    LoadLevelDefinition(GetApp(), "Game/Levels/Level_" + std::to_string(_index) + ".json", def, problems);
+    LoadLevelDefinition(GetApp(), "Game/Levels/Level_" + std::to_string(_index) + ".json", def,
+                        problems);
     defs[_index] = std::move(def);
   }
   const LevelDefinition& def = defs[_index];
   _botPath.clear();
-  if (_botStage < 0 || static_cast<size_t>(_botStage) >= def.stages.size() || def.stages[_botStage].sweep.empty()) {
+  if (_botStage < 0 || static_cast<size_t>(_botStage) >= def.stages.size() ||
+      def.stages[_botStage].sweep.empty()) {
     eng::LogErrorF("autoplay: level {} stage {} has no sweep path", _index, _botStage);
     return;
   }
@@ -223,7 +233,8 @@ void LevelSession::BotSweep() {
   for (size_t i = 1; i < sweep.size(); ++i) {
     eng::Vector2 p = FingerFor(sweep[i]);
     int steps = std::max(1, static_cast<int>(std::ceil((p - prev).Length() / kBotStepPixels)));
-    for (int s = 1; s <= steps; ++s) _botPath.push_back(prev + (p - prev) * (static_cast<float>(s) / steps));
+    for (int s = 1; s <= steps; ++s)
+      _botPath.push_back(prev + (p - prev) * (static_cast<float>(s) / steps));
     prev = p;
   }
 }

@@ -1,4 +1,4 @@
-#include "game/content/LevelBuilder.h"
+#include "game/scene/LevelBuilder.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorGraph.h"
@@ -23,7 +23,7 @@ namespace game {
 
 namespace {
 
-constexpr float kPainterScale = 0.00088f;  // world units per character art pixel
+constexpr float kPainterScale = 0.00088f;                    // world units per character art pixel
 const eng::Vector3 kPainterPosition{-0.215f, -0.71f, 0.0f};  // the body's centre
 
 struct Layers {
@@ -35,7 +35,9 @@ Layers GetLayers(eng::App& app) {
   return {app.LayerByName("level_visible"), app.LayerByName("level_invisible")};
 }
 
-eng::TextureCache* Cache(eng::App& app) { return app.GetSystem<eng::TextureCache>(); }
+eng::TextureCache* Cache(eng::App& app) {
+  return app.GetSystem<eng::TextureCache>();
+}
 
 eng::Sprite LoadSprite(eng::App& app, const std::string& path, eng::Vector2 worldSize,
                        eng::Vector2 pivot = {0.5f, 0.5f}) {
@@ -66,7 +68,8 @@ LevelStage& BuildStage(eng::App& app, eng::Node& parent, const LevelDefinition& 
   canvas.SetLayer(layers.visible);
   auto& canvasRenderer = canvas.AddComponent<eng::MeshRenderer>(size);
   canvasRenderer.SetSortingOrder(SortingOrder::Canvas);
-  auto& visibleSurface = canvas.AddComponent<eng::PaintSurface>(size, kVisibleCanvasPixels, kVisibleCanvasPixels);
+  auto& visibleSurface =
+      canvas.AddComponent<eng::PaintSurface>(size, kVisibleCanvasPixels, kVisibleCanvasPixels);
   visibleSurface.SetPaintColorOverride(sd.color);
   visibleSurface.SetEnabled(false);
 
@@ -82,7 +85,8 @@ LevelStage& BuildStage(eng::App& app, eng::Node& parent, const LevelDefinition& 
   eng::Node& hidden = node.CreateChild("InvisibleCanvas");
   hidden.SetLayer(layers.invisible);
   hidden.AddComponent<eng::MeshRenderer>(size).SetSortingOrder(1);
-  auto& hiddenSurface = hidden.AddComponent<eng::PaintSurface>(size, kInvisibleCanvasPixels, kInvisibleCanvasPixels);
+  auto& hiddenSurface =
+      hidden.AddComponent<eng::PaintSurface>(size, kInvisibleCanvasPixels, kInvisibleCanvasPixels);
   hiddenSurface.SetPaintColorOverride(eng::Color::Black());
   hiddenSurface.SetEnabled(false);
 
@@ -117,7 +121,8 @@ Human& BuildPainter(eng::App& app, eng::Node& parent, const LevelDefinition& def
   const float bodyW = dim("body", "w", 240), bodyH = dim("body", "h", 300);
 
   eng::Node& body = root.CreateChild("Body");
-  AddSprite(body, LoadSprite(app, dir + "body.svg", {bodyW * k, bodyH * k}), SortingOrder::Painter, layer);
+  AddSprite(body, LoadSprite(app, dir + "body.svg", {bodyW * k, bodyH * k}), SortingOrder::Painter,
+            layer);
 
   auto partSprite = [&](const char* part, const std::string& file, eng::Node& node, int order) {
     float w = dim(part, "w", 100), h = dim(part, "h", 100);
@@ -126,8 +131,10 @@ Human& BuildPainter(eng::App& app, eng::Node& parent, const LevelDefinition& def
   };
 
   eng::Node& head = body.CreateChild("Head");
-  head.SetLocalPosition({(px("head", "neck", 0, 120) - bodyW / 2) * k, (bodyH / 2 - px("head", "neck", 1, 34)) * k, 0});
-  eng::SpriteRenderer* headSprite = partSprite("head", dir + "head_neutral.svg", head, SortingOrder::Painter + 1);
+  head.SetLocalPosition({(px("head", "neck", 0, 120) - bodyW / 2) * k,
+                         (bodyH / 2 - px("head", "neck", 1, 34)) * k, 0});
+  eng::SpriteRenderer* headSprite =
+      partSprite("head", dir + "head_neutral.svg", head, SortingOrder::Painter + 1);
   float headW = dim("head", "w", 200), headH = dim("head", "h", 200);
   eng::Vector2 headPivot = headSprite->GetSprite().Pivot();
   std::map<std::string, eng::Sprite> looks;
@@ -135,7 +142,8 @@ Human& BuildPainter(eng::App& app, eng::Node& parent, const LevelDefinition& def
     looks[look] = LoadSprite(app, dir + "head_" + look + ".svg", {headW * k, headH * k}, headPivot);
 
   eng::Node& arm = body.CreateChild("Arm");
-  arm.SetLocalPosition({(px("arm", "shoulder", 0, 174) - bodyW / 2) * k, (bodyH / 2 - px("arm", "shoulder", 1, 62)) * k, 0});
+  arm.SetLocalPosition({(px("arm", "shoulder", 0, 174) - bodyW / 2) * k,
+                        (bodyH / 2 - px("arm", "shoulder", 1, 62)) * k, 0});
   partSprite("arm", dir + "arm.svg", arm, SortingOrder::Painter + 2);
 
   eng::Node& brush = arm.CreateChild("Brush");
@@ -168,7 +176,8 @@ Human& BuildPainter(eng::App& app, eng::Node& parent, const LevelDefinition& def
 
   auto& rig = root.AddComponent<eng::Rig>();
   eng::RigSettings settings;
-  if (!def.character.rig.is_null() && !eng::RigSettings::FromJson(def.character.rig, settings, error))
+  if (!def.character.rig.is_null() &&
+      !eng::RigSettings::FromJson(def.character.rig, settings, error))
     eng::LogError("LEVELS: " + def.file + ": character.rig: " + error);
   rig.SetSettings(settings);
   rig.Bind(head, &nose);
@@ -178,13 +187,15 @@ Human& BuildPainter(eng::App& app, eng::Node& parent, const LevelDefinition& def
   return human;
 }
 
-TutorialHand* BuildTutorial(eng::App& app, eng::Node& parent, const LevelDefinition& def, int layer) {
+TutorialHand* BuildTutorial(eng::App& app, eng::Node& parent, const LevelDefinition& def,
+                            int layer) {
   if (def.tutorial.empty()) return nullptr;
   eng::Node& node = parent.CreateChild("Tutorial");
   eng::Node& hand = node.CreateChild("Hand");
   // The fingertip is the sprite's pivot; the hand traces where the finger goes, 200 screen pixels
   // below the paint.
-  AddSprite(hand, LoadSprite(app, "art/env/hand.svg", {0.1f, 0.125f}, {0.5f, 0.98f}), SortingOrder::Tutorial, layer);
+  AddSprite(hand, LoadSprite(app, "art/env/hand.svg", {0.1f, 0.125f}, {0.5f, 0.98f}),
+            SortingOrder::Tutorial, layer);
   eng::Node& path = node.CreateChild("Path");
   eng::TextureCache* cache = Cache(app);
   float ppu = cache ? cache->PixelsPerUnit() : 1600.0f;
@@ -207,12 +218,14 @@ eng::Node& BuildLevel(eng::Scene& scene, const LevelDefinition& def) {
 
   eng::Node& stagesNode = root.CreateChild("Stages");
   std::vector<LevelStage*> stages;
-  for (size_t i = 0; i < def.stages.size(); ++i) stages.push_back(&BuildStage(app, stagesNode, def, i, layers));
+  for (size_t i = 0; i < def.stages.size(); ++i)
+    stages.push_back(&BuildStage(app, stagesNode, def, i, layers));
 
   eng::Node& end = root.CreateChild("EndImage");
   end.SetLocalPosition(kCanvasCentre);
-  auto& endSprite = AddSprite(end, LoadSprite(app, def.ArtPath(def.endPicture), {kCanvasWorldSize, kCanvasWorldSize}),
-                              SortingOrder::EndImage, layers.visible);
+  auto& endSprite = AddSprite(
+      end, LoadSprite(app, def.ArtPath(def.endPicture), {kCanvasWorldSize, kCanvasWorldSize}),
+      SortingOrder::EndImage, layers.visible);
 
   eng::Node& paints = root.CreateChild("Paints");
   auto& brush = paints.CreateChild("Brush").AddComponent<eng::Brush>();
@@ -250,7 +263,8 @@ bool LoadLevelDefinition(eng::App& app, const std::string& file, LevelDefinition
   // Every file the level names must be there.
   size_t before = problems.size();
   auto need = [&](const std::string& field, const std::string& path) {
-    if (!resources->Exists(path)) problems.push_back({file, field, "names " + path + ", which does not exist"});
+    if (!resources->Exists(path))
+      problems.push_back({file, field, "names " + path + ", which does not exist"});
   };
   for (size_t i = 0; i < out.stages.size(); ++i)
     for (const char* suffix : {"_outline.svg", "_fill.svg", "_done.svg"})
@@ -273,11 +287,14 @@ LevelAssetLoader MakeLevelAssetLoader(eng::App& app) {
       if (!LoadLevelDefinition(app, file, *def, problems)) {
         // One line per skipped file, naming everything that is wrong with it.
         std::string what;
-        for (const auto& p : problems) what += (what.empty() ? "" : "; ") + p.field + ": " + p.message;
+        for (const auto& p : problems)
+          what += (what.empty() ? "" : "; ") + p.field + ": " + p.message;
         eng::LogError("LEVELS: skipped " + file + ": " + what);
         continue;
       }
-      eng::Prefab prefab(def->assetName, [def](eng::Scene& scene) -> eng::Node& { return BuildLevel(scene, *def); });
+      eng::Prefab prefab(def->assetName, [def](eng::Scene& scene) -> eng::Node& {
+        return BuildLevel(scene, *def);
+      });
       assets.push_back(std::make_shared<Level>(def->assetName, std::move(prefab)));
     }
     return assets;
