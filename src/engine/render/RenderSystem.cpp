@@ -35,6 +35,10 @@ void RenderSystem::RequestScreenshot(std::string path) {
   _screenshots.push_back(std::move(path));
 }
 
+void RenderSystem::AddOverlay(ScreenOverlay& overlay) {
+  _overlays.emplace_back(&overlay, overlay.OverlayLife());
+}
+
 void RenderSystem::OnPhase(FramePhase phase, App& app) {
   if (phase == FramePhase::Render) RenderFrame(app.ActiveScene());
 }
@@ -101,6 +105,12 @@ void RenderSystem::RenderFrame(Scene* scene) {
   _device->Clear(Color::Black());
   for (Camera* c : _cameras) RenderCamera(*c);
   _device->SetOutput(nullptr);
+  std::erase_if(_overlays, [](const auto& o) { return o.second.expired(); });
+  for (auto& [overlay, life] : _overlays) {
+    _context.BeginScreen(_device->ScreenWidth(), _device->ScreenHeight());
+    overlay->DrawOverlay(_context);
+    _context.Flush();
+  }
   for (const std::string& path : _screenshots) _device->SaveScreenshot(path);
   _screenshots.clear();
   if (_present) _device->Present();

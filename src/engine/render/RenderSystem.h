@@ -11,6 +11,7 @@
 // are scratch vectors reused frame after frame.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,21 @@ class Camera;
 class Renderer;
 class Scene;
 
+// A pass drawn over every camera, in logical screen pixels (the UI). It registers itself with
+// AddOverlay and may be destroyed at any time: the RenderSystem then drops it.
+class ScreenOverlay {
+ public:
+  ScreenOverlay() : _life(std::make_shared<char>()) {}
+  virtual ~ScreenOverlay() = default;
+  ScreenOverlay(const ScreenOverlay&) = delete;
+  ScreenOverlay& operator=(const ScreenOverlay&) = delete;
+  virtual void DrawOverlay(RenderContext& context) = 0;
+  std::weak_ptr<const void> OverlayLife() const { return _life; }
+
+ private:
+  std::shared_ptr<char> _life;
+};
+
 class RenderSystem : public AppSystem {
  public:
   explicit RenderSystem(RenderDevice& device);
@@ -36,6 +52,9 @@ class RenderSystem : public AppSystem {
   // The TTF file TextRenderers use when they name none.
   const std::string& DefaultFont() const { return _defaultFont; }
   void SetDefaultFont(std::string path) { _defaultFont = std::move(path); }
+
+  // Overlays draw after the cameras, before screenshots and presenting, in the order added.
+  void AddOverlay(ScreenOverlay& overlay);
 
   // Renders one camera of `scene` now into the camera's output (Camera::Render calls this).
   void RenderCamera(Camera& camera);
@@ -68,6 +87,7 @@ class RenderSystem : public AppSystem {
   };
   std::vector<DrawItem> _visible;
   std::vector<std::string> _screenshots;
+  std::vector<std::pair<ScreenOverlay*, std::weak_ptr<const void>>> _overlays;
   bool _present = true;
   bool _rendering = false;
   int64_t _frames = 0;

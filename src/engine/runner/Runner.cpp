@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/input/PointerInput.h"
+#include "engine/ui/UISystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -68,6 +69,7 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   app.AddSystem<TextureCache>(platform.Device(), resources);
   PointerInput& input = app.AddSystem<PointerInput>();
   RenderSystem& render = app.AddSystem<RenderSystem>(platform.Device());
+  app.AddSystem<UISystem>(app);
 
   if (!options.fontPath.empty()) {
     render.SetDefaultFont(options.fontPath);
