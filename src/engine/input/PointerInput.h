@@ -18,8 +18,9 @@
 // The UI comes first. Held, Pressed and Released are the world's view of the pointer (the play
 // field, the painting kit); the Raw ones are the pointer itself, which the UI reads. Right after
 // the pointer is read, the UISystem (see ui/UISystem.h) may
-//   - SetClaimedByUI(true) on a press frame: the press of this frame began on the UI. Until it is released the world sees
-//     nothing of it: Held, Pressed and Released stay false, including on its release frame;
+//   - SetClaimedByUI(true) on a press frame: the press of this frame began on the UI. Until it is
+//     released the world sees nothing of it: Held, Pressed and Released stay false, including on
+//     its release frame;
 //   - SetOverUI(true): this frame the world's press is over the UI (a stroke passing over a
 //     button). Held is false for that frame, so nothing paints or samples under the UI; Pressed
 //     and Released are unchanged, so the stroke is not ended by passing over a button.

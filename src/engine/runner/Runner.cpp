@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "engine/input/PointerInput.h"
-#include "engine/ui/UISystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/ui/UISystem.h"
 
 namespace eng {
 

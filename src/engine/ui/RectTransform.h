@@ -37,8 +37,8 @@ struct Affine2 {
   Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   // this ∘ o: applies o first.
   Affine2 operator*(const Affine2& o) const {
-    return {a * o.a + c * o.b,         b * o.a + d * o.b,         a * o.c + c * o.d,
-            b * o.c + d * o.d,         a * o.tx + c * o.ty + tx,  b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   float Determinant() const { return a * d - b * c; }
   // False (and `out` untouched) when the map squashes everything onto a line or a point.
@@ -60,9 +60,7 @@ class RectTransform : public Component {
     _anchorMax = max;
   }
   // Equal anchors and pivot at one point (e.g. {0.5, 1} = top centre).
-  void SetAnchorsAndPivot(Vector2 p) {
-    _anchorMin = _anchorMax = _pivot = p;
-  }
+  void SetAnchorsAndPivot(Vector2 p) { _anchorMin = _anchorMax = _pivot = p; }
   // Stretches over the whole parent (anchors 0..1, no size delta, no offset).
   void Stretch();
   Vector2 AnchoredPosition() const { return _anchoredPosition; }

@@ -24,8 +24,8 @@ class TextureCache;
 // What a graphic gets when it draws.
 struct UIDrawArgs {
   RenderContext& context;
-  RenderDevice* device = nullptr;      // null in tests without rendering
-  TextureCache* cache = nullptr;       // null when the App has no TextureCache
+  RenderDevice* device = nullptr;  // null in tests without rendering
+  TextureCache* cache = nullptr;   // null when the App has no TextureCache
   const std::string* defaultFont = nullptr;
   float unitPixels = 1;  // real screen pixels per canvas unit at scale 1 (the raster density)
   float alpha = 1;       // product of the CanvasGroups above the graphic

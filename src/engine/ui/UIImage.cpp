@@ -150,8 +150,7 @@ void UIImage::DrawSliced(UIDrawArgs& args, const Rect& rect, const Affine2& m, C
   float fl = std::min(_border.left / artW, 1.0f), fr = std::min(_border.right / artW, 1.0f);
   float ft = std::min(_border.top / artH, 1.0f), fb = std::min(_border.bottom / artH, 1.0f);
   float us[4] = {_uv.x, _uv.x + _uv.width * fl, _uv.x + _uv.width * (1 - fr), _uv.x + _uv.width};
-  float vs[4] = {_uv.y, _uv.y + _uv.height * ft, _uv.y + _uv.height * (1 - fb),
-                 _uv.y + _uv.height};
+  float vs[4] = {_uv.y, _uv.y + _uv.height * ft, _uv.y + _uv.height * (1 - fb), _uv.y + _uv.height};
   Color32 c = Color32::From(color);
   RenderVertex v[16];
   for (int row = 0; row < 4; ++row)
@@ -188,8 +187,7 @@ void UIImage::DrawRadial(UIDrawArgs& args, const Rect& rect, const Affine2& m, C
   };
   RenderVertex v[8];
   int n = 0;
-  v[n++] = {m.Apply({cx, cy}), c,
-            {_uv.x + _uv.width * 0.5f, _uv.y + _uv.height * 0.5f}};
+  v[n++] = {m.Apply({cx, cy}), c, {_uv.x + _uv.width * 0.5f, _uv.y + _uv.height * 0.5f}};
   v[n++] = vertexAt(start);
   // Corners of the square lie at 45° + k·90°; the first one past the start, in the sweep's
   // direction.

@@ -15,8 +15,8 @@ void UILabel::Refresh(UIDrawArgs& args) {
                                                : _fontPath;
   long pxl = std::lround(_fontSize * args.unitPixels);
   int px = pxl < 1 ? 1 : pxl > 2048 ? 2048 : static_cast<int>(pxl);
-  int outline = _outline > 0 ? std::max(1, static_cast<int>(std::lround(_outline * args.unitPixels)))
-                             : 0;
+  int outline =
+      _outline > 0 ? std::max(1, static_cast<int>(std::lround(_outline * args.unitPixels))) : 0;
   if (_madeText == _text && _madeFont == font && _madePx == px && _madeOutline == outline &&
       _madeAlign == _align)
     return;
@@ -59,7 +59,8 @@ void UILabel::DrawUI(UIDrawArgs& args, const Rect& rect, const Affine2& m) {
              : _valign == VerticalAlign::Bottom ? rect.y + bh * 0.5f
                                                 : rect.y + rect.height * 0.5f;
   auto quad = [&](const Texture& tex, Vector2 offset, Color c) {
-    float w = static_cast<float>(tex.Width()) / up * k, h = static_cast<float>(tex.Height()) / up * k;
+    float w = static_cast<float>(tex.Width()) / up * k,
+          h = static_cast<float>(tex.Height()) / up * k;
     float x0 = cx + offset.x - w * 0.5f, y0 = cy + offset.y - h * 0.5f;
     Vector2 px[4] = {m.Apply({x0, y0}), m.Apply({x0 + w, y0}), m.Apply({x0 + w, y0 + h}),
                      m.Apply({x0, y0 + h})};

@@ -59,8 +59,13 @@ void UISystem::Layout() {
   float pixelScale = render ? render->Device().PixelScale() : 1.0f;
   for (ScreenCanvas* canvas : _canvases) {
     canvas->LayoutForScreen(w, h);
-    WalkState state{canvas->CanvasRect(), canvas->ToScreen(), 1.0f,
-                    canvas->ScaleFactor() * pixelScale, true, true, nullptr};
+    WalkState state{canvas->CanvasRect(),
+                    canvas->ToScreen(),
+                    1.0f,
+                    canvas->ScaleFactor() * pixelScale,
+                    true,
+                    true,
+                    nullptr};
     if (auto* rt = canvas->GetNode().GetComponent<RectTransform>())
       rt->SetLayout(state.rect, state.toScreen);
     Walk(canvas->GetNode(), state, true);
@@ -99,7 +104,8 @@ void UISystem::Walk(Node& node, WalkState state, bool isCanvasRoot) {
                        state.interactable && state.button && state.button->Interactable()});
   }
   if (button && state.blocks)
-    _hits.push_back({state.rect, state.toScreen, button, state.interactable && button->Interactable()});
+    _hits.push_back(
+        {state.rect, state.toScreen, button, state.interactable && button->Interactable()});
   for (size_t i = 0; i < node.ChildCount(); ++i) Walk(*node.GetChild(i), state, false);
 }
 
@@ -132,7 +138,8 @@ void UISystem::RoutePointer(PointerInput& input) {
   if (held && !input.ClaimedByUI()) {
     bool over = HitTest(at).any;
     if (!over)
-      if (auto* paint = _app.GetSystem<PaintSystem>()) over = HitTest(at + paint->PointerOffset()).any;
+      if (auto* paint = _app.GetSystem<PaintSystem>())
+        over = HitTest(at + paint->PointerOffset()).any;
     input.SetOverUI(over);
   }
   if (released || !held) {

@@ -16,8 +16,10 @@ TweenHandle DoAnchorPos(RectTransform& rect, Vector2 to, float duration) {
         Vector2 p = rect.AnchoredPosition();
         return Vector3{p.x, p.y, 0};
       },
-      [&rect](Vector3 p) { rect.SetAnchoredPosition({p.x, p.y}); }, Vector3{to.x, to.y, 0},
-      duration);
+      [&rect](Vector3 p) {
+        rect.SetAnchoredPosition({p.x, p.y});
+      },
+      Vector3{to.x, to.y, 0}, duration);
 }
 
 TweenHandle DoScale(RectTransform& rect, Vector3 to, float duration) {
@@ -49,8 +51,8 @@ TweenHandle DoColor(UIGraphic& graphic, Color to, float duration) {
 
 TweenHandle DoFillAmount(UIImage& image, float to, float duration) {
   return image.GetApp().Tweens().To<float>(
-      image, [&image] { return image.FillAmount(); },
-      [&image](float f) { image.SetFillAmount(f); }, to, duration);
+      image, [&image] { return image.FillAmount(); }, [&image](float f) { image.SetFillAmount(f); },
+      to, duration);
 }
 
 }  // namespace eng

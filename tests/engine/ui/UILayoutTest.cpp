@@ -30,9 +30,8 @@ struct UIWorld {
     canvas.AddComponent<eng::ScreenCanvas>();
     canvas.AddComponent<eng::RectTransform>();
   }
-  eng::RectTransform& Element(const char* name, Vector2 anchorMin, Vector2 anchorMax,
-                              Vector2 pivot, Vector2 pos, Vector2 size,
-                              eng::Node* parent = nullptr) {
+  eng::RectTransform& Element(const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+                              Vector2 pos, Vector2 size, eng::Node* parent = nullptr) {
     eng::Node& n = world.scene().CreateNode(name, parent ? parent : &canvas);
     auto& rt = n.AddComponent<eng::RectTransform>();
     rt.SetAnchors(anchorMin, anchorMax);
@@ -144,8 +143,8 @@ TEST(UILayout, ChildrenLayOutInsideTheirParentWithItsScaleAndTurn) {
   panel.GetNode().SetLocalScale({2, 2, 1});
   panel.GetNode().SetLocalEulerAngles({0, 0, 90});
   // Stretched over the panel, inset by 10 on every side.
-  auto& inner = w.Element("Inner", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20},
-                          &panel.GetNode());
+  auto& inner =
+      w.Element("Inner", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, &panel.GetNode());
   w.ui.Layout();
   EXPECT_FLOAT_EQ(inner.Size().x, 380);
   EXPECT_FLOAT_EQ(inner.Size().y, 180);
@@ -172,13 +171,33 @@ TEST(UIHitTest, TurnedAndScaledButtonsAreHitWhereTheyAreDrawn) {
     Vector2 scale;
     Vector2 inside[2], outside[2];  // screen points, y down; centre is (540, 960)
   } cases[] = {
-      {"plain", 0, {1, 1}, {{540 + 190, 960}, {540, 960 - 40}}, {{540 + 210, 960}, {540, 960 - 60}}},
-      {"doubled", 0, {2, 2}, {{540 + 390, 960}, {540, 960 - 90}}, {{540 + 410, 960}, {540, 960 - 110}}},
-      {"squashed", 0, {1, 0.5f}, {{540 + 190, 960}, {540, 960 - 20}}, {{540, 960 - 30}, {540 + 210, 960}}},
+      {"plain",
+       0,
+       {1, 1},
+       {{540 + 190, 960}, {540, 960 - 40}},
+       {{540 + 210, 960}, {540, 960 - 60}}},
+      {"doubled",
+       0,
+       {2, 2},
+       {{540 + 390, 960}, {540, 960 - 90}},
+       {{540 + 410, 960}, {540, 960 - 110}}},
+      {"squashed",
+       0,
+       {1, 0.5f},
+       {{540 + 190, 960}, {540, 960 - 20}},
+       {{540, 960 - 30}, {540 + 210, 960}}},
       // A quarter turn counter-clockwise: 100 wide and 400 tall on screen.
-      {"quarter turn", 90, {1, 1}, {{540, 960 - 190}, {540 + 45, 960}}, {{540 + 60, 960}, {540 + 190, 960}}},
+      {"quarter turn",
+       90,
+       {1, 1},
+       {{540, 960 - 190}, {540 + 45, 960}},
+       {{540 + 60, 960}, {540 + 190, 960}}},
       // 45°: the corner of the unturned box is outside, a point along the turned axis inside.
-      {"45 degrees", 45, {1, 1}, {{540 + 130, 960 - 130}, {540 - 130, 960 + 130}}, {{540 + 195, 960 - 45}, {540 + 130, 960 + 130}}},
+      {"45 degrees",
+       45,
+       {1, 1},
+       {{540 + 130, 960 - 130}, {540 - 130, 960 + 130}},
+       {{540 + 195, 960 - 45}, {540 + 130, 960 + 130}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/RenderTestWorld.h"
 #include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
@@ -18,7 +19,6 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISystem.h"
-#include "engine/render/RenderTestWorld.h"
 
 namespace eng::test {
 namespace {
@@ -53,7 +53,8 @@ class UIRender : public ::testing::TestWithParam<RenderPath> {
     std::error_code ec;
     if (!dir.empty()) fs::remove_all(dir, ec);
   }
-  UIImage& AddImage(const char* name, Vector2 pos, Vector2 size, Color color, Node* parent = nullptr) {
+  UIImage& AddImage(const char* name, Vector2 pos, Vector2 size, Color color,
+                    Node* parent = nullptr) {
     Node& n = world->GetScene().CreateNode(name, parent ? parent : canvas);
     auto& rt = n.AddComponent<RectTransform>();
     rt.SetAnchoredPosition(pos);
@@ -93,9 +94,9 @@ TEST_P(UIRender, DrawsOverTheWorldInHierarchyOrder) {
   auto& back = AddImage("Back", {0, 0}, {600, 600}, {1, 0, 0, 1});
   AddImage("Front", {0, 0}, {200, 200}, {0, 1, 0, 1}, &back.GetNode());
   Image img = Shot();
-  EXPECT_EQ(img.GetPixel32(540, 960).g, 255);   // the child over its parent
+  EXPECT_EQ(img.GetPixel32(540, 960).g, 255);        // the child over its parent
   EXPECT_EQ(img.GetPixel32(540 + 250, 960).r, 255);  // the parent over the world
-  EXPECT_EQ(img.GetPixel32(10, 10).b, 255);      // the world elsewhere
+  EXPECT_EQ(img.GetPixel32(10, 10).b, 255);          // the world elsewhere
   EXPECT_EQ(ui->DrawnCount(), 2);
 }
 
@@ -158,11 +159,36 @@ TEST_P(UIRender, FilledImagesShowTheirFillAmount) {
     float amount;
     Vector2 lit[2], dark[2];
   } cases[] = {
-      {"horizontal half from the left", FillMethod::Horizontal, 0, 0.5f, {{400, 960}, {530, 960}}, {{560, 960}, {700, 960}}},
-      {"horizontal quarter from the right", FillMethod::Horizontal, 1, 0.25f, {{700, 960}, {650, 960}}, {{600, 960}, {400, 960}}},
-      {"vertical half from the bottom", FillMethod::Vertical, 0, 0.5f, {{540, 1100}, {540, 980}}, {{540, 940}, {540, 800}}},
-      {"radial quarter from the top, clockwise", FillMethod::Radial360, 2, 0.25f, {{640, 860}, {560, 800}}, {{440, 860}, {640, 1060}}},
-      {"radial three quarters", FillMethod::Radial360, 2, 0.75f, {{640, 1060}, {440, 1060}}, {{440, 860}, {520, 800}}},
+      {"horizontal half from the left",
+       FillMethod::Horizontal,
+       0,
+       0.5f,
+       {{400, 960}, {530, 960}},
+       {{560, 960}, {700, 960}}},
+      {"horizontal quarter from the right",
+       FillMethod::Horizontal,
+       1,
+       0.25f,
+       {{700, 960}, {650, 960}},
+       {{600, 960}, {400, 960}}},
+      {"vertical half from the bottom",
+       FillMethod::Vertical,
+       0,
+       0.5f,
+       {{540, 1100}, {540, 980}},
+       {{540, 940}, {540, 800}}},
+      {"radial quarter from the top, clockwise",
+       FillMethod::Radial360,
+       2,
+       0.25f,
+       {{640, 860}, {560, 800}},
+       {{440, 860}, {640, 1060}}},
+      {"radial three quarters",
+       FillMethod::Radial360,
+       2,
+       0.75f,
+       {{640, 1060}, {440, 1060}},
+       {{440, 860}, {520, 800}}},
       {"empty", FillMethod::Horizontal, 0, 0.0f, {}, {{400, 960}, {700, 960}}},
   };
   auto& img = AddImage("Bar", {0, 0}, {400, 400}, Color::White());
@@ -180,7 +206,8 @@ TEST_P(UIRender, FilledImagesShowTheirFillAmount) {
       }
     }
     for (Vector2 p : c.dark)
-      EXPECT_LT(shot.GetPixel32(static_cast<int>(p.x), static_cast<int>(p.y)).r, 50) << p.x << "," << p.y;
+      EXPECT_LT(shot.GetPixel32(static_cast<int>(p.x), static_cast<int>(p.y)).r, 50)
+          << p.x << "," << p.y;
   }
 }
 
@@ -204,8 +231,8 @@ TEST_P(UIRender, LabelsRasteriseOnlyWhenTheirTextChanges) {
   EXPECT_EQ(label.RasterCount(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPaths, UIRender, ::testing::Values(RenderPath::Gpu, RenderPath::Software),
-                         PathParamName);
+INSTANTIATE_TEST_SUITE_P(BothPaths, UIRender,
+                         ::testing::Values(RenderPath::Gpu, RenderPath::Software), PathParamName);
 
 }  // namespace
 }  // namespace eng::test
