@@ -91,8 +91,8 @@ void Run(benchmark::State& state, World& w, const std::function<void()>& spawn) 
     spawn();
     w.app.Step(kDt);
   }
-  state.counters["allocs_per_spawn"] = static_cast<double>(bench::Allocations() - before) /
-                                       static_cast<double>(state.iterations());
+  state.counters["allocs_per_spawn"] =
+      static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
   state.counters["live_objects"] = static_cast<double>(w.Live());
 }
 

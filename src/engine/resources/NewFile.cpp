@@ -34,8 +34,8 @@ bool WriteNewFile(const std::string& folder, const std::string& stem, std::strin
     return false;
   }
   for (int i = 1; i <= kMaxNames; ++i) {
-    std::string candidate = folder + "/" + stem + (i == 1 ? "" : "-" + std::to_string(i)) +
-                            std::string(extension);
+    std::string candidate =
+        folder + "/" + stem + (i == 1 ? "" : "-" + std::to_string(i)) + std::string(extension);
     int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
       if (errno == EEXIST) continue;

@@ -11,8 +11,8 @@ void AutoDestuct::OnEnable() {
   eng::Node& node = GetNode();
   eng::Ref<eng::Node> target(&node);
   GetApp().Routines().Start(node, eng::CallAfter(_delay, [target] {
-    if (eng::Node* n = target.Get()) n->GetScene().Destroy(*n);
-  }));
+                              if (eng::Node* n = target.Get()) n->GetScene().Destroy(*n);
+                            }));
 }
 
 }  // namespace game

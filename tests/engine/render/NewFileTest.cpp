@@ -1,7 +1,5 @@
 // Writing a file that must not exist yet: numbering, links in the way, failures that leave nothing.
 
-#include "engine/resources/NewFile.h"
-
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -9,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "engine/resources/NewFile.h"
 
 namespace eng::test {
 namespace {

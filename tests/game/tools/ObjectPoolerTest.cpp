@@ -1,8 +1,6 @@
 // The object pooler: pools built before the first frame, hand-out in creation order with reuse and
 // growth, reset, injection of every copy, and the failures it reports.
 
-#include "game/tools/ObjectPooler.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +10,7 @@
 #include "engine/core/Node.h"
 #include "engine/di/Container.h"
 #include "game/tools/IPooledObject.h"
+#include "game/tools/ObjectPooler.h"
 #include "support/TestApp.h"
 
 namespace game::test {
@@ -110,8 +109,8 @@ TEST(ObjectPooler, TakesTheEarliestFreeCopyAndPlacesItBeforeTellingIt) {
   EXPECT_TRUE(s.activeAtSpawn);
   EXPECT_NEAR(s.positionAtSpawn.x, -3, 1e-4);
   EXPECT_NEAR(s.positionAtSpawn.y, 7, 1e-4);
-  EXPECT_TRUE(eng::Quaternion::SameRotation(eng::WorldRotation(*again),
-                                            eng::Quaternion::Euler({0, 0, 30})))
+  EXPECT_TRUE(
+      eng::Quaternion::SameRotation(eng::WorldRotation(*again), eng::Quaternion::Euler({0, 0, 30})))
       << "a world rotation, whatever the pooler's: " << again->WorldRotationZ();
 }
 
@@ -140,9 +139,8 @@ TEST(ObjectPooler, UnknownTagsDuplicateTagsAndDestroyedCopies) {
 
   w.log().Clear();
   EXPECT_EQ(w.pooler->SpawnFromPool("later", {}), nullptr);
-  EXPECT_TRUE(
-      w.log().Contains("Can't find object of tag: later. Please check inserted tag.",
-                       eng::LogLevel::Error));
+  EXPECT_TRUE(w.log().Contains("Can't find object of tag: later. Please check inserted tag.",
+                               eng::LogLevel::Error));
   w.log().Clear();
   EXPECT_FALSE(w.pooler->ResetPool("nope"));
   EXPECT_TRUE(w.log().Lines().empty()) << "reset of an unknown tag says nothing";

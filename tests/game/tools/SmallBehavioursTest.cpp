@@ -251,7 +251,8 @@ TEST(ScreenShotHandler, WritesNewTimeStampedFilesInTheScreenshotsFolderOnly) {
   kept >> text;
   EXPECT_EQ(text, "keep");
   EXPECT_EQ(log.Count("Saved screenshot at "), 3u);
-  EXPECT_TRUE(log.Contains("shotsexampleScreenshot-20261224-090507-2.png path", eng::LogLevel::Info));
+  EXPECT_TRUE(
+      log.Contains("shotsexampleScreenshot-20261224-090507-2.png path", eng::LogLevel::Info));
 
   // Refused names, and a write that fails, are one error line each and write nothing.
   struct Row {
