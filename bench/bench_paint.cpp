@@ -80,7 +80,7 @@ struct PaintBench {
       options.headless = true;
       options.windowWidth = 1080;
       options.windowHeight = 1920;
-      platform = eng::CreateHeadlessPlatform(options, platformError);
+      platform = eng::CreateHeadlessPlatform(options, app.GetLog(), platformError);
     }
     paint = &app.AddSystem<eng::PaintSystem>();
     app.RegisterScene("Bench", [](eng::Scene&) {});
@@ -128,7 +128,7 @@ struct PaintBench {
 
   void Frame() {
     bool pressed = frame % kFramesPerStroke == 0;
-    paint->PaintPass(true, pressed, Finger(frame));
+    paint->PaintPass(app.GetLog(), true, pressed, Finger(frame));
     ++frame;
   }
 

@@ -42,7 +42,7 @@ std::unique_ptr<World> MakeWorld(bool software, std::string& error) {
   w->app.GetLog().SetEcho(false);
   PlatformOptions o;
   o.software = software;
-  auto platform = CreateHeadlessPlatform(o, error);
+  auto platform = CreateHeadlessPlatform(o, w->app.GetLog(), error);
   if (!platform) return nullptr;
   if (!software && platform->Device().IsSoftware()) {
     error = "no GPU renderer through the offscreen driver";

@@ -7,16 +7,19 @@
 namespace eng {
 
 namespace {
-App* g_current = nullptr;
+// Apps join when constructed and leave when destroyed, so a destroyed App is never listed.
+std::vector<App*>& LiveList() {
+  static std::vector<App*> live;
+  return live;
+}
+}  // namespace
+
+const std::vector<App*>& App::LiveApps() {
+  return LiveList();
 }
 
-App* App::Current() {
-  return g_current;
-}
-
-App::App() : _routines(_time, _log), _tweens(std::make_unique<TweenManager>(*this)) {
-  _previous = g_current;
-  g_current = this;
+App::App() : _routines(_time, _log), _tweens(std::make_unique<TweenManager>(_log)) {
+  LiveList().push_back(this);
   _layers[0] = "Default";
   _layers[5] = "UI";
 }
@@ -26,7 +29,7 @@ App::~App() {
   _scene.reset();
   _routines.StopEverything();
   _systems.clear();
-  if (g_current == this) g_current = _previous;
+  std::erase(LiveList(), this);
 }
 
 int App::LayerByName(std::string_view name) const {
@@ -81,7 +84,7 @@ bool App::BuildScene(const std::string& name) {
   }
   _scene.reset();
   _activeSceneName = name;
-  _scene = std::make_unique<Scene>(*this, name);
+  _scene = std::make_unique<Scene>(Services(), name);
   Scene& scene = *_scene;
   try {
     scene.BeginConstruction();

@@ -11,8 +11,9 @@
 //   7. Systems' Render phase.
 //   8. A scene load asked for during the frame happens now.
 //
-// App::Current() is the App constructed last that still lives; static helpers of the game reach
-// their services through it. Tests build a fresh App in a few lines.
+// Engine services are given the App (or its Log) they belong to when they are created; nothing in
+// the engine looks for a "current" App. Tests build a fresh App in a few lines, and any number of
+// Apps may live side by side.
 
 #include <cstdint>
 #include <functional>
@@ -54,7 +55,10 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  static App* Current();
+  // Every App that lives now, oldest first. Each App joins when it is constructed and leaves when
+  // it is destroyed, so a destroyed App is never listed. Only for the game's static helpers that
+  // have no App at hand; engine code never reads it.
+  static const std::vector<App*>& LiveApps();
 
   Log& GetLog() { return _log; }
   Time& GetTime() { return _time; }
@@ -80,6 +84,8 @@ class App {
   // The active scene's name ("" before any scene exists; during start-up hooks, the first scene).
   const std::string& ActiveSceneName() const { return _activeSceneName; }
   Scene* ActiveScene() { return _scene.get(); }
+  // What a scene of this App is built with; a scratch scene beside the active one uses it too.
+  SceneServices Services() { return {*this, _log, _routines, *_tweens}; }
   // Replaces the active scene by the named one: at once while launching, otherwise at the end of
   // the current frame. Unknown names log an error and change nothing.
   void LoadScene(std::string_view name);
@@ -157,7 +163,6 @@ class App {
   std::string _failure;
   bool _quit = false;
   int _exitCode = 0;
-  App* _previous = nullptr;
 };
 
 }  // namespace eng

@@ -1,14 +1,14 @@
 #include "engine/core/Component.h"
 
-#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/routine/RoutineScheduler.h"
 
 namespace eng {
 
 Component::~Component() {
-  if (_node) GetApp().Routines().StopAll(*this);
+  if (_node) GetScene().Routines().StopAll(*this);
 }
 
 Scene& Component::GetScene() const {
@@ -35,20 +35,20 @@ void Component::SetEnabled(bool enabled) {
 bool Component::StartRoutine(Routine routine) {
   if (!routine.Valid()) return false;
   if (_destroyed || !_node->ActiveInHierarchy()) {
-    GetApp().GetLog().Error("ROUTINE: can't start a routine on " + _node->Name() +
+    GetScene().GetLog().Error("ROUTINE: can't start a routine on " + _node->Name() +
                             " because its node is inactive or destroyed");
     return false;
   }
-  GetApp().Routines().Start(*this, std::move(routine));
+  GetScene().Routines().Start(*this, std::move(routine));
   return true;
 }
 
 void Component::StopAllRoutines() {
-  GetApp().Routines().StopAll(*this);
+  GetScene().Routines().StopAll(*this);
 }
 
 size_t Component::RunningRoutineCount() const {
-  return GetApp().Routines().CountFor(*this);
+  return GetScene().Routines().CountFor(*this);
 }
 
 }  // namespace eng

@@ -3,8 +3,6 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
-#include "engine/app/App.h"
-
 namespace eng {
 
 namespace {
@@ -64,12 +62,6 @@ size_t Log::Count(std::string_view needle) const {
 void Log::Clear() {
   std::lock_guard lock(_mutex);
   _lines.clear();
-}
-
-Log& CurrentLog() {
-  if (App* app = App::Current()) return app->GetLog();
-  static Log fallback;
-  return fallback;
 }
 
 }  // namespace eng

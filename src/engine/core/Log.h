@@ -1,9 +1,8 @@
 #pragma once
 // The engine log: information and error lines through spdlog.
 //
-// Every App owns one Log. Code that has no App at hand (static helpers of the game) writes through
-// the free functions LogInfo/LogError, which reach the log of the current App, or stderr when no
-// App exists. Tests read what was written through Log::Capture.
+// Every App owns one Log, and every engine service is given the Log of the App it belongs to when
+// it is created. Tests read what was written through Lines/Contains/Count.
 
 #include <fmt/format.h>
 
@@ -35,6 +34,14 @@ class Log {
 
   void Info(std::string_view text);
   void Error(std::string_view text);
+  template <typename... Args>
+  void InfoF(fmt::format_string<Args...> f, Args&&... args) {
+    Info(fmt::format(f, std::forward<Args>(args)...));
+  }
+  template <typename... Args>
+  void ErrorF(fmt::format_string<Args...> f, Args&&... args) {
+    Error(fmt::format(f, std::forward<Args>(args)...));
+  }
 
   // Lines written since the last Clear(), oldest first. Capturing is always on: the buffer keeps
   // the most recent 4096 lines.
@@ -54,23 +61,5 @@ class Log {
   std::vector<LogLine> _lines;
   bool _echo = true;
 };
-
-// The log of the current App (see App::Current), or a process-wide fallback when none exists.
-Log& CurrentLog();
-
-inline void LogInfo(std::string_view text) {
-  CurrentLog().Info(text);
-}
-inline void LogError(std::string_view text) {
-  CurrentLog().Error(text);
-}
-template <typename... Args>
-void LogInfoF(fmt::format_string<Args...> f, Args&&... args) {
-  CurrentLog().Info(fmt::format(f, std::forward<Args>(args)...));
-}
-template <typename... Args>
-void LogErrorF(fmt::format_string<Args...> f, Args&&... args) {
-  CurrentLog().Error(fmt::format(f, std::forward<Args>(args)...));
-}
 
 }  // namespace eng

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/app/App.h"
+#include "engine/core/Log.h"
+#include "engine/routine/RoutineScheduler.h"
 #include "engine/core/Log.h"
 #include "engine/di/Container.h"
 
@@ -21,7 +22,8 @@ void Scene::ForEachComponent(Node& n, F&& f) {
   for (size_t i = 0; i < n._children.size(); ++i) ForEachComponent(*n._children[i], f);
 }
 
-Scene::Scene(App& app, std::string name) : _app(app), _name(std::move(name)) {
+Scene::Scene(const SceneServices& services, std::string name)
+    : _services(services), _name(std::move(name)) {
   _updates.reserve(1024);
   _pendingAdd.reserve(256);
   _pendingStart.reserve(256);
@@ -109,7 +111,7 @@ void Scene::OnNodeActivated(Node& n) {
 void Scene::OnNodeDeactivated(Node& n) {
   ForEachComponent(n, [this](Component& c) {
     if (c._node->ActiveInHierarchy()) return;
-    _app.Routines().StopAll(c);
+    Routines().StopAll(c);
     if (c._enabledState) Disable(c);
   });
 }
@@ -210,11 +212,11 @@ void Scene::RemoveFromUpdates(Component& c) {
 
 void Scene::TearDown(Component& c) {
   if (c._destroyed) return;
-  _app.Routines().StopAll(c);
+  Routines().StopAll(c);
   if (c._enabledState) Disable(c);
   c._destroyed = true;
   if (c._awoken) c.OnDestroy();
-  _app.Routines().StopAll(c);  // OnDestroy may not leave routines behind
+  Routines().StopAll(c);  // OnDestroy may not leave routines behind
   RemoveFromUpdates(c);
   --_liveComponents;
 }
@@ -222,7 +224,7 @@ void Scene::TearDown(Component& c) {
 void Scene::TearDown(Node& n) {
   n._pendingDestroy = true;
   ForEachComponent(n, [this](Component& c) {
-    _app.Routines().StopAll(c);
+    Routines().StopAll(c);
     if (c._enabledState) Disable(c);
   });
   ForEachComponent(n, [this](Component& c) { TearDown(c); });
@@ -256,7 +258,7 @@ void Scene::FlushDestroyed() {
     }
   }
   if (!_destroyNodes.empty() || !_destroyComponents.empty())
-    _app.GetLog().Error("SCENE: objects kept destroying others; the rest goes at the next frame");
+    GetLog().Error("SCENE: objects kept destroying others; the rest goes at the next frame");
 }
 
 Node& Prefab::Instantiate(Scene& scene, Vector3 position, Node* parent,

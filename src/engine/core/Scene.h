@@ -22,16 +22,31 @@ namespace eng {
 
 class App;
 class Container;
+class Log;
+class RoutineScheduler;
+class TweenManager;
+
+// The services of the App a scene belongs to. The App hands them over when it builds the scene;
+// they outlive it.
+struct SceneServices {
+  App& app;
+  Log& log;
+  RoutineScheduler& routines;
+  TweenManager& tweens;
+};
 
 class Scene {
  public:
-  Scene(App& app, std::string name);
+  Scene(const SceneServices& services, std::string name);
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
   const std::string& Name() const { return _name; }
-  App& GetApp() const { return _app; }
+  App& GetApp() const { return _services.app; }
+  Log& GetLog() const { return _services.log; }
+  RoutineScheduler& Routines() const { return _services.routines; }
+  TweenManager& Tweens() const { return _services.tweens; }
   // The scene's dependency-injection container (filled by its installers).
   Container& GetContainer() { return _container; }
 
@@ -87,7 +102,7 @@ class Scene {
   template <typename F>
   static void ForEachComponent(Node& n, F&& f);
 
-  App& _app;
+  SceneServices _services;
   std::string _name;
   Container _container;
   std::vector<std::unique_ptr<Node>> _roots;

@@ -70,7 +70,7 @@ void RegisterExampleScene(App& app, std::string artFolder) {
       a.GetLog().Error("RENDER: the Example scene needs a RenderSystem");
       return;
     }
-    Resources art(artFolder);
+    Resources art(a.GetLog(), artFolder);
     TextureCache cache(rs->Device(), art);
     float ppu = cam.PixelsPerUnit();
 

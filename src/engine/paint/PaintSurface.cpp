@@ -8,6 +8,7 @@
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/paint/PaintSystem.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
@@ -86,7 +87,7 @@ void PaintSurface::SetWorldSize(Vector2 size) {
 
 void PaintSurface::SetTexture(std::shared_ptr<Texture> texture) {
   if (texture && (texture->Width() != _canvas.Width() || texture->Height() != _canvas.Height()))
-    LogErrorF("PAINT: texture '{}' is {}x{} but the canvas is {}x{}; uploads are clipped",
+    GetScene().GetLog().ErrorF("PAINT: texture '{}' is {}x{} but the canvas is {}x{}; uploads are clipped",
               texture->Name(), texture->Width(), texture->Height(), _canvas.Width(),
               _canvas.Height());
   _texture = std::move(texture);

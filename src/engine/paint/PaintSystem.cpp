@@ -93,12 +93,12 @@ void PaintSystem::DropStaleStrokes() {
   std::erase_if(_strokes, [this](const Stroke& s) { return s.pass != _pass; });
 }
 
-void PaintSystem::PaintPass(bool held, bool pressed, Vector2 pointerPosition) {
+void PaintSystem::PaintPass(Log& log, bool held, bool pressed, Vector2 pointerPosition) {
   ++_pass;
   _lastPainted = 0;
   Camera* camera = _camera.Get();
   if (held && !camera && !_warnedNoCamera) {
-    LogError("PAINT: the pointer is held but no painting camera is set; nothing is painted");
+    log.Error("PAINT: the pointer is held but no painting camera is set; nothing is painted");
     _warnedNoCamera = true;
   }
   if (held && camera) {
@@ -149,10 +149,10 @@ void PaintSystem::OnPhase(FramePhase phase, App& app) {
     if (!_warnedNoPointer)
       app.GetLog().Error("PAINT: the App has no PointerInput; nothing is painted");
     _warnedNoPointer = true;
-    PaintPass(false, false, {});
+    PaintPass(app.GetLog(), false, false, {});
     return;
   }
-  PaintPass(pointer->Held(), pointer->Pressed(), pointer->Position());
+  PaintPass(app.GetLog(), pointer->Held(), pointer->Pressed(), pointer->Position());
 }
 
 }  // namespace eng

@@ -59,7 +59,7 @@ class PaintSystem : public AppSystem {
 
   // One painting pass with the given pointer state (what the LateFrame phase does with the App's
   // PointerInput); benchmarks and tools without input drive it directly.
-  void PaintPass(bool held, bool pressed, Vector2 pointerPosition);
+  void PaintPass(Log& log, bool held, bool pressed, Vector2 pointerPosition);
   void OnPhase(FramePhase phase, App& app) override;
 
   // Surfaces painted by the last pass (each counted once).

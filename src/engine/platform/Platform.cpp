@@ -16,9 +16,10 @@ bool IsOpenableUrl(std::string_view url) {
   return false;
 }
 
-std::unique_ptr<Platform> CreatePlatform(const PlatformOptions& options, std::string& error) {
-  return options.headless ? CreateHeadlessPlatform(options, error)
-                          : CreateSdlPlatform(options, error);
+std::unique_ptr<Platform> CreatePlatform(const PlatformOptions& options, Log& log,
+                                         std::string& error) {
+  return options.headless ? CreateHeadlessPlatform(options, log, error)
+                          : CreateSdlPlatform(options, log, error);
 }
 
 }  // namespace eng

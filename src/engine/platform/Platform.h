@@ -15,6 +15,8 @@
 
 namespace eng {
 
+class Log;
+
 struct PlatformOptions {
   bool headless = false;
   // Software renderer. Headless: SDL's dummy video driver. Window: SDL's software renderer.
@@ -83,7 +85,9 @@ class Platform {
 bool IsOpenableUrl(std::string_view url);
 
 // Creates the backend the options ask for. nullptr and a one-line reason in `error` on failure.
-std::unique_ptr<Platform> CreatePlatform(const PlatformOptions& options, std::string& error);
+// The platform and its render device log to `log` (the App's), which must outlive them.
+std::unique_ptr<Platform> CreatePlatform(const PlatformOptions& options, Log& log,
+                                         std::string& error);
 
 // The per-user folder for save files (created if missing), "" when the system has none.
 std::string PlatformPrefPath(const std::string& organisation, const std::string& application);

@@ -3,6 +3,7 @@
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/render/RenderSystem.h"
 
 namespace eng {
@@ -30,7 +31,7 @@ float Camera::PixelsPerUnit() const {
 
 void Camera::SetTargetTexture(std::shared_ptr<Texture> target) {
   if (target && target->Kind() != TextureKind::Target) {
-    LogErrorF("RENDER: camera on '{}' can't draw into texture '{}': not a render target",
+    GetScene().GetLog().ErrorF("RENDER: camera on '{}' can't draw into texture '{}': not a render target",
               GetNode().Name(), target->Name());
     return;
   }
@@ -40,7 +41,7 @@ void Camera::SetTargetTexture(std::shared_ptr<Texture> target) {
 void Camera::Render() {
   auto* rs = GetApp().GetSystem<RenderSystem>();
   if (!rs) {
-    LogErrorF("RENDER: camera on '{}' can't render: the App has no RenderSystem", GetNode().Name());
+    GetScene().GetLog().ErrorF("RENDER: camera on '{}' can't render: the App has no RenderSystem", GetNode().Name());
     return;
   }
   rs->RenderCamera(*this);

@@ -11,7 +11,7 @@ namespace eng {
 
 namespace fs = std::filesystem;
 
-Resources::Resources(std::string contentRoot) : _root(std::move(contentRoot)) {
+Resources::Resources(Log& log, std::string contentRoot) : _log(log), _root(std::move(contentRoot)) {
   if (_root.empty()) _root = BRUSHLINE_CONTENT_DIR;
   while (_root.size() > 1 && _root.back() == '/') _root.pop_back();
 }
@@ -47,12 +47,12 @@ bool Resources::ReadFile(std::string_view rel, std::string& out) const {
   std::string error;
   auto p = Resolve(rel, &error);
   if (!p) {
-    LogError(error);
+    _log.Error(error);
     return false;
   }
   std::ifstream in(*p, std::ios::binary);
   if (!in) {
-    LogErrorF("RESOURCES: can't read '{}' (looked in {})", rel, _root);
+    _log.ErrorF("RESOURCES: can't read '{}' (looked in {})", rel, _root);
     return false;
   }
   std::ostringstream ss;
@@ -73,14 +73,14 @@ std::vector<std::string> Resources::ListFiles(std::string_view folder, std::stri
     std::string error;
     auto p = Resolve(prefix, &error);
     if (!p) {
-      LogError(error);
+      _log.Error(error);
       return out;
     }
     dir = *p;
   }
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
-    LogErrorF("RESOURCES: no folder '{}' in {}", folder, _root);
+    _log.ErrorF("RESOURCES: no folder '{}' in {}", folder, _root);
     return out;
   }
   auto consider = [&](const fs::directory_entry& e) {
@@ -109,13 +109,13 @@ std::vector<std::string> Resources::ListFiles(std::string_view folder, std::stri
 bool Resources::LoadJson(std::string_view rel, nlohmann::json& out, std::string* error) const {
   auto fail = [&](const std::string& why) {
     std::string msg = "RESOURCES: " + std::string(rel) + ": " + why;
-    LogError(msg);
+    _log.Error(msg);
     if (error) *error = msg;
     return false;
   };
   std::string resolveError;
   if (!Resolve(rel, &resolveError)) {
-    LogError(resolveError);
+    _log.Error(resolveError);
     if (error) *error = resolveError;
     return false;
   }

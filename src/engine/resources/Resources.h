@@ -17,10 +17,12 @@ namespace eng {
 
 class Resources : public AppSystem {
  public:
-  // Empty root: the build's BRUSHLINE_CONTENT_DIR.
-  explicit Resources(std::string contentRoot = {});
+  // Empty root: the build's BRUSHLINE_CONTENT_DIR. Failures are logged to `log`, which must outlive
+  // the folder (the App's log).
+  explicit Resources(Log& log, std::string contentRoot = {});
 
   const std::string& Root() const { return _root; }
+  Log& GetLog() const { return _log; }
 
   // The full path of `relative`, or nullopt (with the reason in `error` when given) for a path
   // that is not allowed. Does not check that the file exists.
@@ -41,6 +43,7 @@ class Resources : public AppSystem {
   bool LoadJson(std::string_view relative, nlohmann::json& out, std::string* error = nullptr) const;
 
  private:
+  Log& _log;
   std::string _root;
 };
 

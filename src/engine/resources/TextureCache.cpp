@@ -29,7 +29,7 @@ bool TextureCache::DocumentSize(std::string_view path, float& w, float& h) {
   std::string text;
   if (!_resources->ReadFile(path, text)) return false;
   if (!SvgDocumentSize(text, w, h)) {
-    LogErrorF("RENDER: '{}' has no usable width/height or viewBox", path);
+    _resources->GetLog().ErrorF("RENDER: '{}' has no usable width/height or viewBox", path);
     return false;
   }
   _docSizes.emplace(std::string(path), std::make_pair(w, h));
@@ -49,7 +49,7 @@ bool TextureCache::Decode(std::string_view path, int w, int h, Image& out) {
     }
     std::string sized = SvgWithPixelSize(bytes, w, h);
     if (sized.empty()) {
-      LogErrorF("RENDER: can't size '{}' to {}x{}: no <svg> root with a size", path, w, h);
+      _resources->GetLog().ErrorF("RENDER: can't size '{}' to {}x{}: no <svg> root with a size", path, w, h);
       return false;
     }
     bytes = std::move(sized);

@@ -58,14 +58,14 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   po.windowWidth = options.windowWidth;
   po.windowHeight = options.windowHeight;
   std::string error;
-  std::unique_ptr<Platform> created = CreatePlatform(po, error);
+  std::unique_ptr<Platform> created = CreatePlatform(po, app.GetLog(), error);
   if (!created) {
     log.Error(error);
     return 2;
   }
   Platform& platform = *created;
   app.AddSystem<PlatformSystem>(std::move(created));
-  Resources& resources = app.AddSystem<Resources>(options.contentDir);
+  Resources& resources = app.AddSystem<Resources>(app.GetLog(), options.contentDir);
   app.AddSystem<TextureCache>(platform.Device(), resources);
   PointerInput& input = app.AddSystem<PointerInput>();
   RenderSystem& render = app.AddSystem<RenderSystem>(platform.Device());

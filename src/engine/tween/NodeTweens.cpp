@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/app/App.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Node.h"
 #include "engine/tween/TweenManager.h"
 
@@ -10,7 +10,7 @@ namespace eng {
 
 namespace {
 TweenManager& TweensOf(Node& node) {
-  return node.GetApp().Tweens();
+  return node.GetScene().Tweens();
 }
 }  // namespace
 

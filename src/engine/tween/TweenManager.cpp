@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "engine/app/App.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -76,7 +75,7 @@ struct TweenManager::Slot {
   std::vector<float> distances;  // path: length travelled at each point
 };
 
-TweenManager::TweenManager(App& app) : _app(app) {}
+TweenManager::TweenManager(Log& log) : _log(log) {}
 
 TweenManager::~TweenManager() = default;
 
@@ -126,7 +125,7 @@ TweenHandle TweenManager::Create(const Object& target, AnyAccess access, Values 
       },
       access);
   if (!complete) {
-    _app.GetLog().Error("TWEEN: a tween needs both a getter and a setter; none was started");
+    _log.Error("TWEEN: a tween needs both a getter and a setter; none was started");
     return {};
   }
   Slot& s = At(NewSlot());
@@ -227,7 +226,7 @@ size_t TweenManager::CountFor(const void* key) const {
 
 void TweenManager::Step(float scaledDelta) {
   if (_stepping) {
-    _app.GetLog().Error("TWEEN: Step called from inside a tween; ignored");
+    _log.Error("TWEEN: Step called from inside a tween; ignored");
     return;
   }
   double dt = scaledDelta > 0 ? scaledDelta : 0;

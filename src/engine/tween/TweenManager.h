@@ -61,7 +61,7 @@
 
 namespace eng {
 
-class App;
+class Log;
 
 // The value types a tween interpolates.
 template <typename T>
@@ -69,7 +69,8 @@ concept TweenValue = std::same_as<T, float> || std::same_as<T, Vector3> || std::
 
 class TweenManager {
  public:
-  explicit TweenManager(App& app);
+  // Errors (a tween without accessors, a nested Step) go to `log`, which must outlive the manager.
+  explicit TweenManager(Log& log);
   ~TweenManager();
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
@@ -154,7 +155,7 @@ class TweenManager {
   void End(Slot& s);
   void Recycle(Slot& s);
 
-  App& _app;
+  Log& _log;
   std::vector<std::unique_ptr<Slot[]>> _chunks;  // fixed-size chunks: slots never move
   uint32_t _slotCount = 0;                       // slots handed out so far (in use or free)
   std::vector<uint32_t> _free;

@@ -1,6 +1,7 @@
 #include "game/analytics/AdjustAnalytics.h"
 
 #include "engine/core/Log.h"
+#include "game/core/RunningApp.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "game/analytics/AnalyticsSettings.h"
@@ -9,7 +10,7 @@
 namespace game {
 
 void AdjustAnalytics::Init() {
-  eng::LogInfo("Initializing Adjust");
+  LogInfo("Initializing Adjust");
   sdk::AttributionConfig config(AnalyticsSettings::AttributionAppToken(),
                                 sdk::AttributionEnvironment::Production, true);
   config.SetLogLevel(sdk::AttributionLogLevel::Info);

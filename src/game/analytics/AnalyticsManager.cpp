@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "game/core/RunningApp.h"
 #include "engine/core/Node.h"
 
 namespace game {
@@ -70,7 +71,7 @@ void AnalyticsManager::DebugEvent(std::string_view name, const EventParams* para
       first = false;
     }
   }
-  eng::LogInfo(text);
+  LogInfo(text);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/analytics/FacebookAnalytics.h"
 
 #include "engine/core/Log.h"
+#include "game/core/RunningApp.h"
 #include "engine/core/Object.h"
 #include "game/analytics/sdk/AppEventsSdk.h"
 
@@ -15,7 +16,7 @@ void FacebookAnalytics::Init() {
     return;
   }
   if (AppEventsSdk::IsInitializing()) return;
-  eng::LogInfo("Initializing Facebook analytics");
+  LogInfo("Initializing Facebook analytics");
   AppEventsSdk::Init([self = eng::Ref<FacebookAnalytics>(this)] {
     if (FacebookAnalytics* backEnd = self.Get())
       backEnd->OnInitComplete();
@@ -31,9 +32,9 @@ void FacebookAnalytics::OnInitComplete() {
 
 void FacebookAnalytics::LogEvent(const std::string& name, const EventParams& parameters) {
   if (!AppEventsSdk::IsInitialized()) {
-    eng::LogError("Facebook analytics not initialized!");
+    LogError("Facebook analytics not initialized!");
     if (_queued.size() >= kMaxQueuedEvents) {
-      eng::LogError("Facebook analytics: too many events waiting; dropped the oldest, " +
+      LogError("Facebook analytics: too many events waiting; dropped the oldest, " +
                     _queued.front().name);
       _queued.pop_front();
     }

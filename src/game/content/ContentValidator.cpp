@@ -158,7 +158,7 @@ class Checker {
   // What the scoring camera sees when a stage starts: its target area, nothing painted yet.
   void CheckFirstSample(const std::string& file, const std::string& field,
                         const std::string& fillArt) {
-    eng::Scene scratch(_app, "ContentCheck");
+    eng::Scene scratch(_app.Services(), "ContentCheck");
     int layer = _app.LayerByName("level_invisible");
     if (layer < 0) layer = 9;
     eng::Node& camNode = scratch.CreateNode("Camera");

@@ -1,8 +1,8 @@
 #pragma once
 // The game's fixed start-up values and the content names the code relies on.
 //
-// The two layer properties are looked up in the running App's layer table on every read (nothing
-// is cached): -1 when the table does not know the name, or when no App exists.
+// The two layer properties are looked up in the running App's layer table (RunningApp.h) on every
+// read (nothing is cached): -1 when the table does not know the name, or when no App is alive.
 
 #include <string_view>
 

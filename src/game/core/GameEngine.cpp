@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "game/core/RunningApp.h"
 #include "game/core/GameConstants.h"
 #include "game/core/PrefsManager.h"
 
@@ -14,7 +15,7 @@ template <typename T>
 void BindAll(eng::Container& container, const std::vector<T*>& entries, const char* listName) {
   for (size_t i = 0; i < entries.size(); ++i) {
     if (entries[i] == nullptr) {
-      eng::LogErrorF("GameEngine: entry {} of {} is empty; nothing registered for it", i, listName);
+      LogErrorF("GameEngine: entry {} of {} is empty; nothing registered for it", i, listName);
       continue;
     }
     container.BindAsRuntimeType(*entries[i]);

@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "game/core/RunningApp.h"
 #include "engine/prefs/MemoryPrefStore.h"
 #include "engine/prefs/PrefStore.h"
 
@@ -75,7 +76,7 @@ class Prefs {
     static bool warned = false;
     if (!warned) {
       warned = true;
-      eng::LogError("PREFS: no preference store was set; values are kept for this run only");
+      LogError("PREFS: no preference store was set; values are kept for this run only");
     }
     return &fallback;
   }

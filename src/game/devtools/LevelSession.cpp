@@ -6,6 +6,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
+#include "game/core/RunningApp.h"
 #include "engine/core/Node.h"
 #include "engine/di/Container.h"
 #include "engine/input/PointerInput.h"
@@ -41,14 +42,14 @@ LevelPrefab* LevelSession::CurrentLevel() const {
 void LevelSession::Start() {
   int count = _levelController->LevelsCount();
   if (count == 0) {
-    eng::LogError("LevelSession: there are no levels to play");
+    LogError("LevelSession: there are no levels to play");
     GetApp().Quit(1);
     return;
   }
   switch (_options.mode) {
     case Mode::Repeat:
       if (_options.level < 0 || _options.level >= count) {
-        eng::LogErrorF("LevelSession: there is no level {} (levels 0 to {})", _options.level,
+        LogErrorF("LevelSession: there is no level {} (levels 0 to {})", _options.level,
                        count - 1);
         GetApp().Quit(2);
         return;
@@ -73,7 +74,7 @@ int LevelSession::LevelAfterProgress() const {
 void LevelSession::Play(int index) {
   Level* level = _levelController->GetLevel(index);
   if (!level) {
-    eng::LogErrorF("LevelSession: level {} is missing from the catalogue", index);
+    LogErrorF("LevelSession: level {} is missing from the catalogue", index);
     GetApp().Quit(1);
     return;
   }
@@ -89,12 +90,12 @@ void LevelSession::Play(int index) {
   _gameCamera->ActiveGameplayView();
   auto* spawned = dynamic_cast<LevelPrefab*>(_levelController->SpawnLevel(*level));
   if (!spawned) {
-    eng::LogErrorF("LevelSession: level {} could not be built", index);
+    LogErrorF("LevelSession: level {} could not be built", index);
     GetApp().Quit(1);
     return;
   }
   _level = spawned;
-  eng::LogInfoF("LevelSession: playing level {} ({})", index, level->Name());
+  LogInfoF("LevelSession: playing level {} ({})", index, level->Name());
   spawned->Init([this] { OnEnd(true); }, [this] { OnEnd(false); }, {}, {}, _gameCamera,
                 _environment);
   spawned->SetAllowInput(true);
@@ -105,11 +106,11 @@ void LevelSession::OnEnd(bool won) {
   _ended = true;
   LevelPrefab* level = _level.Get();
   int stars = level ? level->GetStars() : 0;
-  eng::LogInfoF("LevelSession: level {} ended with {} bad points after {} frames", _index,
+  LogInfoF("LevelSession: level {} ended with {} bad points after {} frames", _index,
                 level ? level->BadPoints() : 0, GetApp().FrameCount() - _levelStartFrame);
   if (won) {
     ++_wins;
-    eng::LogInfoF("won, stars {}", stars);
+    LogInfoF("won, stars {}", stars);
     if (_options.mode != Mode::Repeat) PrefsManager::IncrementLevelIndex();
     _environment->SetRandomBackground();
     _environment->SetActiveWinParticles(true);
@@ -117,7 +118,7 @@ void LevelSession::OnEnd(bool won) {
     _gameCamera->ActiveWinCamera();
   } else {
     ++_losses;
-    eng::LogInfo("lost");
+    LogInfo("lost");
   }
   if (_options.mode == Mode::Autoplay) {
     Level* asset = _levelController->GetLevel(_index);
@@ -197,7 +198,7 @@ void LevelSession::BotStep() {
     _botTries = 0;
   }
   if (++_botTries > kBotMaxTries) {
-    eng::LogErrorF("autoplay: stage {} of level {} stays at {:.2f} after {} sweeps", _botStage,
+    LogErrorF("autoplay: stage {} of level {} stays at {:.2f} after {} sweeps", _botStage,
                    _index, result ? result->Score : 0.0f, kBotMaxTries);
     level->SetLose();
     return;
@@ -223,7 +224,7 @@ void LevelSession::BotSweep() {
   _botPath.clear();
   if (_botStage < 0 || static_cast<size_t>(_botStage) >= def.stages.size() ||
       def.stages[_botStage].sweep.empty()) {
-    eng::LogErrorF("autoplay: level {} stage {} has no sweep path", _index, _botStage);
+    LogErrorF("autoplay: level {} stage {} has no sweep path", _index, _botStage);
     return;
   }
   // The finger's path: the sweep moved 200 pixels down, in steps of at most kBotStepPixels.

@@ -1,6 +1,7 @@
 #include "game/gameplay/GameCamera2D.h"
 
 #include "engine/core/Log.h"
+#include "game/core/RunningApp.h"
 #include "engine/core/Node.h"
 
 namespace game {
@@ -9,9 +10,9 @@ void GameCamera2D::Awake() {
   _camera = GetNode().GetComponent<eng::Camera>();
   eng::Node* child = GetNode().GetChild(0);
   _invisibleCamera = child ? child->GetComponent<eng::Camera>() : nullptr;
-  if (!_camera) eng::LogError("GameCamera2D: no camera on " + GetNode().Name());
+  if (!_camera) LogError("GameCamera2D: no camera on " + GetNode().Name());
   if (!_invisibleCamera)
-    eng::LogError("GameCamera2D: no invisible camera on the first child of " + GetNode().Name());
+    LogError("GameCamera2D: no invisible camera on the first child of " + GetNode().Name());
 }
 
 eng::Rect GameCamera2D::WorldRect() const {

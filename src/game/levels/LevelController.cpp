@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/core/RunningApp.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/di/Container.h"
@@ -19,7 +20,7 @@ void LevelController::Awake() {
   if (_gameData != nullptr)
     _gameData->CurrentLevel = {};
   else
-    eng::LogError("LevelController: no GameData was injected; the level choice is not cleared");
+    LogError("LevelController: no GameData was injected; the level choice is not cleared");
   _levelsContainer = std::make_unique<LevelsContainer>(
       std::string(GameConstants::LevelResourcesPath), AssetLoaderSlot());
 }
@@ -30,7 +31,7 @@ Level* LevelController::GetLevel(int index) const {
 
 LevelPrefabBase* LevelController::SpawnLevel(Level& level) {
   if (!level.Prefab.Valid()) {
-    eng::LogError("LevelController: level " + level.Name() + " has no play-field template");
+    LogError("LevelController: level " + level.Name() + " has no play-field template");
     return nullptr;
   }
   eng::Scene& scene = GetScene();
@@ -39,7 +40,7 @@ LevelPrefabBase* LevelController::SpawnLevel(Level& level) {
   _currentLevelNode = &root;
   _currentLevel = root.GetComponent<LevelPrefabBase>();
   if (!_currentLevel)
-    eng::LogError("LevelController: the template of level " + level.Name() +
+    LogError("LevelController: the template of level " + level.Name() +
                   " has no level object on its root");
   return _currentLevel.Get();
 }

@@ -4,6 +4,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
+#include "game/core/RunningApp.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 
@@ -57,7 +58,7 @@ const eng::Image& LevelResult::RtImage(eng::Camera& cam, int width, int height) 
   ++_rtCounter;
   auto* rs = GetApp().GetSystem<eng::RenderSystem>();
   if (!rs || width <= 0 || height <= 0) {
-    if (!rs) eng::LogError("LevelResult: no renderer, coverage can't be measured");
+    if (!rs) LogError("LevelResult: no renderer, coverage can't be measured");
     _image.Resize(0, 0);
   } else {
     eng::RenderDevice& device = rs->Device();
@@ -70,7 +71,7 @@ const eng::Image& LevelResult::RtImage(eng::Camera& cam, int width, int height) 
       cam.SetTargetTexture(_target);
       cam.Render();
       if (!device.ReadPixels(_target.get(), {0, 0, width, height}, _image)) {
-        eng::LogError("LevelResult: the coverage image could not be read back");
+        LogError("LevelResult: the coverage image could not be read back");
         _image.Resize(0, 0);  // nothing counted, rather than last sample's pixels again
       }
       cam.SetTargetTexture(nullptr);

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "engine/core/Log.h"
+#include "game/core/RunningApp.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelTemplateAsset.h"
 
@@ -10,7 +11,7 @@ namespace game {
 
 LevelsContainer::LevelsContainer(const std::string& resourcesPath, const LevelAssetLoader& loader)
     : _levels(LoadLevelsFromResources(resourcesPath, loader)) {
-  eng::LogInfoF("Created {0} with {1} levels", "LevelsContainer", _levels.size());
+  LogInfoF("Created {0} with {1} levels", "LevelsContainer", _levels.size());
 }
 
 std::vector<ILevel*> LevelsContainer::LoadLevelsFromResources(const std::string& path,

@@ -5,6 +5,7 @@
 #include "engine/anim/Rig.h"
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
+#include "game/core/RunningApp.h"
 #include "engine/core/Node.h"
 #include "engine/paint/Brush.h"
 #include "engine/paint/PaintSurface.h"
@@ -106,7 +107,7 @@ Human& BuildPainter(eng::App& app, eng::Node& parent, const LevelDefinition& def
   std::string error;
   auto* resources = app.GetSystem<eng::Resources>();
   if (!resources || !resources->LoadJson(dir + "rig.json", rigDoc, &error)) {
-    eng::LogError("LEVELS: the painter's rig.json can't be read: " + error);
+    LogError("LEVELS: the painter's rig.json can't be read: " + error);
     rigDoc = nlohmann::json::object();
   }
   auto px = [&](const char* part, const char* key, int axis, float fallback) {
@@ -160,9 +161,9 @@ Human& BuildPainter(eng::App& app, eng::Node& parent, const LevelDefinition& def
     nlohmann::json graphDoc;
     eng::AnimatorGraph graph;
     if (!resources->LoadJson(def.character.animator, graphDoc, &error))
-      eng::LogError("LEVELS: " + def.file + ": character.animator: " + error);
+      LogError("LEVELS: " + def.file + ": character.animator: " + error);
     else if (!eng::AnimatorGraph::FromJson(graphDoc, graph, error))
-      eng::LogError("LEVELS: " + def.character.animator + ": " + error);
+      LogError("LEVELS: " + def.character.animator + ": " + error);
     else
       animator.SetGraph(std::move(graph));
   }
@@ -178,7 +179,7 @@ Human& BuildPainter(eng::App& app, eng::Node& parent, const LevelDefinition& def
   eng::RigSettings settings;
   if (!def.character.rig.is_null() &&
       !eng::RigSettings::FromJson(def.character.rig, settings, error))
-    eng::LogError("LEVELS: " + def.file + ": character.rig: " + error);
+    LogError("LEVELS: " + def.file + ": character.rig: " + error);
   rig.SetSettings(settings);
   rig.Bind(head, &nose);
 
@@ -289,7 +290,7 @@ LevelAssetLoader MakeLevelAssetLoader(eng::App& app) {
         std::string what;
         for (const auto& p : problems)
           what += (what.empty() ? "" : "; ") + p.field + ": " + p.message;
-        eng::LogError("LEVELS: skipped " + file + ": " + what);
+        LogError("LEVELS: skipped " + file + ": " + what);
         continue;
       }
       eng::Prefab prefab(def->assetName, [def](eng::Scene& scene) -> eng::Node& {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/core/RunningApp.h"
 #include "engine/core/Node.h"
 
 namespace game {
@@ -19,9 +20,9 @@ void GameStatesManager::Start() {
     // A machine that holds no states at all has nothing to enter; one that holds states but
     // names none to start with is a content mistake.
     if (_gameStates.empty())
-      eng::LogInfo("GameStatesManager: no game states; nothing is entered");
+      LogInfo("GameStatesManager: no game states; nothing is entered");
     else
-      eng::LogError("GameStatesManager: no starting state is set; nothing is entered");
+      LogError("GameStatesManager: no starting state is set; nothing is entered");
     return;
   }
   PushState(starting->Name());
@@ -38,7 +39,7 @@ GameStateBase* GameStatesManager::FindByName(std::string_view name) const {
 }
 
 void GameStatesManager::LogMissing(std::string_view name) {
-  eng::LogError("Couldn't find state named: " + std::string(name));
+  LogError("Couldn't find state named: " + std::string(name));
 }
 
 void GameStatesManager::PushState(std::string_view gameStateName) {

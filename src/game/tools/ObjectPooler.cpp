@@ -1,6 +1,7 @@
 #include "game/tools/ObjectPooler.h"
 
 #include "engine/core/Log.h"
+#include "game/core/RunningApp.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/di/Container.h"
@@ -35,14 +36,14 @@ void ObjectPooler::CreatePools() {
   for (const std::shared_ptr<Pool>& pool : _poolsList) {
     if (!pool) continue;
     if (_poolDictionary.count(pool->Tag()) > 0) {
-      eng::LogErrorF(
+      LogErrorF(
           "ObjectPooler: two pools have the tag '{}'; that pool and the ones after it are not "
           "created",
           pool->Tag());
       return;
     }
     if (!pool->Prefab().Valid())
-      eng::LogErrorF("ObjectPooler: the pool '{}' has no prefab; it hands out nothing",
+      LogErrorF("ObjectPooler: the pool '{}' has no prefab; it hands out nothing",
                      pool->Tag());
     CopyList objectPool;
     eng::Node& holder = GetScene().CreateNode(pool->Tag(), &GetNode());
@@ -75,7 +76,7 @@ eng::Node* ObjectPooler::SpawnFromPool(std::string_view tag, eng::Vector3 positi
                                        const eng::Quaternion& rotation) {
   auto it = _poolDictionary.find(tag);
   if (it == _poolDictionary.end()) {
-    eng::LogErrorF("Can't find object of tag: {}. Please check inserted tag.", tag);
+    LogErrorF("Can't find object of tag: {}. Please check inserted tag.", tag);
     return nullptr;
   }
   CopyList& objectPool = it->second;

@@ -6,6 +6,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
+#include "game/core/RunningApp.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/NewFile.h"
 
@@ -43,23 +44,23 @@ std::string ScreenShotHandler::FileStem(const std::string& path, const std::stri
 
 bool ScreenShotHandler::TakeScreenshot() {
   if (_fileName.empty()) {
-    eng::LogError("Incorrect file name!");
+    LogError("Incorrect file name!");
     return false;
   }
   std::string error;
   const std::time_t now = _clock ? _clock() : std::time(nullptr);
   std::string stem = FileStem(_path, _fileName, now, error);
   if (stem.empty()) {
-    eng::LogError(error);
+    LogError(error);
     return false;
   }
   if (_dataDir.empty()) {
-    eng::LogError("ScreenShotHandler: no data folder; the screenshot is not saved");
+    LogError("ScreenShotHandler: no data folder; the screenshot is not saved");
     return false;
   }
   auto* render = GetApp().GetSystem<eng::RenderSystem>();
   if (!render) {
-    eng::LogError("ScreenShotHandler: no screen to capture; the screenshot is not saved");
+    LogError("ScreenShotHandler: no screen to capture; the screenshot is not saved");
     return false;
   }
   // The file's folder is screenshots/ plus whatever folders the name carries.
@@ -69,17 +70,17 @@ bool ScreenShotHandler::TakeScreenshot() {
   eng::RenderDevice* device = &render->Device();
   render->RequestScreenCapture([device, folder, base](const eng::Image* shot) {
     if (!shot) {
-      eng::LogError("ScreenShotHandler: the screen capture failed; nothing saved");
+      LogError("ScreenShotHandler: the screen capture failed; nothing saved");
       return;
     }
     std::string png;
     if (!device->EncodePng(*shot, png)) return;  // logged by the device
     std::string written, why;
     if (!eng::WriteNewFile(folder, base, ".png", png, written, why)) {
-      eng::LogError("ScreenShotHandler: " + why);
+      LogError("ScreenShotHandler: " + why);
       return;
     }
-    eng::LogInfo("Saved screenshot at " + written + " path");
+    LogInfo("Saved screenshot at " + written + " path");
   });
   return true;
 }

@@ -22,7 +22,7 @@ TEST(Platform, HeadlessGivesTheAskedRenderer) {
     o.windowWidth = 540;
     o.windowHeight = 960;
     std::string error;
-    auto p = CreateHeadlessPlatform(o, error);
+    auto p = CreateHeadlessPlatform(o, app.GetLog(), error);
     ASSERT_TRUE(p) << error;
     EXPECT_TRUE(p->IsHeadless());
     if (!software && p->Device().IsSoftware()) {
@@ -65,7 +65,7 @@ TEST(Platform, OpensOnlyWebLinks) {
   App app;
   app.GetLog().SetEcho(false);
   std::string error;
-  auto p = CreateHeadlessPlatform({}, error);
+  auto p = CreateHeadlessPlatform({}, app.GetLog(), error);
   ASSERT_TRUE(p) << error;
   EXPECT_FALSE(p->OpenUrl("file:///etc/passwd"));
   EXPECT_TRUE(
@@ -80,8 +80,10 @@ TEST(Platform, WindowWithoutADisplaySaysHowToRun) {
   std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
+  Log log;
+  log.SetEcho(false);
   std::string error;
-  auto p = CreatePlatform({}, error);
+  auto p = CreatePlatform({}, log, error);
   if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
   if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
   EXPECT_EQ(p, nullptr);

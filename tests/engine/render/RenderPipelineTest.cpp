@@ -356,9 +356,12 @@ TEST(TextureLifetime, ATextureOutlivingItsDeviceGoesInvalidQuietly) {
   }
   EXPECT_FALSE(kept->Valid());
   EXPECT_EQ(kept->Width(), 4);
-  CurrentLog().SetEcho(false);
+  // Its App and that App's log are gone with the device: the upload fails and reaches no log, not
+  // even the log of an App that lives now.
+  App other;
+  other.GetLog().SetEcho(false);
   EXPECT_FALSE(kept->Upload(Image(4, 4)));
-  EXPECT_TRUE(CurrentLog().Contains("after its device is gone", LogLevel::Error));
+  EXPECT_TRUE(other.GetLog().Lines().empty());
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ struct RenderTestWorld {
     o.windowWidth = windowW;
     o.windowHeight = windowH;
     std::string error;
-    auto platform = CreateHeadlessPlatform(o, error);
+    auto platform = CreateHeadlessPlatform(o, w->app.GetLog(), error);
     if (!platform) {
       LastSkipReason() = "no headless platform: " + error;
       return nullptr;

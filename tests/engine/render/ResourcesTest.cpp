@@ -40,7 +40,7 @@ class ResourcesTest : public ::testing::Test {
 };
 
 TEST_F(ResourcesTest, RefusesPathsThatLeaveTheContentFolder) {
-  Resources res(root);
+  Resources res(app.GetLog(), root);
   struct Row {
     const char* path;
     bool allowed;
@@ -74,7 +74,7 @@ TEST_F(ResourcesTest, RefusesPathsThatLeaveTheContentFolder) {
 }
 
 TEST_F(ResourcesTest, ListsFilesInFileNameOrder) {
-  Resources res(root);
+  Resources res(app.GetLog(), root);
   EXPECT_EQ(res.ListFiles("Levels", ".json"),
             (std::vector<std::string>{"Levels/Level_1.json", "Levels/Level_10.json",
                                       "Levels/Level_2.json"}));
@@ -87,7 +87,7 @@ TEST_F(ResourcesTest, ListsFilesInFileNameOrder) {
 }
 
 TEST_F(ResourcesTest, JsonErrorsNameTheFileAndTheFault) {
-  Resources res(root);
+  Resources res(app.GetLog(), root);
   nlohmann::json j;
   ASSERT_TRUE(res.LoadJson("Levels/Level_2.json", j));
   EXPECT_EQ(j["stages"], 2);
@@ -104,7 +104,8 @@ TEST_F(ResourcesTest, JsonErrorsNameTheFileAndTheFault) {
 }
 
 TEST(ResourcesDefaults, RootIsTheBuildsContentFolder) {
-  Resources res;
+  Log log;
+  Resources res(log);
   EXPECT_EQ(res.Root(), BRUSHLINE_CONTENT_DIR);
 }
 

@@ -15,7 +15,7 @@ class TextureCacheTest : public ::testing::Test {
   void SetUp() override {
     world = RenderTestWorld::Make(RenderPath::Software, 108, 192);
     ASSERT_TRUE(world) << RenderTestWorld::SkipReason();
-    resources = std::make_unique<Resources>(std::string(BRUSHLINE_TEST_DATA));
+    resources = std::make_unique<Resources>(world->app.GetLog(), std::string(BRUSHLINE_TEST_DATA));
     cache = std::make_unique<TextureCache>(*world->device, *resources);
   }
   std::unique_ptr<RenderTestWorld> world;
@@ -107,7 +107,7 @@ TEST_F(TextureCacheTest, LoadsPngAtItsOwnSize) {
   Image img(6, 3, {10, 20, 30, 255});
   img.SetPixel32(5, 2, {200, 100, 50, 128});
   ASSERT_TRUE(world->device->SavePng(img, dir + "/tile.png"));
-  Resources res(dir);
+  Resources res(world->app.GetLog(), dir);
   TextureCache pngCache(*world->device, res);
   auto tex = pngCache.Get("tile.png", 99, 99);  // sizes mean nothing for PNG
   ASSERT_TRUE(tex);

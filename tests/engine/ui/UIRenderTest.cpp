@@ -40,7 +40,7 @@ class UIRender : public ::testing::TestWithParam<RenderPath> {
           ("brushline-uirender-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
     fs::create_directories(dir);
     std::ofstream(dir / "frame.svg") << kFrameSvg;
-    auto& res = world->app.AddSystem<Resources>(dir.string());
+    auto& res = world->app.AddSystem<Resources>(world->app.GetLog(), dir.string());
     world->app.AddSystem<TextureCache>(*world->device, res);
     ui = &world->app.AddSystem<UISystem>(world->app);
     world->render->SetPresentEnabled(false);

@@ -7,6 +7,7 @@
 #include "game/analytics/AnalyticsManager.h"
 #include "game/analytics/EventParams.h"
 #include "game/analytics/IAnalyticsSystem.h"
+#include "game/core/RunningApp.h"
 
 using game::AnalyticsManager;
 using game::EventParams;
@@ -28,7 +29,7 @@ class RecordingBackEnd : public eng::Component, public game::IAnalyticsSystem {
   void Init() override { _inits.push_back(_label); }
   void LogEvent(const std::string& name, const EventParams& parameters) override {
     _got.push_back({_label, name, &parameters, parameters});
-    eng::LogInfo("REC " + _label + " " + name);
+    game::LogInfo("REC " + _label + " " + name);
   }
 
  private:

@@ -24,7 +24,7 @@ class LevelLoaderTest : public ::testing::Test {
     fs::create_directories(root / "art/pear");
     for (const char* f : {"a_outline.svg", "a_fill.svg", "a_done.svg", "end.svg", "anim.json"})
       std::ofstream(root / "art/pear" / f) << "x";
-    app.AddSystem<eng::Resources>(root.string());
+    app.AddSystem<eng::Resources>(app.GetLog(), root.string());
   }
   void TearDown() override {
     std::error_code ec;

@@ -10,6 +10,7 @@
 #include "game/core/GameData.h"
 #include "game/core/GameEngine.h"
 #include "game/core/Prefs.h"
+#include "game/core/RunningApp.h"
 #include "game/levels/LevelController.h"
 
 using game::GameConstants;
@@ -191,7 +192,7 @@ TEST(GameConstantsTest, LevelLayersAreReadFromTheLayerTableOnEveryRead) {
     app.SetLayerName(9, "something_else");
     EXPECT_EQ(GameConstants::VisibleLevel(), -1);
   }
-  ASSERT_EQ(eng::App::Current(), nullptr);
+  ASSERT_EQ(game::RunningApp(), nullptr);
   EXPECT_EQ(GameConstants::VisibleLevel(), -1) << "no App: unknown";
 }
 

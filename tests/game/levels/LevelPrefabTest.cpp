@@ -67,11 +67,11 @@ class LevelPlay : public ::testing::Test {
     options.windowWidth = 1080;
     options.windowHeight = 1920;
     std::string error;
-    auto platform = eng::CreateHeadlessPlatform(options, error);
+    auto platform = eng::CreateHeadlessPlatform(options, app.GetLog(), error);
     if (!platform) GTEST_SKIP() << "no headless platform: " << error;
     eng::RenderDevice& device = platform->Device();
     app.AddSystem<eng::PlatformSystem>(std::move(platform));
-    auto& resources = app.AddSystem<eng::Resources>();
+    auto& resources = app.AddSystem<eng::Resources>(app.GetLog());
     app.AddSystem<eng::TextureCache>(device, resources);
     input = &app.AddSystem<eng::PointerInput>();
     app.AddSystem<eng::RenderSystem>(device);

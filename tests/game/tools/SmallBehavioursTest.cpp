@@ -116,7 +116,7 @@ TEST(InstantiateWhenDestroyed, UnloadingTheSceneSpawnsNothing) {
 TEST(OpenURL, OpensOnlyWebLinksAndSaysOnceWhyNot) {
   TestWorld w;
   std::string error;
-  auto platform = eng::CreateHeadlessPlatform({}, error);
+  auto platform = eng::CreateHeadlessPlatform({}, w.app.GetLog(), error);
   ASSERT_TRUE(platform) << error;
   w.app.AddSystem<eng::PlatformSystem>(std::move(platform));
   OpenURL& open = w.scene().CreateNode("Link").AddComponent<OpenURL>();

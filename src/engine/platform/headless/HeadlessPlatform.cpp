@@ -1,25 +1,19 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/platform/sdl/SdlPlatform.h"
 
 namespace eng {
 
-std::unique_ptr<Platform> CreateHeadlessPlatform(const PlatformOptions& options,
+std::unique_ptr<Platform> CreateHeadlessPlatform(const PlatformOptions& options, Log& log,
                                                  std::string& error) {
-  // The video driver is chosen when SDL video starts (once per process while it runs); a
-  // driver named in the environment wins. Once video runs, a software run still gets the software
-  // renderer, on whatever driver is up.
-  const char* env = std::getenv("SDL_VIDEODRIVER");
-  if ((!env || !*env) && SDL_WasInit(SDL_INIT_VIDEO) == 0)
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, options.software ? "dummy" : "offscreen");
   PlatformOptions o = options;
   o.headless = true;
+  const char* env = std::getenv("SDL_VIDEODRIVER");
   if (env && std::string_view(env) == "dummy") o.software = true;
-  return CreateSdlPlatform(o, error);
+  return CreateSdlPlatform(o, log, error);
 }
 
 }  // namespace eng

@@ -20,6 +20,34 @@ bool HasEnv(const char* name) {
   return v && *v;
 }
 
+// SDL video is one per process, and the platforms share it. The first platform starts it, each one
+// holds a reference while it lives, and one more reference held here keeps it up between platforms
+// (restarting reloads the GL driver: slow in test programs that build many worlds). When a platform
+// needs a driver the running one can't give (a window after headless runs) and no other platform
+// lives, video is restarted on the right driver.
+struct SharedVideo {
+  int platforms = 0;    // live platforms, each holding one reference
+  bool keptUp = false;  // the extra reference
+};
+SharedVideo& Video() {
+  static SharedVideo video;
+  return video;
+}
+
+std::string_view RunningDriver() {
+  const char* d = SDL_GetCurrentVideoDriver();
+  return d ? d : "";
+}
+
+bool IsHeadlessDriver(std::string_view driver) {
+  return driver == "offscreen" || driver == "dummy";
+}
+
+void StopSharedVideo() {
+  if (Video().keptUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  Video().keptUp = false;
+}
+
 std::string NoDisplay(const std::string& why) {
   return "PLATFORM: no display to open a window on (" + why +
          "); run headless with --headless, or under Xvfb: Xvfb :99 -screen 0 1080x1920x24 & "
@@ -28,37 +56,21 @@ std::string NoDisplay(const std::string& why) {
 
 class SdlPlatform final : public Platform {
  public:
-  explicit SdlPlatform(bool headless) : _headless(headless) {}
+  SdlPlatform(bool headless, Log& log) : _headless(headless), _log(log) {}
   ~SdlPlatform() override {
     _device.reset();
     if (_window) SDL_DestroyWindow(_window);
     if (_haptic) SDL_HapticClose(_haptic);
     if (_hapticInit) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
-    // SDL video stays up until the process ends: restarting it reloads and re-initialises the GL
-    // driver each time (slow in test programs that build many worlds, and the driver's own
-    // allocations then show up as leaks of an unloaded library).
+    if (_videoJoined) {
+      --Video().platforms;
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);  // the shared reference keeps it up
+    }
   }
 
   bool Init(const PlatformOptions& o, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (!_headless && !HasEnv("SDL_VIDEODRIVER")) {
-      if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-        std::string_view current = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-        if (current == "offscreen" || current == "dummy") {
-          error = NoDisplay("SDL video already runs headless in this process");
-          return false;
-        }
-      } else if (!HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY")) {
-        // Without this check SDL would go on to try the console drivers.
-        error = NoDisplay("DISPLAY is not set");
-        return false;
-      }
-    }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      error = _headless ? std::string("PLATFORM: can't start SDL video: ") + SDL_GetError()
-                        : NoDisplay(SDL_GetError());
-      return false;
-    }
+    if (!JoinVideo(o, error)) return false;
 
     int w = o.windowWidth, h = o.windowHeight;
     if (w <= 0 || h <= 0) {
@@ -95,7 +107,7 @@ class SdlPlatform final : public Platform {
       // time.
       if (r) SDL_GL_LoadLibrary(nullptr);
       if (!r)
-        LogErrorF(
+        _log.ErrorF(
             "RENDER: no GPU renderer on the '{}' video driver ({}); using the software renderer",
             SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", SDL_GetError());
     }
@@ -109,8 +121,8 @@ class SdlPlatform final : public Platform {
       error = std::string("RENDER: can't create a renderer: ") + SDL_GetError();
       return false;
     }
-    _device = std::make_unique<SdlRenderDevice>(_window, r, o.logicalWidth);
-    LogInfoF("RENDER: {} renderer on the '{}' video driver, window {}x{}, screen {}x{}",
+    _device = std::make_unique<SdlRenderDevice>(_window, r, o.logicalWidth, _log);
+    _log.InfoF("RENDER: {} renderer on the '{}' video driver, window {}x{}, screen {}x{}",
              _device->Name(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", w, h,
              _device->ScreenWidth(), _device->ScreenHeight());
     return true;
@@ -205,23 +217,65 @@ class SdlPlatform final : public Platform {
 
   bool OpenUrl(std::string_view url) override {
     if (!IsOpenableUrl(url)) {
-      LogErrorF("PLATFORM: refused to open '{}': only http and https links open", url);
+      _log.ErrorF("PLATFORM: refused to open '{}': only http and https links open", url);
       return false;
     }
     if (_headless) {
-      LogInfoF("PLATFORM: open {} (headless: not opened)", url);
+      _log.InfoF("PLATFORM: open {} (headless: not opened)", url);
       return true;
     }
     std::string u(url);
     if (SDL_OpenURL(u.c_str()) != 0) {
-      LogErrorF("PLATFORM: can't open {}: {}", u, SDL_GetError());
+      _log.ErrorF("PLATFORM: can't open {}: {}", u, SDL_GetError());
       return false;
     }
-    LogInfoF("PLATFORM: opened {}", u);
+    _log.InfoF("PLATFORM: opened {}", u);
     return true;
   }
 
  private:
+  // Starts SDL video or joins it where it runs. A driver named in the environment always wins.
+  // Otherwise headless runs use the offscreen driver, which gives both the GL and the software
+  // renderer, so every headless platform of a process can share it; a window needs a display
+  // driver (x11 or wayland).
+  bool JoinVideo(const PlatformOptions& o, std::string& error) {
+    const bool envDriver = HasEnv("SDL_VIDEODRIVER");
+    if (!envDriver && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+      std::string_view current = RunningDriver();
+      bool serves = _headless ? (current != "dummy" || o.software) : !IsHeadlessDriver(current);
+      if (!serves) {
+        if (Video().platforms == 0) {
+          StopSharedVideo();
+        } else if (!_headless) {
+          error = NoDisplay("SDL video runs headless for another platform in this process");
+          return false;
+        }
+      }
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !envDriver) {
+      if (_headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+      } else {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        if (!HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY")) {
+          // Without this check SDL would go on to try the console drivers.
+          error = NoDisplay("DISPLAY is not set");
+          return false;
+        }
+      }
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      error = _headless ? std::string("PLATFORM: can't start SDL video: ") + SDL_GetError()
+                        : NoDisplay(SDL_GetError());
+      return false;
+    }
+    _videoJoined = true;
+    ++Video().platforms;
+    if (!Video().keptUp && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0)
+      Video().keptUp = true;
+    return true;
+  }
+
   void HandleFinger(const SDL_TouchFingerEvent& f, PlatformEvents& out) {
     Vector2 p{f.x * static_cast<float>(_device->ScreenWidth()),
               f.y * static_cast<float>(_device->ScreenHeight())};
@@ -240,6 +294,8 @@ class SdlPlatform final : public Platform {
   }
 
   bool _headless;
+  Log& _log;
+  bool _videoJoined = false;
   SDL_Window* _window = nullptr;
   std::unique_ptr<SdlRenderDevice> _device;
   SDL_FingerID _finger = kNoFinger;
@@ -250,8 +306,9 @@ class SdlPlatform final : public Platform {
 
 }  // namespace
 
-std::unique_ptr<Platform> CreateSdlPlatform(const PlatformOptions& options, std::string& error) {
-  auto p = std::make_unique<SdlPlatform>(options.headless);
+std::unique_ptr<Platform> CreateSdlPlatform(const PlatformOptions& options, Log& log,
+                                            std::string& error) {
+  auto p = std::make_unique<SdlPlatform>(options.headless, log);
   if (!p->Init(options, error)) return nullptr;
   return p;
 }

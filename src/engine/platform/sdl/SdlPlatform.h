@@ -9,6 +9,7 @@
 
 namespace eng {
 
-std::unique_ptr<Platform> CreateSdlPlatform(const PlatformOptions& options, std::string& error);
+std::unique_ptr<Platform> CreateSdlPlatform(const PlatformOptions& options, Log& log,
+                                            std::string& error);
 
 }  // namespace eng

@@ -66,17 +66,16 @@ void SdlTexture::Orphan() {
 }
 
 bool SdlTexture::Upload(const Image& image, IntRect dirty) {
-  if (!_handle) {
-    LogErrorF("RENDER: upload to texture '{}' after its device is gone", Name());
-    return false;
-  }
+  // Its device (and the App whose log would say so) is gone: nothing to upload to, and no one left
+  // to tell.
+  if (!_handle) return false;
   SDL_Rect r =
       ClipRect(dirty, std::min(Width(), image.Width()), std::min(Height(), image.Height()));
   if (r.w <= 0 || r.h <= 0) return true;
   const uint8_t* src =
       image.Data() + (static_cast<size_t>(r.y) * image.Pitch() + static_cast<size_t>(r.x) * 4);
   if (SDL_UpdateTexture(_handle, &r, src, image.Pitch()) != 0) {
-    LogErrorF("RENDER: upload to texture '{}' failed: {}", Name(), SDL_GetError());
+    _device->_log.ErrorF("RENDER: upload to texture '{}' failed: {}", Name(), SDL_GetError());
     return false;
   }
   bool whole = r.x == 0 && r.y == 0 && r.w == Width() && r.h == Height();
@@ -94,8 +93,10 @@ void SdlTexture::SetFilter(TextureFilter filter) {
 // ---------------------------------------------------------------------------------------------
 // SdlRenderDevice
 
-SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int logicalWidth)
-    : _window(window), _renderer(renderer), _logicalW(logicalWidth > 0 ? logicalWidth : 1080) {
+SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int logicalWidth,
+                                 Log& log)
+    : _log(log),
+      _window(window), _renderer(renderer), _logicalW(logicalWidth > 0 ? logicalWidth : 1080) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(_renderer, &info) == 0) {
     _name = info.name ? info.name : "unknown";
@@ -106,7 +107,7 @@ SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int
   if (TTF_Init() == 0)
     _ttfReady = true;
   else
-    LogErrorF("RENDER: text is unavailable: {}", TTF_GetError());
+    _log.ErrorF("RENDER: text is unavailable: {}", TTF_GetError());
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
@@ -137,7 +138,7 @@ void SdlRenderDevice::UpdateLogicalSize() {
 std::shared_ptr<Texture> SdlRenderDevice::CreateTexture(int width, int height, TextureKind kind,
                                                         bool depth) {
   if (width <= 0 || height <= 0) {
-    LogErrorF("RENDER: can't create a {}x{} texture", width, height);
+    _log.ErrorF("RENDER: can't create a {}x{} texture", width, height);
     return nullptr;
   }
   int access = kind == TextureKind::Streaming ? SDL_TEXTUREACCESS_STREAMING
@@ -145,7 +146,7 @@ std::shared_ptr<Texture> SdlRenderDevice::CreateTexture(int width, int height, T
                                               : SDL_TEXTUREACCESS_STATIC;
   SDL_Texture* h = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, access, width, height);
   if (!h) {
-    LogErrorF("RENDER: can't create a {}x{} texture: {}", width, height, SDL_GetError());
+    _log.ErrorF("RENDER: can't create a {}x{} texture: {}", width, height, SDL_GetError());
     return nullptr;
   }
   SDL_SetTextureBlendMode(h, SDL_BLENDMODE_BLEND);
@@ -169,12 +170,12 @@ std::shared_ptr<Texture> SdlRenderDevice::CreateTexture(const Image& image) {
 
 SDL_Surface* SdlRenderDevice::DecodeSurface(std::string_view bytes, std::string_view name) {
   if (bytes.empty()) {
-    LogErrorF("RENDER: can't decode '{}': no data", name);
+    _log.ErrorF("RENDER: can't decode '{}': no data", name);
     return nullptr;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) {
-    LogErrorF("RENDER: can't decode '{}': {}", name, SDL_GetError());
+    _log.ErrorF("RENDER: can't decode '{}': {}", name, SDL_GetError());
     return nullptr;
   }
   bool svg = IMG_isSVG(rw);
@@ -182,14 +183,14 @@ SDL_Surface* SdlRenderDevice::DecodeSurface(std::string_view bytes, std::string_
   if (svg && !SvgDocumentSize(bytes, docW, docH)) {
     // SDL_image would fail too (and leak its copy of the text).
     SDL_RWclose(rw);
-    LogErrorF("RENDER: can't decode '{}': no <svg> root element with a width/height or viewBox",
+    _log.ErrorF("RENDER: can't decode '{}': no <svg> root element with a width/height or viewBox",
               name);
     return nullptr;
   }
   SDL_Surface* s = svg ? IMG_LoadSVG_RW(rw) : IMG_Load_RW(rw, 0);
   SDL_RWclose(rw);
   if (!s) {
-    LogErrorF("RENDER: can't decode '{}': {}", name, IMG_GetError());
+    _log.ErrorF("RENDER: can't decode '{}': {}", name, IMG_GetError());
     return nullptr;
   }
   if (s->format->format != SDL_PIXELFORMAT_RGBA32) {
@@ -197,7 +198,7 @@ SDL_Surface* SdlRenderDevice::DecodeSurface(std::string_view bytes, std::string_
     SDL_FreeSurface(s);
     s = c;
     if (!s) {
-      LogErrorF("RENDER: can't convert '{}': {}", name, SDL_GetError());
+      _log.ErrorF("RENDER: can't convert '{}': {}", name, SDL_GetError());
       return nullptr;
     }
   }
@@ -244,17 +245,17 @@ void SdlRenderDevice::SetOutput(Texture* target) {
   SDL_Texture* h = nullptr;
   if (target) {
     if (target->Kind() != TextureKind::Target) {
-      LogErrorF("RENDER: texture '{}' is not a render target", target->Name());
+      _log.ErrorF("RENDER: texture '{}' is not a render target", target->Name());
       return;
     }
     h = static_cast<SdlTexture*>(target)->Handle();
     if (!h) {
-      LogError("RENDER: render target used after its device is gone");
+      _log.Error("RENDER: render target used after its device is gone");
       return;
     }
   }
   if (SDL_SetRenderTarget(_renderer, h) != 0) {
-    LogErrorF("RENDER: can't switch the render target: {}", SDL_GetError());
+    _log.ErrorF("RENDER: can't switch the render target: {}", SDL_GetError());
     return;
   }
   _output = target;
@@ -425,7 +426,7 @@ bool SdlRenderDevice::ReadPixels(Texture* target, IntRect rect, Image& out) {
   if (ok) {
     if (out.Width() != r.w || out.Height() != r.h) out.Resize(r.w, r.h);
     if (SDL_RenderReadPixels(_renderer, &r, SDL_PIXELFORMAT_RGBA32, out.Data(), out.Pitch()) != 0) {
-      LogErrorF("RENDER: read-back failed: {}", SDL_GetError());
+      _log.ErrorF("RENDER: read-back failed: {}", SDL_GetError());
       ok = false;
     }
     ++_stats.readBacks;
@@ -439,7 +440,7 @@ bool SdlRenderDevice::SaveScreenshot(const std::string& path) {
   SDL_GetRendererOutputSize(_renderer, &w, &h);
   Image shot;
   if (!ReadPixels(nullptr, {0, 0, w, h}, shot)) {
-    LogErrorF("RENDER: screenshot {} failed", path);
+    _log.ErrorF("RENDER: screenshot {} failed", path);
     return false;
   }
   // The screen has no meaningful alpha: store it opaque.
@@ -451,23 +452,23 @@ bool SdlRenderDevice::SaveScreenshot(const std::string& path) {
 
 bool SdlRenderDevice::SavePng(const Image& image, const std::string& path) {
   if (image.Empty()) {
-    LogErrorF("RENDER: nothing to save to {}", path);
+    _log.ErrorF("RENDER: nothing to save to {}", path);
     return false;
   }
   SDL_Surface* s =
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.Data()), image.Width(),
                                          image.Height(), 32, image.Pitch(), SDL_PIXELFORMAT_RGBA32);
   if (!s) {
-    LogErrorF("RENDER: can't save {}: {}", path, SDL_GetError());
+    _log.ErrorF("RENDER: can't save {}: {}", path, SDL_GetError());
     return false;
   }
   int rc = IMG_SavePNG(s, path.c_str());
   SDL_FreeSurface(s);
   if (rc != 0) {
-    LogErrorF("RENDER: can't save {}: {}", path, IMG_GetError());
+    _log.ErrorF("RENDER: can't save {}: {}", path, IMG_GetError());
     return false;
   }
-  LogInfoF("RENDER: saved {}", path);
+  _log.InfoF("RENDER: saved {}", path);
   return true;
 }
 
@@ -483,7 +484,7 @@ TTF_Font* SdlRenderDevice::Font(const std::string& path, int pixelSize, int outl
   if (_badFonts.count(path)) return nullptr;
   TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
   if (!f) {
-    LogErrorF("RENDER: can't open font '{}': {}", path, TTF_GetError());
+    _log.ErrorF("RENDER: can't open font '{}': {}", path, TTF_GetError());
     _badFonts.insert(path);
     return nullptr;
   }
@@ -507,7 +508,7 @@ std::shared_ptr<Texture> SdlRenderDevice::RasterizeText(std::string_view text,
                           ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), white, 0)
                           : TTF_RenderUTF8_Blended(f, s.c_str(), white);
   if (!surf) {
-    LogErrorF("RENDER: can't render text '{}': {}", s, TTF_GetError());
+    _log.ErrorF("RENDER: can't render text '{}': {}", s, TTF_GetError());
     return nullptr;
   }
   SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
@@ -550,7 +551,7 @@ bool SdlRenderDevice::CaptureScreen(Image& out) {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(_renderer, &w, &h);
   if (!ReadPixels(nullptr, {0, 0, w, h}, out)) {
-    LogError("RENDER: can't capture the screen");
+    _log.Error("RENDER: can't capture the screen");
     return false;
   }
   for (size_t i = 3; i < static_cast<size_t>(out.Width()) * out.Height() * 4; i += 4)
@@ -599,7 +600,7 @@ int SinkClose(SDL_RWops* rw) {
 bool SdlRenderDevice::EncodePng(const Image& image, std::string& out) {
   out.clear();
   if (image.Empty()) {
-    LogError("RENDER: no image to encode");
+    _log.Error("RENDER: no image to encode");
     return false;
   }
   SDL_Surface* s =
@@ -607,7 +608,7 @@ bool SdlRenderDevice::EncodePng(const Image& image, std::string& out) {
                                          image.Height(), 32, image.Pitch(), SDL_PIXELFORMAT_RGBA32);
   SDL_RWops* rw = s ? SDL_AllocRW() : nullptr;
   if (!rw) {
-    LogErrorF("RENDER: can't encode a PNG: {}", SDL_GetError());
+    _log.ErrorF("RENDER: can't encode a PNG: {}", SDL_GetError());
     if (s) SDL_FreeSurface(s);
     return false;
   }
@@ -622,7 +623,7 @@ bool SdlRenderDevice::EncodePng(const Image& image, std::string& out) {
   int rc = IMG_SavePNG_RW(s, rw, 1);
   SDL_FreeSurface(s);
   if (rc != 0 || out.empty()) {
-    LogErrorF("RENDER: can't encode a PNG: {}", IMG_GetError());
+    _log.ErrorF("RENDER: can't encode a PNG: {}", IMG_GetError());
     out.clear();
     return false;
   }

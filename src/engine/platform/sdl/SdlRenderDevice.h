@@ -15,6 +15,7 @@
 
 namespace eng {
 
+class Log;
 class SdlRenderDevice;
 
 class SdlTexture final : public Texture {
@@ -41,7 +42,8 @@ class SdlTexture final : public Texture {
 class SdlRenderDevice final : public RenderDevice {
  public:
   // Takes ownership of the renderer. logicalWidth: the logical screen's width.
-  SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int logicalWidth);
+  // Errors go to `log`, which must outlive the device.
+  SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int logicalWidth, Log& log);
   ~SdlRenderDevice() override;
 
   // Recomputes the logical screen from the window's size (call after a resize).
@@ -95,6 +97,7 @@ class SdlRenderDevice final : public RenderDevice {
   void FlushTriangles(SDL_Texture* texture);
   TTF_Font* Font(const std::string& path, int pixelSize, int outline);
 
+  Log& _log;
   SDL_Window* _window;
   SDL_Renderer* _renderer;
   std::string _name;

@@ -6,6 +6,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
+#include "game/core/RunningApp.h"
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
 
@@ -36,7 +37,7 @@ void AppendLine(const std::string& dir, const nlohmann::ordered_json& line) {
   std::filesystem::path path = std::filesystem::path(dir) / "analytics.jsonl";
   std::ofstream out(path, std::ios::app | std::ios::binary);
   if (out) out << line.dump() << '\n';
-  if (!out) eng::LogError("APP EVENTS: couldn't write " + path.string());
+  if (!out) LogError("APP EVENTS: couldn't write " + path.string());
 }
 
 }  // namespace
@@ -59,10 +60,10 @@ void AppEventsSdk::Init(eng::Callback onInitComplete) {
       host->_onComplete.push_back(std::move(onInitComplete));
     return;
   }
-  eng::App* app = eng::App::Current();
+  eng::App* app = RunningApp();
   eng::Scene* scene = app ? app->ActiveScene() : nullptr;
   if (scene == nullptr) {
-    eng::LogError("APP EVENTS: can't initialise without a running scene");
+    LogError("APP EVENTS: can't initialise without a running scene");
     return;
   }
   eng::Node& node = scene->CreateNode("AppEventsSdk");
@@ -94,7 +95,7 @@ void AppEventsSdk::LogAppEvent(const std::string& eventName, std::optional<float
                                const EventParams& parameters) {
   AppEventsSdkHost* host = Host();
   if (host == nullptr || !host->_initialized) {
-    eng::LogError("APP EVENTS: event before initialisation refused: " + eventName);
+    LogError("APP EVENTS: event before initialisation refused: " + eventName);
     return;
   }
   ++host->_eventCount;

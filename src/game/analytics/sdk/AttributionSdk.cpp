@@ -1,6 +1,7 @@
 #include "game/analytics/sdk/AttributionSdk.h"
 
 #include "engine/core/Log.h"
+#include "game/core/RunningApp.h"
 
 namespace game::sdk {
 
@@ -8,7 +9,7 @@ void AttributionSdkHost::StartSdk(const AttributionConfig& config) {
   if (_started) return;
   _started = true;
   _config = config;
-  eng::LogInfoF(
+  LogInfoF(
       "ATTRIBUTION: started ({} environment)",
       config.Environment() == AttributionEnvironment::Production ? "production" : "sandbox");
 }
