@@ -20,7 +20,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/tween/TweenManager.h"
 

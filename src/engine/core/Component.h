@@ -21,7 +21,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace eng {
 

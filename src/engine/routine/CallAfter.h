@@ -3,7 +3,7 @@
 // with its owner's routines, it never calls the action.
 
 #include "engine/core/Event.h"
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace eng {
 

@@ -16,7 +16,7 @@
 #include "engine/app/App.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "engine/di/SceneInstaller.h"
+#include "engine/core/SceneInstaller.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/routine/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/di/SceneInstaller.h"
+#include "engine/core/SceneInstaller.h"
 
 #include "engine/core/Scene.h"
 
