@@ -19,8 +19,8 @@
 #include "engine/app/App.h"
 #include "engine/core/Component.h"
 #include "engine/core/Node.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
 #include "engine/tween/NodeTweens.h"
 #include "engine/tween/TweenManager.h"
 

@@ -1,7 +1,7 @@
 #include "engine/app/App.h"
 
-#include "engine/di/Container.h"
 #include "engine/core/SceneInstaller.h"
+#include "engine/di/Container.h"
 #include "engine/tween/TweenManager.h"
 
 namespace eng {

@@ -25,9 +25,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/core/RoutineScheduler.h"
 
 namespace eng {
 

@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "engine/core/Scene.h"
 #include "engine/core/RoutineScheduler.h"
+#include "engine/core/Scene.h"
 
 namespace eng {
 
@@ -36,7 +36,7 @@ bool Component::StartRoutine(Routine routine) {
   if (!routine.Valid()) return false;
   if (_destroyed || !_node->ActiveInHierarchy()) {
     GetScene().GetLog().Error("ROUTINE: can't start a routine on " + _node->Name() +
-                            " because its node is inactive or destroyed");
+                              " because its node is inactive or destroyed");
     return false;
   }
   GetScene().Routines().Start(*this, std::move(routine));

@@ -4,7 +4,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RoutineScheduler.h"
-#include "engine/core/Log.h"
 #include "engine/di/Container.h"
 
 namespace eng {

@@ -87,9 +87,9 @@ void PaintSurface::SetWorldSize(Vector2 size) {
 
 void PaintSurface::SetTexture(std::shared_ptr<Texture> texture) {
   if (texture && (texture->Width() != _canvas.Width() || texture->Height() != _canvas.Height()))
-    GetScene().GetLog().ErrorF("PAINT: texture '{}' is {}x{} but the canvas is {}x{}; uploads are clipped",
-              texture->Name(), texture->Width(), texture->Height(), _canvas.Width(),
-              _canvas.Height());
+    GetScene().GetLog().ErrorF(
+        "PAINT: texture '{}' is {}x{} but the canvas is {}x{}; uploads are clipped",
+        texture->Name(), texture->Width(), texture->Height(), _canvas.Width(), _canvas.Height());
   _texture = std::move(texture);
   if (MeshRenderer* r = _renderer.Get()) r->SetTexture(_texture);
   MarkDirty({0, 0, _canvas.Width(), _canvas.Height()});

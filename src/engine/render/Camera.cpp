@@ -31,8 +31,9 @@ float Camera::PixelsPerUnit() const {
 
 void Camera::SetTargetTexture(std::shared_ptr<Texture> target) {
   if (target && target->Kind() != TextureKind::Target) {
-    GetScene().GetLog().ErrorF("RENDER: camera on '{}' can't draw into texture '{}': not a render target",
-              GetNode().Name(), target->Name());
+    GetScene().GetLog().ErrorF(
+        "RENDER: camera on '{}' can't draw into texture '{}': not a render target",
+        GetNode().Name(), target->Name());
     return;
   }
   _target = std::move(target);
@@ -41,7 +42,8 @@ void Camera::SetTargetTexture(std::shared_ptr<Texture> target) {
 void Camera::Render() {
   auto* rs = GetApp().GetSystem<RenderSystem>();
   if (!rs) {
-    GetScene().GetLog().ErrorF("RENDER: camera on '{}' can't render: the App has no RenderSystem", GetNode().Name());
+    GetScene().GetLog().ErrorF("RENDER: camera on '{}' can't render: the App has no RenderSystem",
+                               GetNode().Name());
     return;
   }
   rs->RenderCamera(*this);

@@ -51,7 +51,8 @@ void RenderSystem::OnPhase(FramePhase phase, App& app) {
 
 void RenderSystem::RenderCamera(Camera& camera) {
   if (_rendering) {
-    camera.GetScene().GetLog().Error("RENDER: a camera can't render while another camera is drawing");
+    camera.GetScene().GetLog().Error(
+        "RENDER: a camera can't render while another camera is drawing");
     return;
   }
   _rendering = true;

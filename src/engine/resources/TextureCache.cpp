@@ -49,7 +49,8 @@ bool TextureCache::Decode(std::string_view path, int w, int h, Image& out) {
     }
     std::string sized = SvgWithPixelSize(bytes, w, h);
     if (sized.empty()) {
-      _resources->GetLog().ErrorF("RENDER: can't size '{}' to {}x{}: no <svg> root with a size", path, w, h);
+      _resources->GetLog().ErrorF("RENDER: can't size '{}' to {}x{}: no <svg> root with a size",
+                                  path, w, h);
       return false;
     }
     bytes = std::move(sized);

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "engine/core/Scene.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/tween/TweenManager.h"
 
 namespace eng {

@@ -1,11 +1,11 @@
 #include "game/analytics/AdjustAnalytics.h"
 
 #include "engine/core/Log.h"
-#include "game/core/RunningApp.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "game/analytics/AnalyticsSettings.h"
 #include "game/analytics/sdk/AttributionSdk.h"
+#include "game/core/RunningApp.h"
 
 namespace game {
 

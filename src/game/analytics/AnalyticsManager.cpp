@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
-#include "game/core/RunningApp.h"
 #include "engine/core/Node.h"
+#include "game/core/RunningApp.h"
 
 namespace game {
 

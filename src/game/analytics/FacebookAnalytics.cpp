@@ -1,9 +1,9 @@
 #include "game/analytics/FacebookAnalytics.h"
 
 #include "engine/core/Log.h"
-#include "game/core/RunningApp.h"
 #include "engine/core/Object.h"
 #include "game/analytics/sdk/AppEventsSdk.h"
+#include "game/core/RunningApp.h"
 
 namespace game {
 
@@ -35,7 +35,7 @@ void FacebookAnalytics::LogEvent(const std::string& name, const EventParams& par
     LogError("Facebook analytics not initialized!");
     if (_queued.size() >= kMaxQueuedEvents) {
       LogError("Facebook analytics: too many events waiting; dropped the oldest, " +
-                    _queued.front().name);
+               _queued.front().name);
       _queued.pop_front();
     }
     _queued.push_back({name, parameters});

@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
-#include "game/core/RunningApp.h"
 #include "game/core/GameConstants.h"
 #include "game/core/PrefsManager.h"
+#include "game/core/RunningApp.h"
 
 namespace game {
 

@@ -17,9 +17,9 @@
 #include <optional>
 
 #include "engine/core/Log.h"
-#include "game/core/RunningApp.h"
 #include "engine/prefs/MemoryPrefStore.h"
 #include "engine/prefs/PrefStore.h"
+#include "game/core/RunningApp.h"
 
 namespace game {
 

@@ -6,12 +6,12 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
-#include "game/core/RunningApp.h"
 #include "engine/core/Node.h"
 #include "engine/di/Container.h"
 #include "engine/input/PointerInput.h"
 #include "engine/render/Camera.h"
 #include "game/core/PrefsManager.h"
+#include "game/core/RunningApp.h"
 #include "game/gameplay/GameCamera2D.h"
 #include "game/gameplay/GameEnvironment.h"
 #include "game/levels/Level.h"
@@ -49,8 +49,7 @@ void LevelSession::Start() {
   switch (_options.mode) {
     case Mode::Repeat:
       if (_options.level < 0 || _options.level >= count) {
-        LogErrorF("LevelSession: there is no level {} (levels 0 to {})", _options.level,
-                       count - 1);
+        LogErrorF("LevelSession: there is no level {} (levels 0 to {})", _options.level, count - 1);
         GetApp().Quit(2);
         return;
       }
@@ -107,7 +106,7 @@ void LevelSession::OnEnd(bool won) {
   LevelPrefab* level = _level.Get();
   int stars = level ? level->GetStars() : 0;
   LogInfoF("LevelSession: level {} ended with {} bad points after {} frames", _index,
-                level ? level->BadPoints() : 0, GetApp().FrameCount() - _levelStartFrame);
+           level ? level->BadPoints() : 0, GetApp().FrameCount() - _levelStartFrame);
   if (won) {
     ++_wins;
     LogInfoF("won, stars {}", stars);
@@ -198,8 +197,8 @@ void LevelSession::BotStep() {
     _botTries = 0;
   }
   if (++_botTries > kBotMaxTries) {
-    LogErrorF("autoplay: stage {} of level {} stays at {:.2f} after {} sweeps", _botStage,
-                   _index, result ? result->Score : 0.0f, kBotMaxTries);
+    LogErrorF("autoplay: stage {} of level {} stays at {:.2f} after {} sweeps", _botStage, _index,
+              result ? result->Score : 0.0f, kBotMaxTries);
     level->SetLose();
     return;
   }

@@ -1,8 +1,8 @@
 #include "game/gameplay/GameCamera2D.h"
 
 #include "engine/core/Log.h"
-#include "game/core/RunningApp.h"
 #include "engine/core/Node.h"
+#include "game/core/RunningApp.h"
 
 namespace game {
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "game/core/RunningApp.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/di/Container.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameData.h"
+#include "game/core/RunningApp.h"
 
 namespace game {
 
@@ -41,7 +41,7 @@ LevelPrefabBase* LevelController::SpawnLevel(Level& level) {
   _currentLevel = root.GetComponent<LevelPrefabBase>();
   if (!_currentLevel)
     LogError("LevelController: the template of level " + level.Name() +
-                  " has no level object on its root");
+             " has no level object on its root");
   return _currentLevel.Get();
 }
 

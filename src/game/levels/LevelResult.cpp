@@ -4,9 +4,9 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
-#include "game/core/RunningApp.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "game/core/RunningApp.h"
 
 namespace game {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "game/core/RunningApp.h"
 #include "engine/core/Node.h"
+#include "game/core/RunningApp.h"
 
 namespace game {
 

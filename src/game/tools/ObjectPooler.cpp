@@ -1,10 +1,10 @@
 #include "game/tools/ObjectPooler.h"
 
 #include "engine/core/Log.h"
-#include "game/core/RunningApp.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/di/Container.h"
+#include "game/core/RunningApp.h"
 #include "game/tools/IPooledObject.h"
 
 namespace game {
@@ -43,8 +43,7 @@ void ObjectPooler::CreatePools() {
       return;
     }
     if (!pool->Prefab().Valid())
-      LogErrorF("ObjectPooler: the pool '{}' has no prefab; it hands out nothing",
-                     pool->Tag());
+      LogErrorF("ObjectPooler: the pool '{}' has no prefab; it hands out nothing", pool->Tag());
     CopyList objectPool;
     eng::Node& holder = GetScene().CreateNode(pool->Tag(), &GetNode());
     pool->Parent = &holder;

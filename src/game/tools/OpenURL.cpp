@@ -1,9 +1,9 @@
 #include "game/tools/OpenURL.h"
 
 #include "engine/core/Log.h"
-#include "game/core/RunningApp.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
+#include "game/core/RunningApp.h"
 
 namespace game {
 

@@ -6,9 +6,9 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
-#include "game/core/RunningApp.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/NewFile.h"
+#include "game/core/RunningApp.h"
 
 namespace game {
 

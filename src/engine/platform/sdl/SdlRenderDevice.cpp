@@ -96,7 +96,9 @@ void SdlTexture::SetFilter(TextureFilter filter) {
 SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int logicalWidth,
                                  Log& log)
     : _log(log),
-      _window(window), _renderer(renderer), _logicalW(logicalWidth > 0 ? logicalWidth : 1080) {
+      _window(window),
+      _renderer(renderer),
+      _logicalW(logicalWidth > 0 ? logicalWidth : 1080) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(_renderer, &info) == 0) {
     _name = info.name ? info.name : "unknown";
@@ -184,7 +186,7 @@ SDL_Surface* SdlRenderDevice::DecodeSurface(std::string_view bytes, std::string_
     // SDL_image would fail too (and leak its copy of the text).
     SDL_RWclose(rw);
     _log.ErrorF("RENDER: can't decode '{}': no <svg> root element with a width/height or viewBox",
-              name);
+                name);
     return nullptr;
   }
   SDL_Surface* s = svg ? IMG_LoadSVG_RW(rw) : IMG_Load_RW(rw, 0);

@@ -6,9 +6,9 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
-#include "game/core/RunningApp.h"
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
+#include "game/core/RunningApp.h"
 
 namespace game::sdk {
 

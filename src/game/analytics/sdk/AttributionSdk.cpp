@@ -9,9 +9,8 @@ void AttributionSdkHost::StartSdk(const AttributionConfig& config) {
   if (_started) return;
   _started = true;
   _config = config;
-  LogInfoF(
-      "ATTRIBUTION: started ({} environment)",
-      config.Environment() == AttributionEnvironment::Production ? "production" : "sandbox");
+  LogInfoF("ATTRIBUTION: started ({} environment)",
+           config.Environment() == AttributionEnvironment::Production ? "production" : "sandbox");
 }
 
 }  // namespace game::sdk
