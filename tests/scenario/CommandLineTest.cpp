@@ -82,7 +82,7 @@ TEST(ValidateContent, ABrokenCopyFailsNamingFileAndField) {
        [&](const fs::path& content) {
          fs::rename(content / levels / Level(last), content / levels / Level(last + 1));
        },
-       levels + Level(last) + ": (file): "},
+       "Game/Levels: (files): level " + std::to_string(last) + " is missing: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

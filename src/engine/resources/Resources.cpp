@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "engine/content/Schema.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -42,7 +42,7 @@ bool Resources::Exists(std::string_view rel) const {
   return p && fs::is_regular_file(*p, ec);
 }
 
-bool Resources::ReadFile(std::string_view rel, std::string& out) const {
+bool Resources::ReadFile(std::string_view rel, std::string& out, size_t maxBytes) const {
   out.clear();
   std::string error;
   auto p = Resolve(rel, &error);
@@ -50,14 +50,34 @@ bool Resources::ReadFile(std::string_view rel, std::string& out) const {
     LogError(error);
     return false;
   }
+  // Only regular files, and only up to the limit: a pipe or a device never ends.
+  std::error_code ec;
+  auto status = fs::status(*p, ec);
+  if (ec || !fs::is_regular_file(status)) {
+    if (!ec && fs::exists(status))
+      LogErrorF("RESOURCES: can't read '{}': not a regular file", rel);
+    else
+      LogErrorF("RESOURCES: can't read '{}' (looked in {})", rel, _root);
+    return false;
+  }
+  uintmax_t size = fs::file_size(*p, ec);
+  if (ec || size > maxBytes) {
+    LogErrorF("RESOURCES: can't read '{}': {} bytes, more than the {} allowed", rel,
+              ec ? 0 : size, maxBytes);
+    return false;
+  }
   std::ifstream in(*p, std::ios::binary);
   if (!in) {
     LogErrorF("RESOURCES: can't read '{}' (looked in {})", rel, _root);
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
+  out.resize(static_cast<size_t>(size));
+  in.read(out.data(), static_cast<std::streamsize>(size));
+  if (in.gcount() != static_cast<std::streamsize>(size)) {
+    LogErrorF("RESOURCES: can't read '{}': it changed while it was read", rel);
+    out.clear();
+    return false;
+  }
   return true;
 }
 
@@ -124,16 +144,9 @@ bool Resources::LoadJson(std::string_view rel, nlohmann::json& out, std::string*
     if (error) *error = "RESOURCES: " + std::string(rel) + ": can't read the file";
     return false;
   }
-  try {
-    out = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    // e.what() reads "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
-    std::string what = e.what();
-    size_t bracket = what.find("] ");
-    if (what.rfind("[json.exception", 0) == 0 && bracket != std::string::npos)
-      what = what.substr(bracket + 2);
-    return fail(what);
-  }
+  std::vector<ContentProblem> problems;
+  SchemaReader reader(std::string(rel), problems);
+  if (!reader.Parse(text, out)) return fail(problems.front().message);
   return true;
 }
 
