@@ -1,5 +1,7 @@
 #include "engine/resources/Resources.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -42,41 +44,37 @@ bool Resources::Exists(std::string_view rel) const {
   return p && fs::is_regular_file(*p, ec);
 }
 
-bool Resources::ReadFile(std::string_view rel, std::string& out, size_t maxBytes) const {
+bool Resources::ReadFile(std::string_view rel, std::string& out, size_t maxBytes,
+                         std::string* error) const {
   out.clear();
-  std::string error;
-  auto p = Resolve(rel, &error);
+  auto fail = [&](const std::string& why) {
+    LogErrorF("RESOURCES: can't read '{}': {}", rel, why);
+    if (error) *error = why;
+    return false;
+  };
+  std::string refused;
+  auto p = Resolve(rel, &refused);
   if (!p) {
-    LogError(error);
+    LogError(refused);
+    if (error) *error = refused;
     return false;
   }
   // Only regular files, and only up to the limit: a pipe or a device never ends.
   std::error_code ec;
   auto status = fs::status(*p, ec);
-  if (ec || !fs::is_regular_file(status)) {
-    if (!ec && fs::exists(status))
-      LogErrorF("RESOURCES: can't read '{}': not a regular file", rel);
-    else
-      LogErrorF("RESOURCES: can't read '{}' (looked in {})", rel, _root);
-    return false;
-  }
+  if (ec || !fs::exists(status)) return fail("there is no such file in " + _root);
+  if (!fs::is_regular_file(status)) return fail("it is not a regular file");
   uintmax_t size = fs::file_size(*p, ec);
-  if (ec || size > maxBytes) {
-    LogErrorF("RESOURCES: can't read '{}': {} bytes, more than the {} allowed", rel,
-              ec ? 0 : size, maxBytes);
-    return false;
-  }
+  if (ec) return fail("its size can't be read");
+  if (size > maxBytes)
+    return fail(fmt::format("it is {} bytes, more than the {} allowed", size, maxBytes));
   std::ifstream in(*p, std::ios::binary);
-  if (!in) {
-    LogErrorF("RESOURCES: can't read '{}' (looked in {})", rel, _root);
-    return false;
-  }
+  if (!in) return fail("it can't be opened");
   out.resize(static_cast<size_t>(size));
   in.read(out.data(), static_cast<std::streamsize>(size));
   if (in.gcount() != static_cast<std::streamsize>(size)) {
-    LogErrorF("RESOURCES: can't read '{}': it changed while it was read", rel);
     out.clear();
-    return false;
+    return fail("it changed while it was read");
   }
   return true;
 }

@@ -27,11 +27,11 @@ class Resources : public AppSystem {
   std::optional<std::string> Resolve(std::string_view relative, std::string* error = nullptr) const;
   bool Exists(std::string_view relative) const;
 
-  // Whole file contents; false (logged) when refused, unreadable, not a regular file (a pipe,
-  // a device) or bigger than `maxBytes`.
+  // Whole file contents; false (logged, and the reason in `error` when given) when refused,
+  // unreadable, not a regular file (a pipe, a device) or bigger than `maxBytes`.
   static constexpr size_t kMaxReadBytes = size_t{64} << 20;
-  bool ReadFile(std::string_view relative, std::string& out,
-                size_t maxBytes = kMaxReadBytes) const;
+  bool ReadFile(std::string_view relative, std::string& out, size_t maxBytes = kMaxReadBytes,
+                std::string* error = nullptr) const;
 
   // Files under `folder` (relative paths, e.g. "Game/Levels/Level_1.json") whose names end with
   // `extension` ("" = any), sorted by file name, then by path. `recursive` includes sub-folders.

@@ -16,8 +16,8 @@ const std::string& LevelLoader::CheckSvgArt(const std::string& path) {
   eng::ArtInfo info;
   if (!_resources.Exists(path))
     result = "names " + path + ", which does not exist";
-  else if (!_resources.ReadFile(path, bytes, eng::kMaxArtFileBytes))
-    result = "names " + path + ", which can't be read";
+  else if (!_resources.ReadFile(path, bytes, eng::kMaxArtFileBytes, &why))
+    result = "names " + path + ", which can't be read: " + why;
   else if (!eng::CheckArt(bytes, path, 0, 0, info, why))
     result = "names " + path + ", which the game refuses: it " + why;
   else if (info.format != eng::ArtFormat::Svg)
@@ -28,18 +28,17 @@ const std::string& LevelLoader::CheckSvgArt(const std::string& path) {
 const LevelLoader::Shared<PainterRig>& LevelLoader::Rig() {
   if (_rig) return *_rig;
   _rig.emplace();
-  std::string text;
-  if (!_resources.ReadFile(kPainterRigFile, text, eng::kMaxContentJsonBytes)) {
-    _rig->problems.push_back(
-        {kPainterRigFile, "(file)", "can't be read (missing, not a file, or too big)"});
+  std::string text, why;
+  if (!_resources.ReadFile(kPainterRigFile, text, eng::kMaxContentJsonBytes, &why)) {
+    _rig->problems.push_back({kPainterRigFile, "(file)", "can't be read: " + why});
     return *_rig;
   }
   auto result = ReadPainterRig(text, kPainterRigFile);
   _rig->problems = std::move(result.problems);
   if (result.value) {
     for (const auto& [field, file] : result.value->Files())
-      if (const std::string& why = CheckSvgArt(file); !why.empty())
-        _rig->problems.push_back({kPainterRigFile, field, why});
+      if (const std::string& art = CheckSvgArt(file); !art.empty())
+        _rig->problems.push_back({kPainterRigFile, field, art});
     if (_rig->problems.empty())
       _rig->value = std::make_shared<const PainterRig>(std::move(*result.value));
   }
@@ -49,10 +48,9 @@ const LevelLoader::Shared<PainterRig>& LevelLoader::Rig() {
 const LevelLoader::Shared<eng::AnimatorGraph>& LevelLoader::Graph(const std::string& path) {
   if (auto it = _graphs.find(path); it != _graphs.end()) return it->second;
   Shared<eng::AnimatorGraph>& entry = _graphs[path];
-  std::string text;
-  if (!_resources.Exists(path) ||
-      !_resources.ReadFile(path, text, eng::kMaxContentJsonBytes)) {
-    entry.problems.push_back({path, "(file)", "can't be read (missing, not a file, or too big)"});
+  std::string text, why;
+  if (!_resources.ReadFile(path, text, eng::kMaxContentJsonBytes, &why)) {
+    entry.problems.push_back({path, "(file)", "can't be read: " + why});
     return entry;
   }
   auto result = eng::AnimatorGraph::Read(text, path);
@@ -107,9 +105,9 @@ void LevelLoader::CheckCharacter(LevelDefinition& def, std::vector<ContentProble
 bool LevelLoader::Load(const std::string& file, LevelDefinition& out,
                        std::vector<ContentProblem>& problems) {
   size_t before = problems.size();
-  std::string text;
-  if (!_resources.ReadFile(file, text, eng::kMaxContentJsonBytes)) {
-    problems.push_back({file, "(file)", "can't be read (missing, not a file, or too big)"});
+  std::string text, why;
+  if (!_resources.ReadFile(file, text, eng::kMaxContentJsonBytes, &why)) {
+    problems.push_back({file, "(file)", "can't be read: " + why});
     return false;
   }
   auto result = ReadLevelFile(text, file);
@@ -119,8 +117,8 @@ bool LevelLoader::Load(const std::string& file, LevelDefinition& out,
   }
   out = std::move(*result.value);
   for (const auto& [field, path] : out.ArtFiles())
-    if (const std::string& why = CheckSvgArt(path); !why.empty())
-      problems.push_back({file, field, why});
+    if (const std::string& art = CheckSvgArt(path); !art.empty())
+      problems.push_back({file, field, art});
   CheckCharacter(out, problems);
   return problems.size() == before;
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -126,6 +127,12 @@ TEST_F(LevelLoaderTest, WhatALevelNamesIsCheckedTheWayTheGameUsesIt) {
          t.Write("art/character/rig.json", rig.dump());
        },
        "art/character/rig.json: head.neck[0]: must be a number, found a string"},
+      {"rig.json is a pipe",  // would block the read for ever
+       [](LevelLoaderTest& t) {
+         fs::remove(t.root / "art/character/rig.json");
+         ASSERT_EQ(::mkfifo((t.root / "art/character/rig.json").c_str(), 0600), 0);
+       },
+       "art/character/rig.json: (file): can't be read: it is not a regular file"},
       {"rig.json naming a part that is missing",
        [](LevelLoaderTest& t) { fs::remove(t.root / "art/character/arm.svg"); },
        "art/character/rig.json: arm.file: names art/character/arm.svg, which does not exist"},
