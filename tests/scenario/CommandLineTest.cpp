@@ -96,8 +96,9 @@ TEST(ValidateContent, ABrokenCopyFailsNamingFileAndField) {
        levels + "Level_2147483647.json: (file name): level indexes run from 0 to 9999"},
       {"rig.json with a word for a number",  // passed the check, then crashed the game
        [&](const fs::path& content) {
-         EditJson(content / "art/character/rig.json",
-                  [](auto& d) { d["head"]["neck"] = {"a", 34}; });
+         EditJson(content / "art/character/rig.json", [](auto& d) {
+           d["head"]["neck"] = {"a", 34};
+         });
        },
        "art/character/rig.json: head.neck[0]: must be a number"},
       {"rig.json with a zero width",
@@ -113,8 +114,9 @@ TEST(ValidateContent, ABrokenCopyFailsNamingFileAndField) {
        "(play field): art: names art/env/background.svg, which does not exist"},
       {"four thresholds",
        [&](const fs::path& content) {
-         EditJson(content / levels / "Level_3.json",
-                  [](auto& d) { d["thresholds"] = {10, 20, 30, 40}; });
+         EditJson(content / levels / "Level_3.json", [](auto& d) {
+           d["thresholds"] = {10, 20, 30, 40};
+         });
        },
        levels + "Level_3.json: thresholds: "},
       {"a threshold of 2^32",
@@ -172,8 +174,9 @@ TEST(ValidateContent, ABrokenCopyFailsNamingFileAndField) {
                 "it is 30000 × 30000 pixels"},
       {"dashes that never finish",
        [&](const fs::path& content) {
-         WriteFile(content / "art/env/sights.svg",
-                   R"(<svg xmlns="http://www.w3.org/2000/svg" width="96" height="96" viewBox="0 0 96 96"><path d="M0 0L96 96" stroke="#000" stroke-dasharray="0.000001 0.000001"/></svg>)");
+         WriteFile(
+             content / "art/env/sights.svg",
+             R"(<svg xmlns="http://www.w3.org/2000/svg" width="96" height="96" viewBox="0 0 96 96"><path d="M0 0L96 96" stroke="#000" stroke-dasharray="0.000001 0.000001"/></svg>)");
        },
        "(play field): art: names art/env/sights.svg, which the game refuses: it has a "
        "stroke-dasharray"},

@@ -1,7 +1,5 @@
 #include "engine/anim/AnimatorGraph.h"
 
-#include "engine/content/Schema.h"
-
 #include <fmt/format.h>
 
 #include <cmath>
@@ -9,6 +7,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
+
+#include "engine/content/Schema.h"
 
 namespace eng {
 
@@ -78,7 +78,8 @@ class Reader {
       return true;
     }
     if (!j.is_object())
-      return Fail(path, fmt::format("expected a number or an object, found {}", SchemaReader::Kind(j)));
+      return Fail(path,
+                  fmt::format("expected a number or an object, found {}", SchemaReader::Kind(j)));
     if (!OnlyKeys(j, path, {"base", "amplitude", "frequency", "phase", "wave"})) return false;
     if (!Number(j, path, "base", out.Base) || !Number(j, path, "amplitude", out.Amplitude) ||
         !Number(j, path, "frequency", out.Frequency) || !Number(j, path, "phase", out.Phase))

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Schema.h"
-
 #include "engine/core/Node.h"
 
 namespace eng {

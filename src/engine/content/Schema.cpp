@@ -80,8 +80,8 @@ bool SchemaReader::Parse(std::string_view text, json& out) {
     return Problem("(file)", fmt::format("is {} bytes; content files are at most {} bytes",
                                          text.size(), kMaxContentJsonBytes));
   if (JsonNestingDepth(text) > kMaxContentJsonDepth)
-    return Problem("(file)", fmt::format("nests lists and objects more than {} deep",
-                                         kMaxContentJsonDepth));
+    return Problem("(file)",
+                   fmt::format("nests lists and objects more than {} deep", kMaxContentJsonDepth));
   try {
     out = json::parse(text);
   } catch (const json::exception& e) {
@@ -146,7 +146,8 @@ bool SchemaReader::Text(const json& v, std::string_view path, std::string& out, 
 }
 
 bool SchemaReader::Boolean(const json& v, std::string_view path, bool& out) {
-  if (!v.is_boolean()) return Problem(path, fmt::format("must be true or false, found {}", Kind(v)));
+  if (!v.is_boolean())
+    return Problem(path, fmt::format("must be true or false, found {}", Kind(v)));
   out = v.get<bool>();
   return true;
 }
@@ -167,8 +168,8 @@ bool SchemaReader::Integer(const json& v, std::string_view path, int& out, int64
   min = std::max<int64_t>(min, std::numeric_limits<int>::min());
   max = std::min<int64_t>(max, std::numeric_limits<int>::max());
   auto range = [&] {
-    return Problem(path,
-                   fmt::format("must be a whole number from {} to {}, found {}", min, max, v.dump()));
+    return Problem(
+        path, fmt::format("must be a whole number from {} to {}, found {}", min, max, v.dump()));
   };
   if (!v.is_number_integer())
     return Problem(path, fmt::format("must be a whole number, found {}",
@@ -219,8 +220,8 @@ bool SchemaReader::Number(const json& obj, std::string_view key, std::string_vie
   return Number(*v, FieldPath(parent, key), out, min, max);
 }
 
-bool SchemaReader::Integer(const json& obj, std::string_view key, std::string_view parent,
-                           int& out, int64_t min, int64_t max, Need need) {
+bool SchemaReader::Integer(const json& obj, std::string_view key, std::string_view parent, int& out,
+                           int64_t min, int64_t max, Need need) {
   const json* v = Member(obj, key, parent, need);
   if (!v) return need == Need::Optional;
   return Integer(*v, FieldPath(parent, key), out, min, max);

@@ -106,8 +106,8 @@ class SchemaReader {
               double min, double max, Need need);
   bool Integer(const nlohmann::json& obj, std::string_view key, std::string_view parent, int& out,
                int64_t min, int64_t max, Need need);
-  bool Point(const nlohmann::json& obj, std::string_view key, std::string_view parent,
-             Vector2& out, double min, double max, Need need);
+  bool Point(const nlohmann::json& obj, std::string_view key, std::string_view parent, Vector2& out,
+             double min, double max, Need need);
 
   // "a number", "a string", ... for messages.
   static const char* Kind(const nlohmann::json& v);

@@ -20,8 +20,7 @@ uint32_t Be32(std::string_view b, size_t at) {
   return Be16(b, at) << 16 | Be16(b, at + 2);
 }
 uint32_t Le16(std::string_view b, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1]) << 8 |
-                               static_cast<uint8_t>(b[at]));
+  return static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1]) << 8 | static_cast<uint8_t>(b[at]));
 }
 int64_t Le32s(std::string_view b, size_t at) {
   return static_cast<int32_t>(Le16(b, at + 2) << 16 | Le16(b, at));
@@ -46,8 +45,8 @@ bool JpegSize(std::string_view b, int64_t& w, int64_t& h) {
       continue;
     }
     size_t length = Be16(b, i + 2);
-    bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-               marker != 0xCC;
+    bool sof =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (sof) {
       if (i + 9 > b.size()) return false;
       h = Be16(b, i + 5);

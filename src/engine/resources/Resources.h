@@ -39,8 +39,8 @@ class Resources : public AppSystem {
                                      bool recursive = false) const;
 
   // Parses a JSON file through the content schema layer (Schema.h: size and nesting limits,
-  // every JSON failure caught). On failure returns false, logs and sets `error` (when given) to a message
-  // naming the file and what is wrong, e.g.
+  // every JSON failure caught). On failure returns false, logs and sets `error` (when given) to a
+  // message naming the file and what is wrong, e.g.
   //   "RESOURCES: Game/Levels/Level_3.json: parse error at line 4, column 9: ..."
   bool LoadJson(std::string_view relative, nlohmann::json& out, std::string* error = nullptr) const;
 

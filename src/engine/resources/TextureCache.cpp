@@ -1,10 +1,10 @@
 #include "engine/resources/TextureCache.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "engine/render/Svg.h"

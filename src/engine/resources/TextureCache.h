@@ -18,8 +18,8 @@
 //   node.AddComponent<eng::SpriteRenderer>(apple);                      // shows 2 units wide
 
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>

@@ -80,7 +80,8 @@ class Checker {
     }
     if (WinBackgroundColors().size() < 2)
       Problem("(play field)", "win colours", "at least two win background colours are needed");
-    for (std::string_view art : ArtFiles::PlayField) CheckArt("(play field)", "art", std::string(art));
+    for (std::string_view art : ArtFiles::PlayField)
+      CheckArt("(play field)", "art", std::string(art));
     for (auto& [index, file] : byIndex) CheckLevel(file);
   }
 

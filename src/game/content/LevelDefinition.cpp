@@ -31,8 +31,8 @@ bool EndsWith(std::string_view s, std::string_view end) {
 
 // A name used inside a content path: no folders, nothing that could leave the art folder.
 bool PlainName(SchemaReader& r, const std::string& path, const std::string& name) {
-  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-      name == "." || name == "..")
+  if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." ||
+      name == "..")
     return r.Problem(path, "must be a plain name without folders, got '" + name + "'");
   return true;
 }
@@ -113,16 +113,18 @@ bool ParseLevelDefinition(const json& doc, const std::string& file, LevelDefinit
   out = LevelDefinition{};
   out.file = file;
   out.assetName = std::filesystem::path(file).stem().string();
-  if (!r.Object(doc, "", {"title", "art", "stages", "endPicture", "thresholds", "brushRadius",
-                          "character", "tutorial"}) &&
+  if (!r.Object(doc, "",
+                {"title", "art", "stages", "endPicture", "thresholds", "brushRadius", "character",
+                 "tutorial"}) &&
       !doc.is_object())
     return false;
   r.Text(doc, "title", "", out.title, Need::Required);
   r.Text(doc, "art", "", out.art, Need::Required);
   if (r.Text(doc, "endPicture", "", out.endPicture, Need::Required) &&
       PlainName(r, "endPicture", out.endPicture) && !EndsWith(out.endPicture, ".svg"))
-    r.Problem("endPicture", "must be an SVG file (the end picture is drawn from vector art), got '" +
-                                out.endPicture + "'");
+    r.Problem("endPicture",
+              "must be an SVG file (the end picture is drawn from vector art), got '" +
+                  out.endPicture + "'");
 
   if (const json* stages = r.Member(doc, "stages", "", Need::Required)) {
     if (r.Array(*stages, "stages", 1, kMaxStages)) {

@@ -40,9 +40,9 @@ namespace game {
 using ContentProblem = eng::ContentProblem;
 
 // Limits on what a level file may ask for; each keeps memory and time bounded.
-inline constexpr int kMaxLevelIndex = 9999;   // Level_0 .. Level_9999
-inline constexpr int kMaxStages = 16;          // each stage holds two canvases
-inline constexpr int kMaxThreshold = 1000000;  // bad points
+inline constexpr int kMaxLevelIndex = 9999;     // Level_0 .. Level_9999
+inline constexpr int kMaxStages = 16;           // each stage holds two canvases
+inline constexpr int kMaxThreshold = 1000000;   // bad points
 inline constexpr size_t kMaxPathPoints = 4096;  // sweep and tutorial points
 
 struct StageDefinition {

@@ -55,7 +55,8 @@ const LevelLoader::Shared<eng::AnimatorGraph>& LevelLoader::Graph(const std::str
   }
   auto result = eng::AnimatorGraph::Read(text, path);
   entry.problems = std::move(result.problems);
-  if (result.value) entry.value = std::make_shared<const eng::AnimatorGraph>(std::move(*result.value));
+  if (result.value)
+    entry.value = std::make_shared<const eng::AnimatorGraph>(std::move(*result.value));
   return entry;
 }
 
@@ -68,7 +69,8 @@ void LevelLoader::CheckCharacter(LevelDefinition& def, std::vector<ContentProble
   const auto& graph = Graph(path);
   if (!graph.value) {
     for (const ContentProblem& p : graph.problems)
-      problems.push_back({def.file, "character.animator", p.file + ": " + p.field + ": " + p.message});
+      problems.push_back(
+          {def.file, "character.animator", p.file + ": " + p.field + ": " + p.message});
     return;
   }
   def.character.graph = graph.value;
@@ -79,13 +81,12 @@ void LevelLoader::CheckCharacter(LevelDefinition& def, std::vector<ContentProble
   };
   for (const char* b : {"isGood", "isBad"})
     if (!has(b, eng::ParameterType::Bool))
-      problems.push_back(
-          {def.file, "character.animator", path + " has no bool parameter " + b});
+      problems.push_back({def.file, "character.animator", path + " has no bool parameter " + b});
   auto triggers = [&](const std::vector<std::string>& names, const char* field) {
     for (size_t i = 0; i < names.size(); ++i)
       if (!has(names[i], eng::ParameterType::Trigger))
-        problems.push_back({def.file, eng::ItemPath(field, i),
-                            "the animator has no trigger named " + names[i]});
+        problems.push_back(
+            {def.file, eng::ItemPath(field, i), "the animator has no trigger named " + names[i]});
   };
   triggers(def.character.winTriggers, "character.winTriggers");
   triggers(def.character.loseTriggers, "character.loseTriggers");

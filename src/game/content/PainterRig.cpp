@@ -38,7 +38,8 @@ class RigReader {
     if (!_r.Text(obj, key, part, name, need) || name.empty()) return;
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
         name == "." || name == "..") {
-      _r.Problem(FieldPath(part, key), "must be a file name in " + _folder + ", got '" + name + "'");
+      _r.Problem(FieldPath(part, key),
+                 "must be a file name in " + _folder + ", got '" + name + "'");
       return;
     }
     out = _folder + name;
@@ -56,8 +57,8 @@ class RigReader {
     if (!_r.Point(obj, key, part, p, 0, kMaxPainterPartPixels, need)) return;
     if (!obj.contains(key)) return;
     if ((box.x > 0 && p.x > box.x) || (box.y > 0 && p.y > box.y)) {
-      _r.Problem(FieldPath(part, key), fmt::format("must lie inside the {}'s {} × {} box", owner,
-                                                   box.x, box.y));
+      _r.Problem(FieldPath(part, key),
+                 fmt::format("must lie inside the {}'s {} × {} box", owner, box.x, box.y));
       return;
     }
     out = p;
@@ -114,8 +115,7 @@ class RigReader {
         if (!_r.Text((*order)[i], path, part)) continue;
         if (part != "body" && part != "head" && part != "arm" && part != "brush")
           _r.Problem(path, "must be one of body, head, arm, brush, got '" + part + "'");
-        else if (std::find(rig.drawOrder.begin(), rig.drawOrder.end(), part) !=
-                 rig.drawOrder.end())
+        else if (std::find(rig.drawOrder.begin(), rig.drawOrder.end(), part) != rig.drawOrder.end())
           _r.Problem(path, "names " + part + " a second time");
         else
           rig.drawOrder.push_back(part);

@@ -32,9 +32,9 @@ inline constexpr const char* kPainterRigFile = "art/character/rig.json";
 inline constexpr float kMaxPainterPartPixels = 1024;  // a side of one part's art
 
 struct PainterPart {
-  std::string file;     // content-relative
-  eng::Vector2 size;    // art pixels
-  eng::Vector2 pivot;   // art pixels inside the part (the body has none: its centre)
+  std::string file;    // content-relative
+  eng::Vector2 size;   // art pixels
+  eng::Vector2 pivot;  // art pixels inside the part (the body has none: its centre)
   eng::Vector2 Pivot01() const { return {pivot.x / size.x, 1.0f - pivot.y / size.y}; }
 };
 

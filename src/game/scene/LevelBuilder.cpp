@@ -180,7 +180,8 @@ TutorialHand* BuildTutorial(eng::App& app, eng::Node& parent, const LevelDefinit
   eng::Node& hand = node.CreateChild("Hand");
   // The fingertip is the sprite's pivot; the hand traces where the finger goes, 200 screen pixels
   // below the paint.
-  AddSprite(hand, LoadSprite(app, std::string(ArtFiles::TutorialHand), {0.1f, 0.125f}, {0.5f, 0.98f}),
+  AddSprite(hand,
+            LoadSprite(app, std::string(ArtFiles::TutorialHand), {0.1f, 0.125f}, {0.5f, 0.98f}),
             SortingOrder::Tutorial, layer);
   eng::Node& path = node.CreateChild("Path");
   eng::TextureCache* cache = Cache(app);

@@ -44,8 +44,8 @@ eng::Sprite Svg(eng::App& app, std::string_view path, eng::Vector2 size) {
   return cache ? cache->SvgSprite(path, size) : eng::Sprite{};
 }
 
-eng::SpriteRenderer& SpriteNode(eng::App& app, eng::Node& node, std::string_view path, eng::Vector2 size,
-                                int order) {
+eng::SpriteRenderer& SpriteNode(eng::App& app, eng::Node& node, std::string_view path,
+                                eng::Vector2 size, int order) {
   auto& sr = node.AddComponent<eng::SpriteRenderer>(Svg(app, path, size));
   sr.SetSortingOrder(order);
   return sr;

@@ -88,8 +88,7 @@ TEST(ContentSchema, TypedReadsRefuseWhatDoesNotFit) {
     EXPECT_EQ(i, -5) << "a failed read leaves the value alone";
     EXPECT_EQ(f, -5.0f);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].ToString(),
-              std::string("f.json: level.") + row.key + ": " + row.message);
+    EXPECT_EQ(problems[0].ToString(), std::string("f.json: level.") + row.key + ": " + row.message);
   }
   std::vector<ContentProblem> problems;
   SchemaReader r("f.json", problems);

@@ -91,32 +91,31 @@ TEST(ArtCheck, PicturesOverTheLimitsAreRefusedBeforeDecoding) {
       {"GIF of 60000 wide", std::string("GIF89a\x60\xea\x10\x00", 10), "a.gif", 0, 0,
        "is 60000 × 16 pixels"},
       {"not a picture", "hello", "a.tga", 0, 0, "is not a picture the game reads"},
-      {"over the file size limit", PngHeader(8, 8) + std::string(kMaxArtFileBytes, '\0'),
-       "a.png", 0, 0, "is 8388637 bytes; art files are at most 8388608 bytes"},
+      {"over the file size limit", PngHeader(8, 8) + std::string(kMaxArtFileBytes, '\0'), "a.png",
+       0, 0, "is 8388637 bytes; art files are at most 8388608 bytes"},
       {"plain SVG", Svg("<rect width=\"4\" height=\"4\"/>"), "a.svg", 0, 0, ""},
       {"SVG asked far too big", Svg("<rect width=\"4\" height=\"4\"/>"), "a.svg", 9000, 0,
        "would be drawn at 9000 × 9000 pixels"},
       {"SVG document far too big", Svg("<rect/>", 20000), "a.svg", 0, 0,
        "would be drawn at 20000 × 20000 pixels"},
-      {"SVG without a size", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>", "a.svg",
-       0, 0, "is not an SVG document with a usable width/height or viewBox"},
+      {"SVG without a size", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect/></svg>", "a.svg", 0,
+       0, "is not an SVG document with a usable width/height or viewBox"},
       {"the 233-byte dash that hangs the rasteriser",
        Svg("<path d=\"M0 0L64 64\" stroke=\"#000\" stroke-dasharray=\"0.000001 0.000001\"/>"),
        "a.svg", 0, 0, "has a stroke-dasharray with dashes or gaps under 0.1"},
       {"tiny dashes in a style",
-       Svg("<path d=\"M0 0L64 64\" style=\"stroke:#000;stroke-dasharray: 4, 0.01\"/>"), "a.svg",
-       0, 0, "has a stroke-dasharray with dashes or gaps under 0.1"},
+       Svg("<path d=\"M0 0L64 64\" style=\"stroke:#000;stroke-dasharray: 4, 0.01\"/>"), "a.svg", 0,
+       0, "has a stroke-dasharray with dashes or gaps under 0.1"},
       {"dashes in units the check can't measure",
        Svg("<path d=\"M0 0L64 64\" stroke-dasharray=\"1% 1%\"/>"), "a.svg", 0, 0,
        "has a stroke-dasharray that is not a list of plain numbers"},
-      {"ordinary dashes", Svg("<path d=\"M0 0L64 64\" stroke-dasharray=\"4 2px\"/>"), "a.svg", 0,
-       0, ""},
-      {"no dashes at all", Svg("<path d=\"M0 0L64 64\" stroke-dasharray=\"0 0\"/>"), "a.svg", 0,
-       0, ""},
+      {"ordinary dashes", Svg("<path d=\"M0 0L64 64\" stroke-dasharray=\"4 2px\"/>"), "a.svg", 0, 0,
+       ""},
+      {"no dashes at all", Svg("<path d=\"M0 0L64 64\" stroke-dasharray=\"0 0\"/>"), "a.svg", 0, 0,
+       ""},
       {"100,000 rectangles", Rects(100000), "a.svg", 0, 0, "has more than 5000 elements"},
       {"5,000 elements in all", Rects(4999), "a.svg", 0, 0, ""},
-      {"groups nested 100 deep",
-       Svg([] {
+      {"groups nested 100 deep", Svg([] {
          std::string s;
          for (int i = 0; i < 100; ++i) s += "<g>";
          for (int i = 0; i < 100; ++i) s += "</g>";
@@ -142,8 +141,8 @@ TEST(ArtCheck, TheCacheRefusesOnceAndDrawsNothing) {
   auto world = test::RenderTestWorld::Make(test::RenderPath::Software, 108, 192);
   ASSERT_TRUE(world) << test::RenderTestWorld::SkipReason();
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / ("brushline-artcheck-" +
-                                                     std::to_string(::getpid()));
+  const fs::path root =
+      fs::temp_directory_path() / ("brushline-artcheck-" + std::to_string(::getpid()));
   fs::create_directories(root);
   std::ofstream(root / "huge.bmp", std::ios::binary) << BmpHeader(30000, 30000);
   std::ofstream(root / "dash.svg")

@@ -54,15 +54,15 @@ TEST(LevelDefinition, EachBrokenFieldIsNamed) {
       {"/character/loseTriggers/0", "", "character.loseTriggers[0]"},
       {"/title", 7, "title"},
       {"/tutorial", "here", "tutorial"},
-      {"/thresholds", {10, 20, 30, 40}, "thresholds"},                // four thresholds
-      {"/thresholds/2", 4294967296LL, "thresholds[2]"},               // 2^32 wrapped to 0 once
+      {"/thresholds", {10, 20, 30, 40}, "thresholds"},   // four thresholds
+      {"/thresholds/2", 4294967296LL, "thresholds[2]"},  // 2^32 wrapped to 0 once
       {"/thresholds/1", 20.5, "thresholds[1]"},
-      {"/stages/0/sweep/0/0", 3e38, "stages[0].sweep[0][0]"},          // autoplay's sweep points
+      {"/stages/0/sweep/0/0", 3e38, "stages[0].sweep[0][0]"},  // autoplay's sweep points
       {"/stages/0/sweep/0/1", -1, "stages[0].sweep[0][1]"},
       {"/stages/0/name", "../x", "stages[0].name"},
-      {"/stages/0/extra", 1, "stages[0].extra"},                     // unknown keys are mistakes
+      {"/stages/0/extra", 1, "stages[0].extra"},  // unknown keys are mistakes
       {"/tutorial/0", {600, 2}, "tutorial[0][0]"},
-      {"/endPicture", "end.png", "endPicture"},                      // the game draws SVG only
+      {"/endPicture", "end.png", "endPicture"},  // the game draws SVG only
       {"/endPicture", "end.bmp", "endPicture"},
       {"/brushRadius", "big", "brushRadius"},
       {"/character/rig/maxAngle", 500, "character.rig.maxAngle"},
@@ -113,7 +113,8 @@ TEST(LevelDefinition, AnyBrokenTextIsANamedProblem) {
        R"({"maxAngle": )" + std::string(150000, '[') + std::string(150000, ']') + "}",
        "Game/Levels/Level_2.json: (file): nests lists and objects more than 64 deep"},
       {"a list", "[1, 2]", "Game/Levels/Level_2.json: (document): must be an object, found a list"},
-      {"cut short", good.substr(0, good.size() / 2), "Game/Levels/Level_2.json: (file): is not valid"},
+      {"cut short", good.substr(0, good.size() / 2),
+       "Game/Levels/Level_2.json: (file): is not valid"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -100,9 +100,10 @@ TEST_F(LevelLoaderTest, WhatALevelNamesIsCheckedTheWayTheGameUsesIt) {
       {"as shipped", [](LevelLoaderTest&) {}, ""},
       {"a PNG end picture",
        [](LevelLoaderTest& t) {
-         t.Write("art/pear/end.svg", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x40\0\0\0\x40"
-                                                 "\x08\x06\0\0\0",
-                                                 29));
+         t.Write("art/pear/end.svg",
+                 std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x40\0\0\0\x40"
+                             "\x08\x06\0\0\0",
+                             29));
        },
        "Game/Levels/Level_0.json: endPicture: names art/pear/end.svg, which is not an SVG file"},
       {"a 30000² BMP header as stage art",
@@ -138,7 +139,8 @@ TEST_F(LevelLoaderTest, WhatALevelNamesIsCheckedTheWayTheGameUsesIt) {
        "art/character/rig.json: arm.file: names art/character/arm.svg, which does not exist"},
       {"an animator with a number that does not fit",
        [](LevelLoaderTest& t) {
-         t.Write("art/character/painter_animator.json", R"({"states": [{"name": "A", "loop": false, "duration": 1e400}]})");
+         t.Write("art/character/painter_animator.json",
+                 R"({"states": [{"name": "A", "loop": false, "duration": 1e400}]})");
        },
        "Game/Levels/Level_0.json: character.animator: art/character/painter_animator.json: "
        "(file): is not valid JSON"},
@@ -170,8 +172,8 @@ TEST_F(LevelLoaderTest, ThePainterIsBuiltFromTheFilesRigJsonNames) {
   std::ifstream in(root / "art/character/rig.json");
   nlohmann::json rig = nlohmann::json::parse(in);
   rig["body"]["file"] = "torso.svg";
-  rig["head"]["files"] = {{"neutral", "head_neutral.svg"}, {"happy", "head_happy.svg"},
-                          {"sad", "head_sad.svg"}};
+  rig["head"]["files"] = {
+      {"neutral", "head_neutral.svg"}, {"happy", "head_happy.svg"}, {"sad", "head_sad.svg"}};
   Write("art/character/rig.json", rig.dump());
   Level("Level_0.json", Good());
   game::LevelDefinition def;

@@ -38,7 +38,7 @@ TEST(PainterRig, EachBrokenFieldIsNamed) {
       {"/head/neck", {"a", 34}, "head.neck[0]: must be a number, found a string"},  // the crash
       {"/head/neck", {120}, "head.neck: must be an [x, y] pair of numbers"},
       {"/head/neck", {120, 400}, "head.neck: must lie inside the body's 240 × 300 box"},
-      {"/body/w", 0, "body.w: must be a number from 1 to 1024, found 0"},       // divided by zero
+      {"/body/w", 0, "body.w: must be a number from 1 to 1024, found 0"},        // divided by zero
       {"/arm/h", 11000, "arm.h: must be a number from 1 to 1024, found 11000"},  // 6.75 GB
       {"/brush/w", "wide", "brush.w: must be a number, found a string"},
       {"/head/pivot", nullptr, "head.pivot: is missing"},  // was a silent fallback number
@@ -72,7 +72,8 @@ TEST(PainterRig, EachBrokenFieldIsNamed) {
   }
   auto deep = game::ReadPainterRig("{\"head\": " + std::string(100000, '[') + "}", "rig.json");
   ASSERT_FALSE(deep.problems.empty());
-  EXPECT_EQ(deep.problems[0].ToString(), "rig.json: (file): nests lists and objects more than 64 deep");
+  EXPECT_EQ(deep.problems[0].ToString(),
+            "rig.json: (file): nests lists and objects more than 64 deep");
 }
 
 }  // namespace
