@@ -106,13 +106,13 @@ TEST(Level0, TheSameSweepScoresTheSameOnEveryScreenShape) {
     int screenW = 0, screenH = 0;
     eng::LogicalScreenSize(1080, 1920, shape.w, shape.h, screenW, screenH);
     TempDir dir;
-    ScriptWriter script = CarefulSweep(def, true, static_cast<float>(screenW),
-                                       static_cast<float>(screenH));
+    ScriptWriter script =
+        CarefulSweep(def, true, static_cast<float>(screenW), static_cast<float>(screenH));
     WriteFile(dir / "sweep.txt", script.Text());
-    RunResult run = RunBrushline(
-        "--headless --play-level 0 --window " + std::to_string(shape.w) + "x" +
-        std::to_string(shape.h) + " --input-script " + Quote(dir / "sweep.txt") + " --data-dir " +
-        Quote(dir / "data") + " --frames " + std::to_string(script.Frame() - 40));
+    RunResult run = RunBrushline("--headless --play-level 0 --window " + std::to_string(shape.w) +
+                                 "x" + std::to_string(shape.h) + " --input-script " +
+                                 Quote(dir / "sweep.txt") + " --data-dir " + Quote(dir / "data") +
+                                 " --frames " + std::to_string(script.Frame() - 40));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     ASSERT_TRUE(run.Has("screen " + std::to_string(screenW) + "x" + std::to_string(screenH)))
         << run.output;

@@ -28,7 +28,8 @@ void Span(float start, float size, float from, float to, int& first, int& last) 
 Rect BackdropRenderer::ArtRect() const {
   const Sprite& sprite = GetSprite();
   Vector3 scale = GetNode().LocalScale();
-  Vector2 size{sprite.WorldSize().x * std::fabs(scale.x), sprite.WorldSize().y * std::fabs(scale.y)};
+  Vector2 size{sprite.WorldSize().x * std::fabs(scale.x),
+               sprite.WorldSize().y * std::fabs(scale.y)};
   Vector3 p = GetNode().Position();
   return {p.x - sprite.Pivot().x * size.x, p.y - sprite.Pivot().y * size.y, size.x, size.y};
 }

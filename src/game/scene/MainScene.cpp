@@ -75,7 +75,8 @@ class ConfettiFitsView : public eng::Component {
       return;
     _view = view;
     float density = std::clamp(view.width / _baseWidth, 1.0f, 3.0f);
-    GetNode().SetPosition({view.x + view.width / 2, view.y + view.height / 2, GetNode().Position().z});
+    GetNode().SetPosition(
+        {view.x + view.width / 2, view.y + view.height / 2, GetNode().Position().z});
     eng::ParticleSettings& s = _confetti->Settings();
     s.emissionOffset.y = view.height / 2 + _aboveTop;
     s.emissionBox.x = view.width;
@@ -149,8 +150,8 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   eng::Node& bgNode = envNode.CreateChild("Background");
   bgNode.SetPosition({0, -0.25f, 0.5f});
   // The art continues in mirrored copies past its edges, so wide and tall screens see no bars.
-  auto& background = bgNode.AddComponent<eng::BackdropRenderer>(
-      Svg(app, "art/env/background.svg", {1.0f, 1.78f}));
+  auto& background =
+      bgNode.AddComponent<eng::BackdropRenderer>(Svg(app, "art/env/background.svg", {1.0f, 1.78f}));
   background.SetSortingOrder(SortingOrder::Background);
 
   eng::Node& lightsNode = envNode.CreateChild("Lights");

@@ -37,8 +37,8 @@ struct Shape {
   int windowW, windowH;
 };
 const Shape kShapes[] = {
-    {"9:16", 540, 960},    {"9:19.5", 540, 1170}, {"9:20", 540, 1200},
-    {"9:21", 540, 1260},   {"3:4", 768, 1024},    {"16:9", 1280, 720},
+    {"9:16", 540, 960},  {"9:19.5", 540, 1170}, {"9:20", 540, 1200},
+    {"9:21", 540, 1260}, {"3:4", 768, 1024},    {"16:9", 1280, 720},
 };
 
 // A screen rectangle in logical pixels, grown to hold points.
@@ -126,7 +126,8 @@ struct Field {
   }
   Box WorldRectOnScreen(eng::Rect r, float shiftDownPixels = 0) const {
     Box box;
-    for (eng::Vector3 c : {eng::Vector3{r.x, r.y, 0}, eng::Vector3{r.x + r.width, r.y + r.height, 0}})
+    for (eng::Vector3 c :
+         {eng::Vector3{r.x, r.y, 0}, eng::Vector3{r.x + r.width, r.y + r.height, 0}})
       box.Add(Main().WorldToScreenPoint(c) + eng::Vector3{0, shiftDownPixels, 0});
     return box;
   }
