@@ -133,6 +133,7 @@ void SdlRenderDevice::UpdateLogicalSize() {
   }
   LogicalScreenSize(_referenceW, _referenceH, w, h, _screenW, _screenH);
   SDL_RenderSetLogicalSize(_renderer, _screenW, _screenH);
+  _pixelScale = static_cast<float>(w) / static_cast<float>(_screenW);
   if (previous) SetOutput(previous);
 }
 
