@@ -12,6 +12,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/ui/UISystem.h"
 
 namespace eng {
 
@@ -74,6 +75,7 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   app.AddSystem<Haptics>(CreateHapticDevice(platform.IsHeadless()));
   PointerInput& input = app.AddSystem<PointerInput>();
   RenderSystem& render = app.AddSystem<RenderSystem>(platform.Device());
+  app.AddSystem<UISystem>(app);
 
   if (!options.fontPath.empty()) {
     render.SetDefaultFont(options.fontPath);

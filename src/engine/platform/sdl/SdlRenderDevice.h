@@ -52,6 +52,7 @@ class SdlRenderDevice final : public RenderDevice {
   bool IsSoftware() const override { return _software; }
   int ScreenWidth() const override { return _screenW; }
   int ScreenHeight() const override { return _screenH; }
+  float PixelScale() const override { return _pixelScale; }
 
   std::shared_ptr<Texture> CreateTexture(int width, int height, TextureKind kind,
                                          bool depth) override;
@@ -73,6 +74,8 @@ class SdlRenderDevice final : public RenderDevice {
   bool ReadPixels(Texture* target, IntRect rect, Image& out) override;
   bool SaveScreenshot(const std::string& path) override;
   bool SavePng(const Image& image, const std::string& path) override;
+  bool CaptureScreen(Image& out) override;
+  bool EncodePng(const Image& image, std::string& out) override;
   void Present() override;
 
   std::shared_ptr<Texture> RasterizeText(std::string_view text, const std::string& fontPath,
@@ -97,6 +100,7 @@ class SdlRenderDevice final : public RenderDevice {
   std::string _name;
   bool _software = false;
   int _logicalW;
+  float _pixelScale = 1;
   int _screenW = 0, _screenH = 0;
   Texture* _output = nullptr;
   std::unordered_set<SdlTexture*> _live;
