@@ -91,7 +91,8 @@ inline std::string WavBytes(const std::vector<float>& mono, int rate, int channe
   u32(s, dataBytes);
   for (float v : mono)
     for (int c = 0; c < channels; ++c)
-      u16(s, static_cast<uint16_t>(static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767))));
+      u16(s, static_cast<uint16_t>(
+                 static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767))));
   return s;
 }
 

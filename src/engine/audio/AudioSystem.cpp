@@ -42,8 +42,8 @@ AudioClipPtr AudioSystem::LoadClip(std::string_view path) {
     return nullptr;
   }
   ++_decodes;
-  auto clip = std::make_shared<const AudioClip>(std::string(path), _mixer.SampleRate(),
-                                                std::move(stereo));
+  auto clip =
+      std::make_shared<const AudioClip>(std::string(path), _mixer.SampleRate(), std::move(stereo));
   _clips.emplace(std::string(path), clip);
   return clip;
 }

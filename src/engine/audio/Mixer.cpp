@@ -184,7 +184,8 @@ bool Mixer::IsPlaying(VoiceHandle h) const {
 }
 
 void Mixer::SetVolume(VoiceHandle h, float volume) {
-  if (Voice* v = Live(h)) v->targetVolume = std::clamp(std::isnan(volume) ? 0.0f : volume, 0.0f, 1.0f);
+  if (Voice* v = Live(h))
+    v->targetVolume = std::clamp(std::isnan(volume) ? 0.0f : volume, 0.0f, 1.0f);
 }
 
 void Mixer::SetPitch(VoiceHandle h, float pitch) {
@@ -249,8 +250,7 @@ void Mixer::RenderBlock(float* out, size_t n) {
     float g0 = volStart * startTotal[group];
     float g1 = volEnd * endTotal[group];
     float dg = (g1 - g0) / nf;
-    const float rateRatio =
-        static_cast<float>(clip.SampleRate()) / static_cast<float>(_rate);
+    const float rateRatio = static_cast<float>(clip.SampleRate()) / static_cast<float>(_rate);
     float p0 = v.pitch * rateRatio;
     float p1 = MoveToward(v.pitch, v.targetPitch, 4.0f * _rampStep * nf) * rateRatio;
     float dp = (p1 - p0) / nf;

@@ -10,10 +10,10 @@
 // over kRampSeconds, so muting or unmuting never clicks.
 //
 // Voices. Play() takes a free voice (or, when all kMaxVoices are busy, the oldest voice that does
-// not loop) and returns its handle; a handle stays valid until that voice ends or is stopped, and then every
-// call with it is a harmless no-op (IsPlaying false). A looping voice wraps from its last frame
-// to its first with no gap. Volume and pitch changes glide like group gains. Stop() fades the
-// voice out over a few milliseconds (no click) but reports it stopped at once.
+// not loop) and returns its handle; a handle stays valid until that voice ends or is stopped, and
+// then every call with it is a harmless no-op (IsPlaying false). A looping voice wraps from its
+// last frame to its first with no gap. Volume and pitch changes glide like group gains. Stop()
+// fades the voice out over a few milliseconds (no click) but reports it stopped at once.
 //
 // Render() mixes on the calling thread and never allocates: voices and groups are fixed arrays
 // (AddGroup allocates, at set-up). Everything here runs on the main thread.
@@ -122,7 +122,9 @@ class Mixer {
 
   Voice* Live(VoiceHandle h);
   const Voice* Live(VoiceHandle h) const;
-  bool ValidGroup(MixerGroupId id) const { return id >= 0 && id < static_cast<int>(_groups.size()); }
+  bool ValidGroup(MixerGroupId id) const {
+    return id >= 0 && id < static_cast<int>(_groups.size());
+  }
   float CurrentGain(MixerGroupId id) const;
   void RenderBlock(float* out, size_t frames);
 

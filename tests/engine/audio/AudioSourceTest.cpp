@@ -1,9 +1,8 @@
 // Audio sources in a world: play, stop, restart, groups, lifecycle, and the world without sound.
 
-#include "engine/audio/AudioSource.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Node.h"
 #include "engine/haptics/Haptics.h"

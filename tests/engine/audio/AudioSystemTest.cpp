@@ -1,8 +1,6 @@
 // Clips from the content folder through the SDL backend (SDL's dummy driver in tests): decoding,
 // the cache and the housekeeping pass, refused and broken files, and running without a device.
 
-#include "engine/audio/AudioSystem.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include <fstream>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Node.h"
 #include "engine/platform/Platform.h"
 #include "engine/resources/Resources.h"

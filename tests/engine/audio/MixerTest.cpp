@@ -1,12 +1,11 @@
 // The mixer: group gains in dB, gliding changes, seamless loops, voice handles and stealing.
 
-#include "engine/audio/Mixer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
+#include "engine/audio/Mixer.h"
 #include "support/AudioCapture.h"
 
 namespace eng::test {
@@ -42,8 +41,8 @@ TEST_F(MixerTest, GroupGainIsItsOwnTimesTheMasters) {
     float master, group;
     float gain;
   } cases[] = {
-      {0, 0, 1.0f},       {0, -6.0206f, 0.5f},   {-6.0206f, -6.0206f, 0.25f},
-      {0, -80, 0.0f},     {-80, 0, 0.0f},        {0, -200, 0.0f},
+      {0, 0, 1.0f},    {0, -6.0206f, 0.5f}, {-6.0206f, -6.0206f, 0.25f},
+      {0, -80, 0.0f},  {-80, 0, 0.0f},      {0, -200, 0.0f},
       {0, 100, 10.0f},  // clamped to +20 dB
   };
   for (const Case& c : cases) {
@@ -61,7 +60,8 @@ TEST_F(MixerTest, GroupGainIsItsOwnTimesTheMasters) {
 TEST_F(MixerTest, UnknownNamesAreRefusedAndChangeNothing) {
   float value = 3;
   EXPECT_FALSE(mixer.SetFloat("volume_voices", -80));
-  EXPECT_TRUE(log.Contains("AUDIO: the mixer has no parameter named volume_voices", LogLevel::Error));
+  EXPECT_TRUE(
+      log.Contains("AUDIO: the mixer has no parameter named volume_voices", LogLevel::Error));
   EXPECT_FALSE(mixer.GetFloat("volume_voices", value));
   EXPECT_EQ(value, 3);
   EXPECT_EQ(mixer.AddGroup("Music"), -1) << "names are unique";
@@ -78,7 +78,8 @@ TEST_F(MixerTest, VolumeChangesGlideWithoutClicks) {
   std::vector<float> fade = Render(2 * static_cast<size_t>(Mixer::kRampSeconds * kRate));
   // From full to silence, never a jump of more than a few hundredths, and silent at the end.
   float maxStep = std::fabs(fade.front() - before.back());
-  for (size_t i = 1; i < fade.size(); ++i) maxStep = std::max(maxStep, std::fabs(fade[i] - fade[i - 1]));
+  for (size_t i = 1; i < fade.size(); ++i)
+    maxStep = std::max(maxStep, std::fabs(fade[i] - fade[i - 1]));
   EXPECT_LT(maxStep, 0.01f);
   EXPECT_GT(fade.front(), 0.45f) << "the change does not cut at once";
   EXPECT_EQ(fade.back(), 0.0f);

@@ -35,7 +35,8 @@ void* g_hookOwner = nullptr;
 
 class SdlAudioBackend final : public AudioBackend {
  public:
-  SdlAudioBackend(bool pacedByGame, Log& log) : _paced(pacedByGame), _log(log), _ring(2 * kRingFrames) {}
+  SdlAudioBackend(bool pacedByGame, Log& log)
+      : _paced(pacedByGame), _log(log), _ring(2 * kRingFrames) {}
 
   ~SdlAudioBackend() override {
     if (!_open) return;
@@ -113,15 +114,15 @@ class SdlAudioBackend final : public AudioBackend {
   void Drain(double maxSeconds) override {
     if (!_owner) return;
     std::unique_lock lock(_mutex);
-    _room.wait_for(lock, std::chrono::duration<double>(maxSeconds),
-                   [&] { return (_fill == 0 && (_waiting || !(_paced && _recording))) || _closing; });
+    _room.wait_for(lock, std::chrono::duration<double>(maxSeconds), [&] {
+      return (_fill == 0 && (_waiting || !(_paced && _recording))) || _closing;
+    });
     lock.unlock();
     // The device's own buffer still holds the last frames taken.
     SDL_Delay(static_cast<Uint32>(2 * kDeviceFrames * 1000 / std::max(1, _rate)));
   }
 
-  bool Decode(const std::string& bytes, std::vector<int16_t>& stereo,
-              std::string& error) override {
+  bool Decode(const std::string& bytes, std::vector<int16_t>& stereo, std::string& error) override {
     if (!_open) {
       error = "the audio output did not open";
       return false;
@@ -196,7 +197,8 @@ class SdlAudioBackend final : public AudioBackend {
       size_t n = std::min(frames - done, _fill);
       size_t first = std::min(n, kRingFrames - _read);
       std::memcpy(out + 2 * done, &_ring[2 * _read], first * 2 * sizeof(float));
-      if (n > first) std::memcpy(out + 2 * (done + first), &_ring[0], (n - first) * 2 * sizeof(float));
+      if (n > first)
+        std::memcpy(out + 2 * (done + first), &_ring[0], (n - first) * 2 * sizeof(float));
       _read = (_read + n) % kRingFrames;
       _fill -= n;
       done += n;
@@ -204,8 +206,8 @@ class SdlAudioBackend final : public AudioBackend {
       if (done == frames || !(_paced && _recording) || _closing) break;
       _waiting = true;
       _room.notify_all();
-      bool got = _data.wait_for(lock, std::chrono::seconds(1),
-                                [&] { return _fill > 0 || _closing; });
+      bool got =
+          _data.wait_for(lock, std::chrono::seconds(1), [&] { return _fill > 0 || _closing; });
       _waiting = false;
       if (!got) break;
     }
