@@ -60,8 +60,6 @@ class SdlPlatform final : public Platform {
   ~SdlPlatform() override {
     _device.reset();
     if (_window) SDL_DestroyWindow(_window);
-    if (_haptic) SDL_HapticClose(_haptic);
-    if (_hapticInit) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
     if (_videoJoined) {
       --Video().platforms;
       SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);  // the shared reference keeps it up
@@ -121,10 +119,10 @@ class SdlPlatform final : public Platform {
       error = std::string("RENDER: can't create a renderer: ") + SDL_GetError();
       return false;
     }
-    _device = std::make_unique<SdlRenderDevice>(_window, r, o.logicalWidth, _log);
+    _device = std::make_unique<SdlRenderDevice>(_window, r, o.logicalWidth, o.logicalHeight, _log);
     _log.InfoF("RENDER: {} renderer on the '{}' video driver, window {}x{}, screen {}x{}",
-               _device->Name(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", w,
-               h, _device->ScreenWidth(), _device->ScreenHeight());
+             _device->Name(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", w, h,
+             _device->ScreenWidth(), _device->ScreenHeight());
     return true;
   }
 
@@ -195,24 +193,6 @@ class SdlPlatform final : public Platform {
   }
   void SleepSeconds(double seconds) override {
     if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
-  }
-
-  void HapticLightImpact() override {
-    if (_headless) return;
-    if (!_hapticTried) {
-      _hapticTried = true;
-      if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0) {
-        _hapticInit = true;
-        if (SDL_NumHaptics() > 0) {
-          _haptic = SDL_HapticOpen(0);
-          if (_haptic && SDL_HapticRumbleInit(_haptic) != 0) {
-            SDL_HapticClose(_haptic);
-            _haptic = nullptr;
-          }
-        }
-      }
-    }
-    if (_haptic) SDL_HapticRumblePlay(_haptic, 0.35f, 25);
   }
 
   bool OpenUrl(std::string_view url) override {
@@ -299,9 +279,6 @@ class SdlPlatform final : public Platform {
   SDL_Window* _window = nullptr;
   std::unique_ptr<SdlRenderDevice> _device;
   SDL_FingerID _finger = kNoFinger;
-  bool _hapticTried = false;
-  bool _hapticInit = false;
-  SDL_Haptic* _haptic = nullptr;
 };
 
 }  // namespace

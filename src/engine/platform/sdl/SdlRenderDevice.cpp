@@ -93,12 +93,13 @@ void SdlTexture::SetFilter(TextureFilter filter) {
 // ---------------------------------------------------------------------------------------------
 // SdlRenderDevice
 
-SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int logicalWidth,
-                                 Log& log)
+SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int referenceWidth,
+                                 int referenceHeight, Log& log)
     : _log(log),
       _window(window),
       _renderer(renderer),
-      _logicalW(logicalWidth > 0 ? logicalWidth : 1080) {
+      _referenceW(referenceWidth > 0 ? referenceWidth : 1080),
+      _referenceH(referenceHeight > 0 ? referenceHeight : 1920) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(_renderer, &info) == 0) {
     _name = info.name ? info.name : "unknown";
@@ -130,8 +131,7 @@ void SdlRenderDevice::UpdateLogicalSize() {
     w = 1080;
     h = 1920;
   }
-  _screenW = _logicalW;
-  _screenH = static_cast<int>(std::lround(static_cast<double>(_logicalW) * h / w));
+  LogicalScreenSize(_referenceW, _referenceH, w, h, _screenW, _screenH);
   SDL_RenderSetLogicalSize(_renderer, _screenW, _screenH);
   _pixelScale = static_cast<float>(w) / static_cast<float>(_screenW);
   if (previous) SetOutput(previous);
@@ -186,7 +186,7 @@ SDL_Surface* SdlRenderDevice::DecodeSurface(std::string_view bytes, std::string_
     // SDL_image would fail too (and leak its copy of the text).
     SDL_RWclose(rw);
     _log.ErrorF("RENDER: can't decode '{}': no <svg> root element with a width/height or viewBox",
-                name);
+              name);
     return nullptr;
   }
   SDL_Surface* s = svg ? IMG_LoadSVG_RW(rw) : IMG_Load_RW(rw, 0);
