@@ -100,7 +100,7 @@ struct LevelWorld {
       game::Game::ConfigureLayers(a);
       game::Game::AddPlayFieldSystems(a);
       game::Prefs::SetStore(&prefs);
-      game::LevelController::SetAssetLoader(game::MakeLevelAssetLoader(a));
+      game::LevelController::SetAssetLoader(a, game::MakeLevelAssetLoader(a));
       game::MainSceneOptions mainOptions;
       mainOptions.session = game::LevelSession::Options{game::LevelSession::Mode::Repeat, 0};
       a.RegisterScene(
@@ -142,7 +142,6 @@ struct LevelWorld {
   ~LevelWorld() {
     app.reset();  // scene teardown still reads the preferences
     game::Prefs::SetStore(nullptr);
-    game::LevelController::SetAssetLoader({});
   }
 
   eng::Vector2 Finger(long k) const {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -12,6 +13,19 @@
 
 namespace game {
 
+namespace {
+// The loader the game set on an App, kept by that App.
+struct LevelAssetLoaderSlot : eng::AppSystem {
+  LevelAssetLoader loader;
+};
+}  // namespace
+
+void LevelController::SetAssetLoader(eng::App& app, LevelAssetLoader loader) {
+  auto* slot = app.GetSystem<LevelAssetLoaderSlot>();
+  if (!slot) slot = &app.AddSystem<LevelAssetLoaderSlot>();
+  slot->loader = std::move(loader);
+}
+
 void LevelController::Inject(eng::Container& container) {
   _gameData = &container.Resolve<GameData>("LevelController");
 }
@@ -21,8 +35,10 @@ void LevelController::Awake() {
     _gameData->CurrentLevel = {};
   else
     LogError("LevelController: no GameData was injected; the level choice is not cleared");
+  static const LevelAssetLoader kNoLoader;
+  auto* slot = GetApp().GetSystem<LevelAssetLoaderSlot>();
   _levelsContainer = std::make_unique<LevelsContainer>(
-      std::string(GameConstants::LevelResourcesPath), AssetLoaderSlot());
+      std::string(GameConstants::LevelResourcesPath), slot ? slot->loader : kNoLoader);
 }
 
 Level* LevelController::GetLevel(int index) const {

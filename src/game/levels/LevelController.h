@@ -2,8 +2,8 @@
 // The scene component that owns the level catalogue and spawns the chosen level.
 //
 // On creation it forgets the shared level choice (GameData::CurrentLevel) and loads the catalogue
-// from GameConstants::LevelResourcesPath through the loader the game set with SetAssetLoader
-// (no loader: an empty catalogue). The catalogue is built once and never reloaded.
+// from GameConstants::LevelResourcesPath through the loader the game set on its App with
+// SetAssetLoader (no loader: an empty catalogue). The catalogue is built once and never reloaded.
 //
 // SpawnLevel destroys the previously spawned level's whole node (at the end of the frame) and
 // builds a fresh copy of the level's template at this node's world position, identity rotation,
@@ -18,6 +18,7 @@
 #include "game/levels/LevelsContainer.h"
 
 namespace eng {
+class App;
 class Container;
 class Node;
 }  // namespace eng
@@ -28,9 +29,10 @@ class GameData;
 
 class LevelController : public eng::Component {
  public:
-  // Set once by the game at start-up, before the main scene is created. An empty loader loads
-  // nothing.
-  static void SetAssetLoader(LevelAssetLoader loader) { AssetLoaderSlot() = std::move(loader); }
+  // Set once by the game at start-up, before the main scene is created. The loader belongs to that
+  // App and goes with it, so a loader holding a destroyed App is never called. An empty loader
+  // loads nothing.
+  static void SetAssetLoader(eng::App& app, LevelAssetLoader loader);
 
   int LevelsCount() const { return _levelsContainer ? _levelsContainer->LevelsCount() : 0; }
   // The Level asset whose index is `index`, or null.
@@ -49,11 +51,6 @@ class LevelController : public eng::Component {
   void Awake() override;
 
  private:
-  static LevelAssetLoader& AssetLoaderSlot() {
-    static LevelAssetLoader loader;
-    return loader;
-  }
-
   GameData* _gameData = nullptr;
   eng::Ref<LevelPrefabBase> _currentLevel;
   eng::Ref<eng::Node> _currentLevelNode;

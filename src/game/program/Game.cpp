@@ -30,7 +30,6 @@ Game::Game() = default;
 Game::~Game() {
   Prefs::SetStore(nullptr);
   sdk::AppEventsSdk::SetDataDir({});
-  LevelController::SetAssetLoader({});
 }
 
 void Game::ConfigureLayers(eng::App& app) {
@@ -76,7 +75,7 @@ bool Game::Setup(eng::App& app, const GameOptions& options) {
     }
   }
 
-  LevelController::SetAssetLoader(MakeLevelAssetLoader(app));
+  LevelController::SetAssetLoader(app, MakeLevelAssetLoader(app));
   // The start-up routine makes sure the main scene runs; a developer scene asked for by name
   // (--scene) is left alone.
   if (options.firstScene == "Main") GameEngine::RegisterStartupHook(app);

@@ -36,7 +36,7 @@ class AudioSystemTest : public ::testing::Test {
         << WavBytes(std::vector<float>(2205, 0.5f), 22050);
     std::ofstream(_root / "audio/broken.ogg", std::ios::binary) << "OggS not really";
     _world.app.GetLog().SetEcho(false);
-    _resources = &_world.app.AddSystem<Resources>(_root.string());
+    _resources = &_world.app.AddSystem<Resources>(_world.app.GetLog(), _root.string());
   }
   void TearDown() override {
     std::error_code ec;

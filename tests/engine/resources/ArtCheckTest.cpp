@@ -149,7 +149,7 @@ TEST(ArtCheck, TheCacheRefusesOnceAndDrawsNothing) {
       << Svg("<path d=\"M0 0L64 64\" stroke=\"#000\" stroke-dasharray=\"0.000001 0.000001\"/>");
   std::ofstream(root / "fine.svg") << Svg("<rect width=\"64\" height=\"64\" fill=\"#fff\"/>");
   {
-    Resources resources(root.string());
+    Resources resources(world->app.GetLog(), root.string());
     TextureCache cache(*world->device, resources);
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(cache.Get("huge.bmp"), nullptr);

@@ -150,7 +150,7 @@ TEST_F(LevelLoaderTest, WhatALevelNamesIsCheckedTheWayTheGameUsesIt) {
     Populate();
     Level("Level_0.json", Good());
     row.breakIt(*this);
-    eng::Resources resources(root.string());
+    eng::Resources resources(app.GetLog(), root.string());
     game::LevelLoader loader(resources);
     game::LevelDefinition def;
     std::vector<game::ContentProblem> problems;

@@ -165,7 +165,7 @@ class InjectProbe : public eng::Component {
 class LevelControllerTest : public ::testing::Test {
  protected:
   void Launch(Assets assets) {
-    LevelController::SetAssetLoader(LoaderOf(std::move(assets)));
+    LevelController::SetAssetLoader(app, LoaderOf(std::move(assets)));
     app.GetLog().SetEcho(false);
     app.RegisterScene("Main", [this](eng::Scene& s) {
       eng::Node& root = s.CreateNode("Root");
@@ -176,7 +176,6 @@ class LevelControllerTest : public ::testing::Test {
     });
     ASSERT_TRUE(app.Launch("Main")) << app.FailureMessage();
   }
-  void TearDown() override { LevelController::SetAssetLoader({}); }
 
   // A template whose root is placed and turned on its own, with a level object and a child.
   static std::shared_ptr<Level> SpawnableLevel(const std::string& name) {
@@ -214,6 +213,28 @@ TEST_F(LevelControllerTest, CreationForgetsTheLevelChoiceAndLoadsTheCatalogue) {
   EXPECT_EQ(controller->GetLevel(1), l1.get());
   EXPECT_EQ(controller->GetLevel(2), nullptr);
   EXPECT_TRUE(app.GetLog().Contains("Created LevelsContainer with 2 levels", eng::LogLevel::Info));
+}
+
+TEST_F(LevelControllerTest, TheLoaderBelongsToTheAppItWasSetOn) {
+  // A loader set on an App that is gone (holding that App, as the game's loader does) is never
+  // called: a later App without a loader gets an empty catalogue.
+  int calls = 0;
+  {
+    eng::App gone;
+    LevelController::SetAssetLoader(gone, [&calls, &gone](const std::string&) {
+      ++calls;
+      gone.GetLog().Info("the loader of a destroyed App ran");
+      return std::vector<std::shared_ptr<eng::Object>>{};
+    });
+  }
+  app.GetLog().SetEcho(false);
+  app.RegisterScene("Main", [this](eng::Scene& s) {
+    s.CreateNode("Root").AddComponent<game::GameEngine>().SetDataAssetsToBind({&data});
+    controller = &s.CreateNode("Levels").AddComponent<LevelController>();
+  });
+  ASSERT_TRUE(app.Launch("Main")) << app.FailureMessage();
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(controller->LevelsCount(), 0);
 }
 
 TEST_F(LevelControllerTest, GetLevelAsksForLevelAssetsOnly) {

@@ -78,11 +78,11 @@ struct Field {
     options.software = true;  // the layout is the same on both paths; this one is cheap to start
     options.windowWidth = shape.windowW;
     options.windowHeight = shape.windowH;
-    auto platform = eng::CreateHeadlessPlatform(options, error);
+    auto platform = eng::CreateHeadlessPlatform(options, app.GetLog(), error);
     if (!platform) return false;
     device = &platform->Device();
     app.AddSystem<eng::PlatformSystem>(std::move(platform));
-    auto& resources = app.AddSystem<eng::Resources>();
+    auto& resources = app.AddSystem<eng::Resources>(app.GetLog());
     app.AddSystem<eng::TextureCache>(*device, resources);
     app.AddSystem<eng::RenderSystem>(*device);
     Game::ConfigureLayers(app);
