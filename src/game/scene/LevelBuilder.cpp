@@ -251,7 +251,7 @@ LevelAssetLoader MakeLevelAssetLoader(eng::App& app) {
       auto index = Level::ParseIndex(std::filesystem::path(file).stem().string());
       if (index && (*index < 0 || *index > kMaxLevelIndex)) {
         LogError("LEVELS: skipped " + file + ": level indexes run from 0 to " +
-                      std::to_string(kMaxLevelIndex));
+                 std::to_string(kMaxLevelIndex));
         continue;
       }
       if (!loader.Load(file, *def, problems)) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "engine/app/App.h"
@@ -16,7 +17,10 @@ namespace {
 TEST(Platform, HeadlessGivesTheAskedRenderer) {
   App app;
   app.GetLog().SetEcho(false);
-  for (bool software : {false, true}) {
+  // Headless platforms share SDL video in any order, also while another one lives: a software one
+  // first must not keep the next one from the GPU.
+  std::unique_ptr<Platform> first;
+  for (bool software : {true, false, true}) {
     PlatformOptions o;
     o.software = software;
     o.windowWidth = 540;
@@ -44,6 +48,7 @@ TEST(Platform, HeadlessGivesTheAskedRenderer) {
     EXPECT_FALSE(events.quit);
     double t0 = p->NowSeconds();
     EXPECT_GE(p->NowSeconds(), t0);
+    if (!first) first = std::move(p);
   }
 }
 

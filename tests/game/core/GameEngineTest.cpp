@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/app/App.h"
@@ -194,6 +195,29 @@ TEST(GameConstantsTest, LevelLayersAreReadFromTheLayerTableOnEveryRead) {
   }
   ASSERT_EQ(game::RunningApp(), nullptr);
   EXPECT_EQ(GameConstants::VisibleLevel(), -1) << "no App: unknown";
+}
+
+TEST(RunningAppTest, IsTheNewestLiveAppAndNeverADestroyedOne) {
+  auto first = std::make_unique<eng::App>();
+  auto second = std::make_unique<eng::App>();
+  first->GetLog().SetEcho(false);
+  second->GetLog().SetEcho(false);
+  EXPECT_EQ(game::RunningApp(), second.get());
+  game::LogInfo("to the newest");
+  EXPECT_EQ(second->GetLog().Count("to the newest"), 1u);
+  EXPECT_EQ(first->GetLog().Count("to the newest"), 0u);
+  first.reset();  // destroyed out of order
+  EXPECT_EQ(game::RunningApp(), second.get());
+  second.reset();
+  EXPECT_EQ(game::RunningApp(), nullptr) << "the first App is gone too";
+
+  first = std::make_unique<eng::App>();
+  second = std::make_unique<eng::App>();
+  second.reset();
+  EXPECT_EQ(game::RunningApp(), first.get());
+  first.reset();
+  EXPECT_EQ(game::RunningApp(), nullptr);
+  EXPECT_TRUE(eng::App::LiveApps().empty());
 }
 
 TEST(GameDataTest, InitForgetsTheLevelChoice) {

@@ -299,8 +299,7 @@ INSTANTIATE_TEST_SUITE_P(BothPaths, LevelResultRender,
                          ::testing::Values(RenderPath::Gpu, RenderPath::Software),
                          eng::test::PathParamName);
 
-// The GPU and the software renderer must give the same counts for the same scene. SDL video
-// starts once per process on the driver the first platform picks, so the GPU world is made first.
+// The GPU and the software renderer must give the same counts for the same scene.
 TEST(LevelResultPaths, GpuAndSoftwareCountTheSame) {
   struct Counts {
     int target, half;

@@ -121,8 +121,8 @@ class SdlPlatform final : public Platform {
     }
     _device = std::make_unique<SdlRenderDevice>(_window, r, o.logicalWidth, o.logicalHeight, _log);
     _log.InfoF("RENDER: {} renderer on the '{}' video driver, window {}x{}, screen {}x{}",
-             _device->Name(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", w, h,
-             _device->ScreenWidth(), _device->ScreenHeight());
+               _device->Name(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", w,
+               h, _device->ScreenWidth(), _device->ScreenHeight());
     return true;
   }
 

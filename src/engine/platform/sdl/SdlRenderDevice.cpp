@@ -186,7 +186,7 @@ SDL_Surface* SdlRenderDevice::DecodeSurface(std::string_view bytes, std::string_
     // SDL_image would fail too (and leak its copy of the text).
     SDL_RWclose(rw);
     _log.ErrorF("RENDER: can't decode '{}': no <svg> root element with a width/height or viewBox",
-              name);
+                name);
     return nullptr;
   }
   SDL_Surface* s = svg ? IMG_LoadSVG_RW(rw) : IMG_Load_RW(rw, 0);
