@@ -13,7 +13,8 @@
 // The choice properties are static: every read goes to the store (nothing is cached); every write
 // stores the value, even an unchanged one, and then applies it through I:
 //   SetMuteMaster / SetMuteMusic / SetMuteSound  → I->UpdateVolumes()
-//   SetMuteVibrations                            → I->UpdateVibrationButtons(value) (no mixer change)
+//   SetMuteVibrations                            → I->UpdateVibrationButtons(value) (no mixer
+//   change)
 // When no GameSettings exists the choice is still stored (the next settings apply it at their
 // start), and an error line says it could not be applied.
 //
@@ -24,14 +25,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/ui/game/ButtonImageSwitch.h"
 
 namespace eng {
 class Mixer;
 }
 
 namespace game {
-
-class ButtonImageSwitch;
 
 class GameSettings : public eng::Component {
  public:

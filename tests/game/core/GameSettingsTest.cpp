@@ -1,7 +1,5 @@
 // The sound and vibration choices: stored values, the mixer's parameters and the toggle images.
 
-#include "game/core/GameSettings.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,6 +8,7 @@
 #include "engine/core/Node.h"
 #include "engine/prefs/MemoryPrefStore.h"
 #include "engine/ui/UIImage.h"
+#include "game/core/GameSettings.h"
 #include "game/core/Prefs.h"
 #include "game/scene/GameAudio.h"
 #include "game/ui/game/ButtonImageSwitch.h"
@@ -100,7 +99,7 @@ TEST_F(GameSettingsTest, StoredChoicesApplyAtStart) {
     bool musicMuted, soundMuted, vibrationsMuted;
   } cases[] = {
       {1, 0, 0, true, false, false},
-      {0, 7, 0, false, true, false},   // any value above 0 is muted
+      {0, 7, 0, false, true, false},      // any value above 0 is muted
       {-1, -1, -1, false, false, false},  // a negative value is not
       {1, 1, 1, true, true, true},
   };
@@ -185,7 +184,8 @@ TEST_F(GameSettingsTest, ALaterSettingsComponentReplacesTheFirst) {
   auto& second = _world->scene().CreateNode("Second").AddComponent<GameSettings>();
   EXPECT_EQ(GameSettings::I(), &second);
   EXPECT_NE(first, &second);
-  second.Setup(GameSettings::Content{});  // no mixer, no toggles: applying changes nothing and does not crash
+  second.Setup(GameSettings::Content{});  // no mixer, no toggles: applying changes nothing and does
+                                          // not crash
   GameSettings::SetMuteSound(true);
   EXPECT_EQ(Param("volume_sfx"), 0.0f) << "the first settings' mixer is not touched";
 }

@@ -1,11 +1,10 @@
 // The two-look toggle image: colour first, else sprite, else a log line.
 
-#include "game/ui/game/ButtonImageSwitch.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Node.h"
 #include "engine/ui/UIImage.h"
+#include "game/ui/game/ButtonImageSwitch.h"
 #include "support/TestApp.h"
 
 namespace game {
@@ -29,8 +28,8 @@ TEST(ButtonImageSwitch, ColourWinsOverSpriteAndNeitherIsLogged) {
       {false, false, true, {0.9f, 0.9f, 0.9f, 1}, "art/ui/start.svg"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "colour " << c.color << ", sprite " << c.sprite
-                                      << ", value " << c.value);
+    SCOPED_TRACE(::testing::Message()
+                 << "colour " << c.color << ", sprite " << c.sprite << ", value " << c.value);
     world.app.GetLog().Clear();
     eng::Node& node = world.scene().CreateNode("MusicToggle");
     auto& image = node.AddComponent<eng::UIImage>("art/ui/start.svg");
