@@ -94,6 +94,12 @@ class RenderDevice {
   virtual bool SaveScreenshot(const std::string& path) = 0;
   // Writes an image to a PNG file.
   virtual bool SavePng(const Image& image, const std::string& path) = 0;
+  // What the screen shows now (call before Present), opaque, into `out` (real window pixels).
+  // False, logged, on failure.
+  virtual bool CaptureScreen(Image& out) = 0;
+  // An image as PNG file bytes, for callers that write the file themselves. False, logged, on
+  // failure (`out` is then empty).
+  virtual bool EncodePng(const Image& image, std::string& out) = 0;
   virtual void Present() = 0;
 
   // Text. Rasterises UTF-8 `text` (newlines break lines, aligned by `align`) with the TTF font at

@@ -11,6 +11,7 @@
 // are scratch vectors reused frame after frame.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 namespace eng {
 
 class Camera;
+class CameraPostProcess;
 class Renderer;
 class Scene;
 
@@ -42,6 +44,9 @@ class RenderSystem : public AppSystem {
 
   // Saves the screen to `path` (PNG) at the end of this frame's drawing, before presenting.
   void RequestScreenshot(std::string path);
+  // Captures the screen at the end of this frame's drawing, before presenting, and hands the
+  // image to `done` (nullptr when the capture failed; the failure is logged).
+  void RequestScreenCapture(std::function<void(const Image*)> done);
   // Turn presenting off (benchmarks that draw only into targets).
   void SetPresentEnabled(bool on) { _present = on; }
   // Screen frames rendered by this system.
@@ -67,7 +72,10 @@ class RenderSystem : public AppSystem {
     long serial;
   };
   std::vector<DrawItem> _visible;
+  std::vector<CameraPostProcess*> _passes;
   std::vector<std::string> _screenshots;
+  std::vector<std::function<void(const Image*)>> _captures;
+  Image _capture;
   bool _present = true;
   bool _rendering = false;
   int64_t _frames = 0;

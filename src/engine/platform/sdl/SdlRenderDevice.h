@@ -73,6 +73,8 @@ class SdlRenderDevice final : public RenderDevice {
   bool ReadPixels(Texture* target, IntRect rect, Image& out) override;
   bool SaveScreenshot(const std::string& path) override;
   bool SavePng(const Image& image, const std::string& path) override;
+  bool CaptureScreen(Image& out) override;
+  bool EncodePng(const Image& image, std::string& out) override;
   void Present() override;
 
   std::shared_ptr<Texture> RasterizeText(std::string_view text, const std::string& fontPath,
