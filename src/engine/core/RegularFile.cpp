@@ -48,14 +48,15 @@ std::string FileReadResult::Describe() const {
   return "cannot be read (" + std::error_code(err, std::generic_category()).message() + ")";
 }
 
-FileReadResult ReadRegularFile(const std::filesystem::path& path, size_t maxBytes,
-                               std::string& out, OpenForRead open) {
+FileReadResult ReadRegularFile(const std::filesystem::path& path, size_t maxBytes, std::string& out,
+                               OpenForRead open) {
   FileReadResult r;
   out.clear();
   int fd = (open ? open : DefaultOpen)(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     r.err = errno;
-    r.status = r.err == ENOENT ? FileReadResult::Status::Missing : FileReadResult::Status::ReadError;
+    r.status =
+        r.err == ENOENT ? FileReadResult::Status::Missing : FileReadResult::Status::ReadError;
     return r;
   }
   struct stat st {};
@@ -102,6 +103,37 @@ FileReadResult ReadRegularFile(const std::filesystem::path& path, size_t maxByte
   }
   ::close(fd);
   return r;
+}
+
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
+  auto text = [](int err) { return std::error_code(err, std::generic_category()).message(); };
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = text(errno);
+    return false;
+  }
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  int err = 0;
+  for (std::string_view left = bytes; !left.empty() && err == 0;) {
+    ssize_t n = ::write(fd, left.data(), left.size());
+    if (n > 0)
+      left.remove_prefix(static_cast<size_t>(n));
+    else if (n == 0)
+      err = ENOSPC;
+    else if (errno != EINTR)
+      err = errno;
+  }
+  // A full disk may only show when the data is flushed (delayed allocation, network folders).
+  if (err == 0 && regular && ::fsync(fd) != 0 && errno != EINVAL) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    if (regular) ::unlink(path.c_str());
+    error = text(err);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace eng

@@ -15,16 +15,17 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace eng {
 
 struct FileReadResult {
   enum class Status {
     Ok,
-    Missing,         // no such file (also a dangling symlink)
-    NotRegular,      // a FIFO, device, folder or socket: `kind` names it
-    TooLarge,        // more than the limit
-    ReadError,       // open or read failed: `err` is the errno
+    Missing,     // no such file (also a dangling symlink)
+    NotRegular,  // a FIFO, device, folder or socket: `kind` names it
+    TooLarge,    // more than the limit
+    ReadError,   // open or read failed: `err` is the errno
   };
   Status status = Status::Ok;
   int err = 0;
@@ -41,8 +42,14 @@ struct FileReadResult {
 // simulate failures that cannot be made for real (EACCES when the tests run as root).
 using OpenForRead = int (*)(const char* path, int flags);
 
-FileReadResult ReadRegularFile(const std::filesystem::path& path, size_t maxBytes,
-                               std::string& out, OpenForRead open = nullptr);
+FileReadResult ReadRegularFile(const std::filesystem::path& path, size_t maxBytes, std::string& out,
+                               OpenForRead open = nullptr);
+
+// Writes `bytes` to `path`, replacing what was there, checking every step: each write(), then
+// fsync() for a regular file, then close(). A full disk (or /dev/full) is a failure, never a
+// silent short file: false with one phrase in `error` ("No space left on device"), and a partial
+// regular file is removed. A FIFO with no reader is refused at once instead of waiting.
+bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, std::string& error);
 
 // "1 MiB", "64 KiB", "300 bytes".
 std::string ByteSizeText(size_t bytes);

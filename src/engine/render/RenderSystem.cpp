@@ -111,7 +111,8 @@ void RenderSystem::RenderFrame(Scene* scene) {
   _device->Clear(Color::Black());
   for (Camera* c : _cameras) RenderCamera(*c);
   _device->SetOutput(nullptr);
-  for (const std::string& path : _screenshots) _device->SaveScreenshot(path);
+  for (const std::string& path : _screenshots)
+    if (!_device->SaveScreenshot(path)) ++_failedScreenshots;
   _screenshots.clear();
   if (!_captures.empty()) {
     std::vector<std::function<void(const Image*)>> captures;

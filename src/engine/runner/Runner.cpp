@@ -192,6 +192,8 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   for (; nextShot < shots.size(); ++nextShot)
     log.Error("APP: no screenshot " + shots[nextShot].second + ": the run stopped at frame " +
               std::to_string(app.FrameCount()));
+  // A screenshot that could not be written fails the run (the device logged why).
+  if (exitCode == 0 && render.FailedScreenshots() > 0) exitCode = 1;
   return exitCode;
 }
 

@@ -14,7 +14,8 @@
 // the pointer, step the App (1/60 s headless; real time clamped to 0.1 s in a window), pace to
 // App::TargetFrameRate in a window, take the screenshots of that frame, stop after `frames`
 // frames (exit 0) or when the App quits (its exit code).
-// Exit codes: 0 done, 1 setup/app failure, 2 platform or option failure (one log line says why).
+// Exit codes: 0 done, 1 setup/app failure or a screenshot that could not be written, 2 platform or
+// option failure (one log line says why).
 
 #include <cstdint>
 #include <functional>

@@ -112,6 +112,28 @@ TEST(Runner, TakesScreenshotsOnTheirFrames) {
   EXPECT_EQ(shot.GetPixel32(5, 5).g, 128);
 }
 
+// A full disk once wrote 0 bytes, logged "saved" and exited 0.
+TEST(Runner, AScreenshotThatCantBeWrittenFailsTheRun) {
+  struct Case {
+    const char* path;
+    const char* error;
+  } cases[] = {
+      {"/dev/full", "RENDER: can't save /dev/full: No space left on device"},
+      {"/nonexistent-folder/shot.png",
+       "RENDER: can't save /nonexistent-folder/shot.png: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    RunOptions o = Headless(2);
+    o.screenshots = {{1, c.path}};
+    App app;
+    app.GetLog().SetEcho(false);
+    EXPECT_EQ(RunApp(app, o, [](App& a) { return SetupScene(a, 0); }), 1);
+    EXPECT_TRUE(app.GetLog().Contains(c.error, LogLevel::Error));
+    EXPECT_EQ(app.GetLog().Count("RENDER: saved"), 0u);
+  }
+}
+
 TEST(Runner, FeedsTheInputScript) {
   std::string path = ::testing::TempDir() + "/runner_script.txt";
   std::ofstream(path) << "# two taps\n2 down 540 960\n2 up 540 960\n4 down 100 100\n";
