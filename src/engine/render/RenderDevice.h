@@ -54,6 +54,9 @@ class RenderDevice {
   // The screen's logical size.
   virtual int ScreenWidth() const = 0;
   virtual int ScreenHeight() const = 0;
+  // Real window pixels per logical pixel (0.5 for a 540-wide window): art and text rasterised at
+  // logical size × PixelScale() are drawn one texel per window pixel.
+  virtual float PixelScale() const { return 1.0f; }
 
   // Textures. Width and height must be positive; failures log "RENDER: ..." and return nullptr.
   virtual std::shared_ptr<Texture> CreateTexture(int width, int height, TextureKind kind,

@@ -14,6 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/ui/UISystem.h"
 
 namespace eng {
 
@@ -115,6 +116,7 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   app.AddSystem<TextureCache>(platform.Device(), resources);
   PointerInput& input = app.AddSystem<PointerInput>();
   RenderSystem& render = app.AddSystem<RenderSystem>(platform.Device());
+  app.AddSystem<UISystem>(app);
 
   if (!options.fontPath.empty()) {
     render.SetDefaultFont(options.fontPath);

@@ -131,6 +131,7 @@ void SdlRenderDevice::UpdateLogicalSize() {
   _screenW = _logicalW;
   _screenH = static_cast<int>(std::lround(static_cast<double>(_logicalW) * h / w));
   SDL_RenderSetLogicalSize(_renderer, _screenW, _screenH);
+  _pixelScale = static_cast<float>(w) / static_cast<float>(_screenW);
   if (previous) SetOutput(previous);
 }
 

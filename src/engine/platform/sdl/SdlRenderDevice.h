@@ -52,6 +52,7 @@ class SdlRenderDevice final : public RenderDevice {
   bool IsSoftware() const override { return _software; }
   int ScreenWidth() const override { return _screenW; }
   int ScreenHeight() const override { return _screenH; }
+  float PixelScale() const override { return _pixelScale; }
 
   std::shared_ptr<Texture> CreateTexture(int width, int height, TextureKind kind,
                                          bool depth) override;
@@ -99,6 +100,7 @@ class SdlRenderDevice final : public RenderDevice {
   std::string _name;
   bool _software = false;
   int _logicalW;
+  float _pixelScale = 1;
   int _screenW = 0, _screenH = 0;
   Texture* _output = nullptr;
   std::unordered_set<SdlTexture*> _live;
