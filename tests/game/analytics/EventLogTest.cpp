@@ -1,7 +1,5 @@
 // The local analytics log: whole lines or nothing, torn lines cut off or skipped, failures said.
 
-#include "game/analytics/sdk/EventLog.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "game/analytics/sdk/EventLog.h"
 
 using game::sdk::EventLog;
 using game::sdk::ReadEventLines;

@@ -33,8 +33,8 @@ void EventLog::RepairTail(int fd, eng::Log& log) {
   off_t keep = -1;
   char buffer[4096];
   for (off_t pos = end; pos > 0 && keep < 0;) {
-    off_t start = pos > static_cast<off_t>(sizeof buffer) ? pos - static_cast<off_t>(sizeof buffer)
-                                                          : 0;
+    off_t start =
+        pos > static_cast<off_t>(sizeof buffer) ? pos - static_cast<off_t>(sizeof buffer) : 0;
     ssize_t n = ::pread(fd, buffer, static_cast<size_t>(pos - start), start);
     if (n <= 0) return;  // can't tell; leave the file as it is
     for (ssize_t i = n - 1; i >= 0; --i) {
