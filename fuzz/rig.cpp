@@ -1,6 +1,8 @@
 // The rig reader: the painter's rig settings as the level builder and the content check read
 // them. Any text gives settings or one error, never a crash.
 
+#include "engine/anim/Rig.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "JsonText.h"
-#include "engine/anim/Rig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   nlohmann::json doc;
