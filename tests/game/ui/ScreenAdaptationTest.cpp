@@ -5,11 +5,11 @@
 
 #include <string>
 
+#include "game/ui/UITestWorld.h"
 #include "game/ui/framework/CheckScreenAspectEngine.h"
 #include "game/ui/framework/DeviceDetector.h"
 #include "game/ui/framework/UIConditionalInitialTransform.h"
 #include "game/ui/framework/UIElement.h"
-#include "game/ui/UITestWorld.h"
 
 namespace game {
 namespace {

@@ -121,7 +121,7 @@ TEST_F(UICanvases, SwitchingScreensHidesTheOldOneThenShowsTheNewOne) {
   EXPECT_FALSE(Visible(*gameplay));
   EXPECT_TRUE(Visible(*home));
   EXPECT_EQ(journal, (std::vector<std::string>{"Gameplay out start", "Gameplay out end",
-                                                "Home in start", "Home in end"}));
+                                               "Home in start", "Home in end"}));
   for (UIElement* e : home->Elements()) {
     EXPECT_EQ(e->ElementState(), State::Idle);
     EXPECT_EQ(e->MasterCanvas(), master);
@@ -139,7 +139,7 @@ TEST_F(UICanvases, ACanvasWithoutAnimationsShowsWithinTheCall) {
   journal.clear();
   master->Show("Home");
   EXPECT_EQ(journal, (std::vector<std::string>{"Home out start", "Home out end", "Home in start",
-                                                "Home in end"}));
+                                               "Home in end"}));
   EXPECT_TRUE(Visible(*home));
 }
 

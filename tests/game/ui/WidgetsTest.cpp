@@ -62,8 +62,11 @@ TEST_F(Widgets, TimeTexts) {
   struct Case {
     int minutes, seconds;
     const char* text;
-  } cases[] = {{2, 5, "TIME: 02:05"}, {10, 0, "TIME: 10:00"}, {62, 5, "TIME: 62:05"},
-               {0, 59, "TIME: 00:59"}, {125, 10, "TIME: 125:10"}};
+  } cases[] = {{2, 5, "TIME: 02:05"},
+               {10, 0, "TIME: 10:00"},
+               {62, 5, "TIME: 62:05"},
+               {0, 59, "TIME: 00:59"},
+               {125, 10, "TIME: 125:10"}};
   for (const Case& c : cases) {
     time.UpdateTimeText(c.minutes, c.seconds);
     EXPECT_EQ(label.Text(), c.text);

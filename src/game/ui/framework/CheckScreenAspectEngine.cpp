@@ -33,16 +33,16 @@ bool CheckScreenAspectEngine::IsRatioInRatioRange_Landscape(float ratio,
 
 AspectRatio_Portarit CheckScreenAspectEngine::CheckPortraitRatio(float ratio) {
   using R = AspectRatio_Portarit;
-  for (R r : {R::R_3on2, R::R_16on9, R::R_19_half_on5, R::R_4on3, R::R_7on5, R::R_5on3,
-              R::R_37on18, R::R_19on9, R::R_2on1})
+  for (R r : {R::R_3on2, R::R_16on9, R::R_19_half_on5, R::R_4on3, R::R_7on5, R::R_5on3, R::R_37on18,
+              R::R_19on9, R::R_2on1})
     if (IsRatioInRatioRange_Portarit(ratio, r)) return r;
   return R::Unidentified;
 }
 
 AspectRatio_Landscape CheckScreenAspectEngine::CheckLandscapetRatio(float ratio) {
   using R = AspectRatio_Landscape;
-  for (R r : {R::R_2on3, R::R_9on16, R::R_5on19_half, R::R_3on4, R::R_5on7, R::R_3on5,
-              R::R_18on37, R::R_9on19, R::R_1on2})
+  for (R r : {R::R_2on3, R::R_9on16, R::R_5on19_half, R::R_3on4, R::R_5on7, R::R_3on5, R::R_18on37,
+              R::R_9on19, R::R_1on2})
     if (IsRatioInRatioRange_Landscape(ratio, r)) return r;
   return R::Unidentified;
 }

@@ -8,8 +8,8 @@
 //
 //   record (property)                   animating in                     animating out
 //   slide (anchored position)           initial + offset → initial       initial → initial + offset
-//   scale (local scale)                 HiddenScale → initial scale      initial scale → HiddenScale
-//   fade  (alpha of the node's group)   HiddenFade → 1                   1 → HiddenFade
+//   scale (local scale)                 HiddenScale → initial scale      initial scale →
+//   HiddenScale fade  (alpha of the node's group)   HiddenFade → 1                   1 → HiddenFade
 //
 // The fade uses the CanvasGroup on the rectangle's node and adds one (which stays) when there is
 // none. Tweens already running on the node are not killed. Animate returns the longest

@@ -39,8 +39,7 @@ class UIMasterCanvas;
 
 class UICanvas : public eng::Component {
  public:
-  explicit UICanvas(std::string canvasName = "Blank Canvas")
-      : _canvasName(std::move(canvasName)) {}
+  explicit UICanvas(std::string canvasName = "Blank Canvas") : _canvasName(std::move(canvasName)) {}
 
   const std::string& CanvasName() const { return _canvasName; }
   void SetCanvasName(std::string name) {
