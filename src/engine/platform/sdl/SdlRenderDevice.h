@@ -40,8 +40,10 @@ class SdlTexture final : public Texture {
 
 class SdlRenderDevice final : public RenderDevice {
  public:
-  // Takes ownership of the renderer. logicalWidth: the logical screen's width.
-  SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int logicalWidth);
+  // Takes ownership of the renderer. The logical screen contains the reference size
+  // (referenceWidth × referenceHeight) and has the window's aspect.
+  SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int referenceWidth,
+                  int referenceHeight);
   ~SdlRenderDevice() override;
 
   // Recomputes the logical screen from the window's size (call after a resize).
@@ -99,7 +101,7 @@ class SdlRenderDevice final : public RenderDevice {
   SDL_Renderer* _renderer;
   std::string _name;
   bool _software = false;
-  int _logicalW;
+  int _referenceW, _referenceH;
   float _pixelScale = 1;
   int _screenW = 0, _screenH = 0;
   Texture* _output = nullptr;
