@@ -79,6 +79,28 @@ TEST(Platform, OpensOnlyWebLinks) {
   EXPECT_TRUE(app.GetLog().Contains("headless: not opened", LogLevel::Info));
 }
 
+TEST(Platform, AWindowAfterHeadlessPlatformsGetsADisplayDriver) {
+  if (std::getenv("SDL_VIDEODRIVER")) GTEST_SKIP() << "SDL_VIDEODRIVER is set";
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (DISPLAY=:N, e.g. under Xvfb)";
+  Log log;
+  log.SetEcho(false);
+  std::string error;
+  {
+    PlatformOptions o;
+    o.headless = true;
+    auto headless = CreatePlatform(o, log, error);
+    ASSERT_TRUE(headless) << error;
+  }
+  PlatformOptions o;
+  o.windowWidth = 270;
+  o.windowHeight = 480;
+  auto window = CreatePlatform(o, log, error);
+  ASSERT_TRUE(window) << error;
+  EXPECT_FALSE(window->IsHeadless());
+  EXPECT_TRUE(log.Contains("video driver", LogLevel::Info));
+  EXPECT_FALSE(log.Contains("'offscreen' video driver, window 270x480", LogLevel::Info));
+}
+
 TEST(Platform, WindowWithoutADisplaySaysHowToRun) {
   if (std::getenv("SDL_VIDEODRIVER")) GTEST_SKIP() << "SDL_VIDEODRIVER is set";
   std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";

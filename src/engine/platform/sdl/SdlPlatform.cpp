@@ -28,6 +28,7 @@ bool HasEnv(const char* name) {
 struct SharedVideo {
   int platforms = 0;    // live platforms, each holding one reference
   bool keptUp = false;  // the extra reference
+  bool glKept = false;  // the GL library is held loaded (see Init)
 };
 SharedVideo& Video() {
   static SharedVideo video;
@@ -44,6 +45,8 @@ bool IsHeadlessDriver(std::string_view driver) {
 }
 
 void StopSharedVideo() {
+  if (Video().glKept) SDL_GL_UnloadLibrary();
+  Video().glKept = false;
   if (Video().keptUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   Video().keptUp = false;
 }
@@ -100,10 +103,9 @@ class SdlPlatform final : public Platform {
     SDL_Renderer* r = nullptr;
     if (!o.software) {
       r = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-      // Keep the GL library loaded for the rest of the process: SDL unloads it with the last GL
-      // window otherwise, and a test program that builds many worlds would reload the driver each
-      // time.
-      if (r) SDL_GL_LoadLibrary(nullptr);
+      // Keep the GL library loaded while video runs: SDL unloads it with the last GL window
+      // otherwise, and a test program that builds many worlds would reload the driver each time.
+      if (r && !Video().glKept && SDL_GL_LoadLibrary(nullptr) == 0) Video().glKept = true;
       if (!r)
         _log.ErrorF(
             "RENDER: no GPU renderer on the '{}' video driver ({}); using the software renderer",
@@ -117,6 +119,20 @@ class SdlPlatform final : public Platform {
     }
     if (!r) {
       error = std::string("RENDER: can't create a renderer: ") + SDL_GetError();
+      return false;
+    }
+    // Render targets and screenshots are as large as the window: refuse a window the renderer
+    // can't make a texture of, rather than failing later.
+    SDL_RendererInfo info{};
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererInfo(r, &info) == 0 && SDL_GetRendererOutputSize(r, &outW, &outH) == 0 &&
+        info.max_texture_width > 0 && info.max_texture_height > 0 &&
+        (outW > info.max_texture_width || outH > info.max_texture_height)) {
+      error = "RENDER: a " + std::to_string(outW) + "x" + std::to_string(outH) +
+              " window is larger than the " + info.name + " renderer can draw (at most " +
+              std::to_string(info.max_texture_width) + "x" +
+              std::to_string(info.max_texture_height) + ")";
+      SDL_DestroyRenderer(r);
       return false;
     }
     _device = std::make_unique<SdlRenderDevice>(_window, r, o.logicalWidth, o.logicalHeight, _log);
@@ -220,6 +236,11 @@ class SdlPlatform final : public Platform {
   // driver (x11 or wayland).
   bool JoinVideo(const PlatformOptions& o, std::string& error) {
     const bool envDriver = HasEnv("SDL_VIDEODRIVER");
+    if (!_headless && !envDriver && !HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY")) {
+      // Without this check SDL would go on to try the console drivers.
+      error = NoDisplay("DISPLAY is not set");
+      return false;
+    }
     if (!envDriver && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
       std::string_view current = RunningDriver();
       bool serves = _headless ? (current != "dummy" || o.software) : !IsHeadlessDriver(current);
@@ -237,11 +258,6 @@ class SdlPlatform final : public Platform {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
       } else {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-        if (!HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY")) {
-          // Without this check SDL would go on to try the console drivers.
-          error = NoDisplay("DISPLAY is not set");
-          return false;
-        }
       }
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
