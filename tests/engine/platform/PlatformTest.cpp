@@ -82,6 +82,11 @@ TEST(Platform, OpensOnlyWebLinks) {
 TEST(Platform, AWindowAfterHeadlessPlatformsGetsADisplayDriver) {
   if (std::getenv("SDL_VIDEODRIVER")) GTEST_SKIP() << "SDL_VIDEODRIVER is set";
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (DISPLAY=:N, e.g. under Xvfb)";
+#ifdef __SANITIZE_ADDRESS__
+  // Restarting video unloads the GL driver, whose own allocations then show up as leaks of an
+  // unloaded library.
+  GTEST_SKIP() << "the GL driver's allocations read as leaks once SDL unloads it";
+#endif
   Log log;
   log.SetEcho(false);
   std::string error;
