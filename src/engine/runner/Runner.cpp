@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/haptics/Haptics.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/ui/UISystem.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/BrowserLoop.h"
 #endif
@@ -70,8 +73,13 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   app.AddSystem<PlatformSystem>(std::move(created));
   Resources& resources = app.AddSystem<Resources>(options.contentDir);
   app.AddSystem<TextureCache>(platform.Device(), resources);
+  auto& audio =
+      app.AddSystem<AudioSystem>(CreateAudioBackend(platform.IsHeadless(), log), &resources, log);
+  app.AddHousekeeping([&audio] { audio.UnloadUnused(); });
+  app.AddSystem<Haptics>(CreateHapticDevice(platform.IsHeadless()));
   PointerInput& input = app.AddSystem<PointerInput>();
   RenderSystem& render = app.AddSystem<RenderSystem>(platform.Device());
+  app.AddSystem<UISystem>(app);
 
   if (!options.fontPath.empty()) {
     render.SetDefaultFont(options.fontPath);

@@ -18,6 +18,7 @@
 #include "game/core/Prefs.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefab.h"
+#include "game/scene/GameAudio.h"
 #include "game/scene/LevelBuilder.h"
 #include "game/scene/MainScene.h"
 
@@ -62,6 +63,7 @@ bool Game::Setup(eng::App& app, const GameOptions& options) {
     AnalyticsSettings::SetAttributionAppToken(token);
 
   AddPlayFieldSystems(app);
+  GameAudio::ConfigureMixer(app);
 
   if (options.validateContent) {
     ContentReport report = ValidateContent(app);
