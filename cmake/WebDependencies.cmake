@@ -44,5 +44,5 @@ target_include_directories(CLI11::CLI11 INTERFACE "${BRUSHLINE_WEB_DEPS}/include
 
 # C++ exceptions (the command line parser throws) and WebAssembly tail calls (symmetric transfer
 # between routines) everywhere.
-add_compile_options(-fexceptions -mtail-call)
+add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -mtail-call)

@@ -65,7 +65,9 @@ try {
   if (native) {
     const page = await browser.newPage();
     const started = Date.now();
-    await open(page, '--autoplay', () => window.brushline && window.brushline.exitCode !== null);
+    // Its saves stay in memory (outside the persistent folder), so part 2 starts fresh.
+    await open(page, '--autoplay --data-dir /tmp/autoplay',
+               () => window.brushline && window.brushline.exitCode !== null);
     const seconds = ((Date.now() - started) / 1000).toFixed(1);
     const web = await page.evaluate(() => window.brushline.lines);
     const data = mkdtempSync(join(tmpdir(), 'brushline-native-'));
