@@ -10,6 +10,7 @@
 #include "engine/di/Container.h"
 #include "engine/input/PointerInput.h"
 #include "engine/render/Camera.h"
+#include "game/core/GameConstants.h"
 #include "game/core/PrefsManager.h"
 #include "game/gameplay/GameCamera2D.h"
 #include "game/gameplay/GameEnvironment.h"
@@ -65,9 +66,8 @@ void LevelSession::Start() {
 }
 
 int LevelSession::LevelAfterProgress() const {
-  // The level after the stored progress, wrapping round to the first after the last.
-  long long next = static_cast<long long>(PrefsManager::LevelIndex()) + 1;
-  return static_cast<int>(next % _levelController->LevelsCount());
+  return LevelController::LevelAfterProgress(PrefsManager::LevelIndex(),
+                                             _levelController->LevelsCount());
 }
 
 void LevelSession::Play(int index) {
@@ -215,8 +215,10 @@ void LevelSession::BotSweep() {
   if (!defs.count(_index)) {
     std::vector<ContentProblem> problems;
     LevelDefinition def;
-    LoadLevelDefinition(GetApp(), "Game/Levels/Level_" + std::to_string(_index) + ".json", def,
-                        problems);
+    LoadLevelDefinition(GetApp(),
+                        std::string(GameConstants::LevelResourcesPath) + "Level_" +
+                            std::to_string(_index) + ".json",
+                        def, problems);
     defs[_index] = std::move(def);
   }
   const LevelDefinition& def = defs[_index];

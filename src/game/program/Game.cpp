@@ -14,6 +14,7 @@
 #include "game/analytics/AnalyticsSettings.h"
 #include "game/analytics/sdk/AppEventsSdk.h"
 #include "game/content/ContentValidator.h"
+#include "game/core/GameConstants.h"
 #include "game/core/GameEngine.h"
 #include "game/core/Prefs.h"
 #include "game/levels/LevelController.h"
@@ -33,8 +34,8 @@ Game::~Game() {
 }
 
 void Game::ConfigureLayers(eng::App& app) {
-  app.SetLayerName(kVisibleLayer, "level_visible");
-  app.SetLayerName(kInvisibleLayer, "level_invisible");
+  app.SetLayerName(kVisibleLayer, std::string(GameConstants::VisibleLevelLayerName));
+  app.SetLayerName(kInvisibleLayer, std::string(GameConstants::InvisibleLevelLayerName));
 }
 
 void Game::AddPlayFieldSystems(eng::App& app) {
