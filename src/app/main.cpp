@@ -13,6 +13,7 @@
 int main(int argc, char** argv) {
   // --- Options --------------------------------------------------------------------------------
   CLI::App cli{"Brushline: paint inside the outlines."};
+  cli.set_version_flag("--version", std::string("brushline ") + BRUSHLINE_VERSION);
   eng::RunOptions run;
   game::GameOptions options;
   std::vector<std::string> screenshots;
