@@ -26,8 +26,12 @@ struct PlatformOptions {
   int windowX = 0;
   int windowY = 0;
   std::string title = "Brushline";
-  // The logical screen is this wide (its height follows the window's aspect).
+  // The reference screen, in logical pixels. The logical screen always contains it: on windows of
+  // its shape or taller the logical screen is this wide (its height follows the window's aspect),
+  // on wider windows it is this tall (its width follows the aspect). So a logical pixel covers the
+  // same part of the play field on every shape.
   int logicalWidth = 1080;
+  int logicalHeight = 1920;
 };
 
 enum class PointerAction { Down, Move, Up };

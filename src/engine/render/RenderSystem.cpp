@@ -37,6 +37,10 @@ void RenderSystem::RequestScreenshot(std::string path) {
   _screenshots.push_back(std::move(path));
 }
 
+void RenderSystem::AddOverlay(ScreenOverlay& overlay) {
+  _overlays.emplace_back(&overlay, overlay.OverlayLife());
+}
+
 void RenderSystem::RequestScreenCapture(std::function<void(const Image*)> done) {
   if (done) _captures.push_back(std::move(done));
 }
@@ -111,6 +115,12 @@ void RenderSystem::RenderFrame(Scene* scene) {
   _device->Clear(Color::Black());
   for (Camera* c : _cameras) RenderCamera(*c);
   _device->SetOutput(nullptr);
+  std::erase_if(_overlays, [](const auto& o) { return o.second.expired(); });
+  for (auto& [overlay, life] : _overlays) {
+    _context.BeginScreen(_device->ScreenWidth(), _device->ScreenHeight());
+    overlay->DrawOverlay(_context);
+    _context.Flush();
+  }
   for (const std::string& path : _screenshots) _device->SaveScreenshot(path);
   _screenshots.clear();
   if (!_captures.empty()) {

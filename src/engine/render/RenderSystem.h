@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,21 @@ class CameraPostProcess;
 class Renderer;
 class Scene;
 
+// A pass drawn over every camera, in logical screen pixels (the UI). It registers itself with
+// AddOverlay and may be destroyed at any time: the RenderSystem then drops it.
+class ScreenOverlay {
+ public:
+  ScreenOverlay() : _life(std::make_shared<char>()) {}
+  virtual ~ScreenOverlay() = default;
+  ScreenOverlay(const ScreenOverlay&) = delete;
+  ScreenOverlay& operator=(const ScreenOverlay&) = delete;
+  virtual void DrawOverlay(RenderContext& context) = 0;
+  std::weak_ptr<const void> OverlayLife() const { return _life; }
+
+ private:
+  std::shared_ptr<char> _life;
+};
+
 class RenderSystem : public AppSystem {
  public:
   explicit RenderSystem(RenderDevice& device);
@@ -38,6 +54,9 @@ class RenderSystem : public AppSystem {
   // The TTF file TextRenderers use when they name none.
   const std::string& DefaultFont() const { return _defaultFont; }
   void SetDefaultFont(std::string path) { _defaultFont = std::move(path); }
+
+  // Overlays draw after the cameras, before screenshots and presenting, in the order added.
+  void AddOverlay(ScreenOverlay& overlay);
 
   // Renders one camera of `scene` now into the camera's output (Camera::Render calls this).
   void RenderCamera(Camera& camera);
@@ -74,6 +93,7 @@ class RenderSystem : public AppSystem {
   std::vector<DrawItem> _visible;
   std::vector<CameraPostProcess*> _passes;
   std::vector<std::string> _screenshots;
+  std::vector<std::pair<ScreenOverlay*, std::weak_ptr<const void>>> _overlays;
   std::vector<std::function<void(const Image*)>> _captures;
   Image _capture;
   bool _present = true;

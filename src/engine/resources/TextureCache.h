@@ -53,6 +53,12 @@ class TextureCache : public AppSystem {
   bool SvgPixelSize(std::string_view path, Vector2 worldSize, float pixelsPerUnit, int& width,
                     int& height);
 
+  // The SVG document's size in its own units (width/height, else viewBox); false (logged) when the
+  // file cannot be read or has no usable size. Remembered per file.
+  bool ArtDocumentSize(std::string_view path, float& width, float& height) {
+    return DocumentSize(path, width, height);
+  }
+
   // Drops entries nothing else holds; returns how many were dropped.
   size_t UnloadUnused();
   size_t Count() const { return _textures.size() + _images.size(); }

@@ -11,6 +11,7 @@
 #include "engine/resources/ContentLocation.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/ui/UISystem.h"
 
 namespace eng {
 
@@ -82,6 +83,7 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   app.AddSystem<TextureCache>(platform.Device(), resources);
   PointerInput& input = app.AddSystem<PointerInput>();
   RenderSystem& render = app.AddSystem<RenderSystem>(platform.Device());
+  app.AddSystem<UISystem>(app);
 
   if (!options.fontPath.empty()) {
     render.SetDefaultFont(options.fontPath);

@@ -165,6 +165,7 @@ class Checker {
     camNode.SetPosition(kCameraPosition);
     auto& cam = camNode.AddComponent<eng::Camera>();
     cam.SetOrthographicSize(kCameraSize);
+    cam.SetMinimumWidth(kCameraMinWidth);
     cam.SetCullingMask(1u << layer);
     cam.SetBackgroundColor(eng::Color::Clear());
     cam.SetRenderAutomatically(false);

@@ -23,8 +23,11 @@ namespace game {
 
 namespace {
 
-constexpr float kPainterScale = 0.00088f;                    // world units per character art pixel
-const eng::Vector3 kPainterPosition{-0.215f, -0.71f, 0.0f};  // the body's centre
+// The painter stands below the canvas's left half, under the finger's working area (which ends
+// 200 pixels below the canvas), and inside the 40-pixel safe margin of a 9:16 screen, which every
+// other screen shape contains.
+constexpr float kPainterScale = 0.00082f;                     // world units per character art pixel
+const eng::Vector3 kPainterPosition{-0.192f, -0.696f, 0.0f};  // the body's centre
 
 struct Layers {
   int visible;

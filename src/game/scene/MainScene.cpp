@@ -1,5 +1,6 @@
 #include "game/scene/MainScene.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/app/App.h"
@@ -7,6 +8,7 @@
 #include "engine/paint/PaintSystem.h"
 #include "engine/particles/ParticlePresets.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/BackdropRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/TextureCache.h"
@@ -49,6 +51,49 @@ eng::SpriteRenderer& SpriteNode(eng::App& app, eng::Node& node, const char* path
   return sr;
 }
 
+// Keeps the win confetti raining over the whole screen, whatever its shape: the pieces start
+// just above the top edge the main camera sees, across its whole width, as densely as on 9:16.
+class ConfettiFitsView : public eng::Component {
+ public:
+  // `width`: the width the confetti preset was set up for.
+  ConfettiFitsView(GameCamera2D& camera, eng::ParticleSystem& confetti, float width)
+      : _camera(&camera), _confetti(&confetti), _baseWidth(width) {}
+
+ protected:
+  void Start() override {
+    const eng::ParticleSettings& s = _confetti->Settings();
+    _baseRate = s.ratePerSecond;
+    _baseBurst = s.burstCount;
+    _baseMax = _confetti->MaxParticles();
+    _aboveTop = s.emissionOffset.y - kCameraSize;  // above the top of the 9:16 view
+    Update();
+  }
+  void Update() override {
+    eng::Rect view = _camera->WorldRect();
+    if (view.width == _view.width && view.height == _view.height && view.x == _view.x &&
+        view.y == _view.y)
+      return;
+    _view = view;
+    float density = std::clamp(view.width / _baseWidth, 1.0f, 3.0f);
+    GetNode().SetPosition(
+        {view.x + view.width / 2, view.y + view.height / 2, GetNode().Position().z});
+    eng::ParticleSettings& s = _confetti->Settings();
+    s.emissionOffset.y = view.height / 2 + _aboveTop;
+    s.emissionBox.x = view.width;
+    s.ratePerSecond = _baseRate * density;
+    s.burstCount = static_cast<int>(static_cast<float>(_baseBurst) * density);
+    _confetti->SetMaxParticles(static_cast<int>(static_cast<float>(_baseMax) * density));
+  }
+
+ private:
+  GameCamera2D* _camera;
+  eng::ParticleSystem* _confetti;
+  float _baseWidth;
+  float _baseRate = 0, _aboveTop = 0;
+  int _baseBurst = 0, _baseMax = 0;
+  eng::Rect _view{};
+};
+
 }  // namespace
 
 void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
@@ -61,6 +106,7 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   cameraNode.SetPosition(kCameraPosition);
   auto& camera = cameraNode.AddComponent<eng::Camera>();
   camera.SetOrthographicSize(kCameraSize);
+  camera.SetMinimumWidth(kCameraMinWidth);
   camera.SetCullingMask((1u << 0) | (visible >= 0 ? 1u << visible : 0u));
   camera.SetBackgroundColor(eng::Color::Hex("#F3ECFF"));
   if (auto* cache = app.GetSystem<eng::TextureCache>())
@@ -71,6 +117,7 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   eng::Node& hiddenNode = cameraNode.CreateChild("InvisibleCamera");
   auto& hidden = hiddenNode.AddComponent<eng::Camera>();
   hidden.SetOrthographicSize(kCameraSize);
+  hidden.SetMinimumWidth(kCameraMinWidth);
   hidden.SetCullingMask(invisible >= 0 ? 1u << invisible : 0u);
   hidden.SetBackgroundColor(eng::Color::Clear());
   hidden.SetRenderAutomatically(false);
@@ -102,8 +149,10 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   eng::Node& envNode = scene.CreateNode("Environment");
   eng::Node& bgNode = envNode.CreateChild("Background");
   bgNode.SetPosition({0, -0.25f, 0.5f});
+  // The art continues in mirrored copies past its edges, so wide and tall screens see no bars.
   auto& background =
-      SpriteNode(app, bgNode, "art/env/background.svg", {1.0f, 1.78f}, SortingOrder::Background);
+      bgNode.AddComponent<eng::BackdropRenderer>(Svg(app, "art/env/background.svg", {1.0f, 1.78f}));
+  background.SetSortingOrder(SortingOrder::Background);
 
   eng::Node& lightsNode = envNode.CreateChild("Lights");
   auto& lights = lightsNode.AddComponent<eng::ParticleSystem>();
@@ -116,11 +165,13 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   eng::Node& confettiNode = envNode.CreateChild("Confetti");
   confettiNode.SetPosition({0, -0.25f, -1});
   auto& confetti = confettiNode.AddComponent<eng::ParticleSystem>();
-  eng::ParticlePresets::Confetti(confetti, 0.75f, 1.3f,
+  constexpr float kConfettiWidth = 0.75f;
+  eng::ParticlePresets::Confetti(confetti, kConfettiWidth, 1.3f,
                                  {Svg(app, "art/env/confetti_rect.svg", {0.018f, 0.03f}),
                                   Svg(app, "art/env/confetti_circle.svg", {0.022f, 0.022f}),
                                   Svg(app, "art/env/confetti_star.svg", {0.03f, 0.03f})});
   confetti.SetSortingOrder(SortingOrder::Confetti);
+  confettiNode.AddComponent<ConfettiFitsView>(gameCamera, confetti, kConfettiWidth);
 
   auto& environment = envNode.AddComponent<GameEnvironment>();
   GameEnvironment::Content env;

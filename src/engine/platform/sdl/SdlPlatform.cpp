@@ -109,7 +109,7 @@ class SdlPlatform final : public Platform {
       error = std::string("RENDER: can't create a renderer: ") + SDL_GetError();
       return false;
     }
-    _device = std::make_unique<SdlRenderDevice>(_window, r, o.logicalWidth);
+    _device = std::make_unique<SdlRenderDevice>(_window, r, o.logicalWidth, o.logicalHeight);
     LogInfoF("RENDER: {} renderer on the '{}' video driver, window {}x{}, screen {}x{}",
              _device->Name(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", w, h,
              _device->ScreenWidth(), _device->ScreenHeight());

@@ -94,8 +94,12 @@ void SdlTexture::SetFilter(TextureFilter filter) {
 // ---------------------------------------------------------------------------------------------
 // SdlRenderDevice
 
-SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int logicalWidth)
-    : _window(window), _renderer(renderer), _logicalW(logicalWidth > 0 ? logicalWidth : 1080) {
+SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int referenceWidth,
+                                 int referenceHeight)
+    : _window(window),
+      _renderer(renderer),
+      _referenceW(referenceWidth > 0 ? referenceWidth : 1080),
+      _referenceH(referenceHeight > 0 ? referenceHeight : 1920) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(_renderer, &info) == 0) {
     _name = info.name ? info.name : "unknown";
@@ -127,9 +131,9 @@ void SdlRenderDevice::UpdateLogicalSize() {
     w = 1080;
     h = 1920;
   }
-  _screenW = _logicalW;
-  _screenH = static_cast<int>(std::lround(static_cast<double>(_logicalW) * h / w));
+  LogicalScreenSize(_referenceW, _referenceH, w, h, _screenW, _screenH);
   SDL_RenderSetLogicalSize(_renderer, _screenW, _screenH);
+  _pixelScale = static_cast<float>(w) / static_cast<float>(_screenW);
   if (previous) SetOutput(previous);
 }
 
