@@ -1,18 +1,17 @@
 // Rotations: Euler angles there and back, composition order, and a node's world rotation.
 
-#include "engine/core/Quaternion.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/core/Node.h"
+#include "engine/core/Quaternion.h"
 #include "support/TestApp.h"
 
 namespace eng::test {
 namespace {
 
 TEST(Quaternion, EulerAnglesRoundTripToTheSameRotation) {
-  const Vector3 cases[] = {{0, 0, 0},     {0, 0, 30},     {0, 0, -30},  {45, 0, 0},
-                           {0, 90, 0},    {10, 20, 30},   {90, 0, 15},  {-90, 40, 0},
+  const Vector3 cases[] = {{0, 0, 0},     {0, 0, 30},      {0, 0, -30},   {45, 0, 0},
+                           {0, 90, 0},    {10, 20, 30},    {90, 0, 15},   {-90, 40, 0},
                            {170, -80, 5}, {359, 359, 359}, {30, 200, 400}};
   for (const Vector3& e : cases) {
     const Quaternion q = Quaternion::Euler(e);
