@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     return cli.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return cli.exit(e);
   } catch (const CLI::ParseError& e) {
     // One line, exit 2, like every other bad option below.
     std::fprintf(stderr, "brushline: %s (see --help)\n", e.what());
