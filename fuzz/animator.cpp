@@ -1,20 +1,18 @@
-// The animator-graph reader: the painter's state graph, by the entry point the level loader uses.
-// Any text gives a checked graph or the problem that stopped it, never a crash or a hang.
+// The animator-graph reader: the painter's state graph as the level loader and the content check
+// read it. Any text gives a checked graph or problems naming the file, never a crash, a hang or
+// an exception.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
+#include <string_view>
 
+#include "ContentChecks.h"
 #include "engine/anim/AnimatorGraph.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string file = "art/character/painter_animator.json";
-  auto result = eng::AnimatorGraph::Read({reinterpret_cast<const char*>(data), size}, file);
-  if (result.Ok() != result.problems.empty()) std::abort();
-  for (const auto& p : result.problems)
-    if (p.file != file || p.field.empty() || p.message.empty()) std::abort();
-  std::string error;
-  if (result.Ok() && !result.value->Validate(error)) std::abort();
+  auto r =
+      eng::AnimatorGraph::Read(std::string_view(reinterpret_cast<const char*>(data), size), file);
+  fuzz::CheckContentResult(r, file);
   return 0;
 }
