@@ -222,7 +222,18 @@ void UIPassOnly(benchmark::State& state) {
   state.counters["draw_calls"] = world->render->Device().Stats().drawCalls;
 }
 
+void UIStepOnly(benchmark::State& state) {
+  std::string error;
+  static std::unique_ptr<World> world = MakeWorld(error);
+  if (!world) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) world->app.Step(1.0f / 60);
+}
+
 BENCHMARK(UIFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UIStepOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UILayoutOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UIPassOnly)->Unit(benchmark::kMicrosecond);
 

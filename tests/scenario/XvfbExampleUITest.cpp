@@ -125,10 +125,10 @@ TEST(XvfbExampleUI, ClickingTheTapButtonChangesTheSwatch) {
   ASSERT_TRUE(ready) << "Xvfb did not start on " << display << ":\n"
                      << ReadFile(dir.Path() / "xvfb.log");
 
-  Child game({BRUSHLINE_BINARY, "--window", "540x960", "--scene", "Example", "--data-dir",
-              dir / "data"},
-             {{"DISPLAY", display}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}},
-             dir / "game.log");
+  Child game(
+      {BRUSHLINE_BINARY, "--window", "540x960", "--scene", "Example", "--data-dir", dir / "data"},
+      {{"DISPLAY", display}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}},
+      dir / "game.log");
   auto shell = [&](const std::string& cmd) {
     std::string out;
     if (FILE* pipe = ::popen((onDisplay + cmd + " 2>&1").c_str(), "r")) {

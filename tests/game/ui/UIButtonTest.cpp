@@ -9,8 +9,11 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/haptics/Haptics.h"
+#include "engine/prefs/MemoryPrefStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIImage.h"
+#include "game/core/GameSettings.h"
+#include "game/core/Prefs.h"
 #include "game/ui/UITestWorld.h"
 #include "game/ui/framework/UIButton.h"
 #include "game/ui/framework/UICanvas.h"
@@ -92,6 +95,21 @@ TEST_F(UIButtons, APlainClickSoundsTapsAndActsWithTheGateOpen) {
   Click();
   EXPECT_EQ(source->Clip(), own);
   EXPECT_EQ(actions.size(), 2u);
+}
+
+TEST_F(UIButtons, WithVibrationsMutedAClickIsTheSameWithoutTheTap) {
+  eng::MemoryPrefStore prefs;
+  Prefs::SetStore(&prefs);
+  GameSettings::SetMuteVibrations(true);
+  Open();
+  Click();
+  EXPECT_EQ(haptics.LightImpacts(), 0);
+  EXPECT_EQ(source->Clip(), defaultClip);
+  EXPECT_EQ(actions.size(), 1u);
+  GameSettings::SetMuteVibrations(false);
+  Click();
+  EXPECT_EQ(haptics.LightImpacts(), 1);
+  Prefs::SetStore(nullptr);
 }
 
 TEST_F(UIButtons, APlainButtonShowingAnotherCanvasClosesTheGateThroughTheShow) {

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Node.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenCanvas.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UILabel.h"
+#include "game/scene/GameAudio.h"
 #include "game/ui/framework/UIButton.h"
 #include "game/ui/framework/UICanvas.h"
 #include "game/ui/framework/UIElement.h"
@@ -141,10 +143,10 @@ UIButton& MakeButton(eng::Scene& scene, eng::Node& parent, const char* name, eng
 
 eng::Color ExampleSwatchColor(int taps) {
   static constexpr eng::Color kColors[kExampleSwatchColors] = {
-      {0x4D / 255.0f, 0x96 / 255.0f, 1, 1},                    // sky
-      {1, 0x6B / 255.0f, 0x6B / 255.0f, 1},                    // tomato
-      {1, 0xD9 / 255.0f, 0x3D / 255.0f, 1},                    // sun
-      {0x6B / 255.0f, 0xCB / 255.0f, 0x77 / 255.0f, 1}};       // leaf
+      {0x4D / 255.0f, 0x96 / 255.0f, 1, 1},               // sky
+      {1, 0x6B / 255.0f, 0x6B / 255.0f, 1},               // tomato
+      {1, 0xD9 / 255.0f, 0x3D / 255.0f, 1},               // sun
+      {0x6B / 255.0f, 0xCB / 255.0f, 0x77 / 255.0f, 1}};  // leaf
   int i = taps % kExampleSwatchColors;
   return kColors[i < 0 ? i + kExampleSwatchColors : i];
 }
@@ -158,6 +160,11 @@ void BuildExampleScreen(eng::Scene& scene) {
   masterNode.AddComponent<eng::RectTransform>().Stretch();
   auto& master = masterNode.AddComponent<UIMasterCanvas>();
   masterNode.AddComponent<ExampleStarter>().master = &master;
+  // The click sound: buttons name no clip of their own, so the master's default plays.
+  eng::AudioSource& click =
+      GameAudio::AddSource(masterNode, "Click", GameAudio::kClick, GameAudio::kSfxGroup, 0.8f);
+  master.SetAudioSource(&click);
+  master.SetDefaultClip(click.Clip());
 
   eng::Node& screenNode = scene.CreateNode("Example", &masterNode);
   screenNode.AddComponent<eng::RectTransform>().Stretch();
@@ -201,7 +208,8 @@ void BuildExampleScreen(eng::Scene& scene) {
   });
 
   // The plain button counts taps and changes the swatch's colour at once.
-  UIButton& tap = MakeButton(scene, panel, "Tap Button", {220, 320}, "art/ui/button_blue.svg", "TAP");
+  UIButton& tap =
+      MakeButton(scene, panel, "Tap Button", {220, 320}, "art/ui/button_blue.svg", "TAP");
   SlideIn(tap, {0, -200}, 0.25f);
   eng::Node& tapsNode = UINode(scene, "Taps", panel, {-220, 150}, {380, 100});
   auto& taps = Label(tapsNode, "Taps: 0", 60, kNavy, 0);
@@ -235,7 +243,8 @@ void BuildExampleScreen(eng::Scene& scene) {
     auto on = std::make_shared<bool>(true);
     toggle.OnClick.Add([image, on] {
       *on = !*on;
-      if (auto* i = image.Get()) i->SetSource(*on ? "art/ui/toggle_on.svg" : "art/ui/toggle_off.svg");
+      if (auto* i = image.Get())
+        i->SetSource(*on ? "art/ui/toggle_on.svg" : "art/ui/toggle_off.svg");
     });
   }
 

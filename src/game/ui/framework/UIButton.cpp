@@ -87,19 +87,15 @@ void UIButton::HandleButtonClick() {
   const OnClickAnimationTintInfo& t = OnClickAnimationTint;
   tweens.Kill(*image);
   eng::Ref<eng::UIImage> img(image);
-  eng::DoColor(*image, t.Color, t.Duration * 0.5f)
-      .SetEase(t.Easing)
-      .OnComplete([self, img] {
-        UIButton* b = self.Get();
-        eng::UIImage* im = img.Get();
-        if (!b || !im) return;
-        const OnClickAnimationTintInfo& info = b->OnClickAnimationTint;
-        eng::DoColor(*im, b->_startColor, info.Duration * 0.5f)
-            .SetEase(info.Easing)
-            .OnComplete([self] {
-              if (UIButton* bb = self.Get()) bb->OnClickBehaviour();
-            });
-      });
+  eng::DoColor(*image, t.Color, t.Duration * 0.5f).SetEase(t.Easing).OnComplete([self, img] {
+    UIButton* b = self.Get();
+    eng::UIImage* im = img.Get();
+    if (!b || !im) return;
+    const OnClickAnimationTintInfo& info = b->OnClickAnimationTint;
+    eng::DoColor(*im, b->_startColor, info.Duration * 0.5f).SetEase(info.Easing).OnComplete([self] {
+      if (UIButton* bb = self.Get()) bb->OnClickBehaviour();
+    });
+  });
 }
 
 eng::Routine UIButton::WaitThenBehave(eng::Ref<UIButton> self, float seconds) {
