@@ -12,9 +12,18 @@
 #include "game/content/ContentValidator.h"
 #include "game/program/Game.h"
 
+// In the browser the frames run after main has returned, so the world lives on the heap there
+// (and is never torn down: the page ends with it).
+#ifdef __EMSCRIPTEN__
+#define BRUSHLINE_WORLD(Type, name) Type& name = *new Type
+#else
+#define BRUSHLINE_WORLD(Type, name) Type name
+#endif
+
 int main(int argc, char** argv) {
   // --- Options --------------------------------------------------------------------------------
   CLI::App cli{"Brushline: paint inside the outlines."};
+  cli.set_version_flag("--version", std::string("brushline ") + BRUSHLINE_VERSION);
   eng::RunOptions run;
   game::GameOptions options;
   std::vector<std::string> screenshots;
@@ -47,6 +56,8 @@ int main(int argc, char** argv) {
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return cli.exit(e);
   } catch (const CLI::ParseError& e) {
     // One line, exit 2, like every other bad option below.
@@ -93,7 +104,7 @@ int main(int argc, char** argv) {
   if (validate->count() > 0) {
     if (!validateDir.empty()) run.contentDir = validateDir;
     run.headless = true;
-    eng::App app;
+    BRUSHLINE_WORLD(eng::App, app);
     return eng::RunApp(app, run, [](eng::App& a) {
       game::Game::ConfigureLayers(a);
       game::ContentReport report = game::ValidateContent(a);
@@ -108,8 +119,8 @@ int main(int argc, char** argv) {
   }
 
   // --- The game -------------------------------------------------------------------------------
-  eng::App app;
+  BRUSHLINE_WORLD(eng::App, app);
   if (seedValue) app.GetRandom().Seed(*seedValue);
-  game::Game game;
+  BRUSHLINE_WORLD(game::Game, game);
   return eng::RunApp(app, run, [&](eng::App& a) { return game.Setup(a, options); });
 }

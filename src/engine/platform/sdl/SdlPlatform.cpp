@@ -1,6 +1,9 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +77,17 @@ class SdlPlatform final : public Platform {
     if (!JoinVideo(o, error)) return false;
 
     int w = o.windowWidth, h = o.windowHeight;
+#ifdef __EMSCRIPTEN__
+    if (w <= 0 || h <= 0) {
+      // The canvas's size on the page, in device pixels; the page keeps it portrait.
+      double cssW = 0, cssH = 0;
+      emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+      const double ratio = emscripten_get_device_pixel_ratio();
+      w = cssW > 0 ? static_cast<int>(cssW * ratio) : 1080;
+      h = cssH > 0 ? static_cast<int>(cssH * ratio) : 1920;
+    }
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
     if (w <= 0 || h <= 0) {
       if (_headless) {
         w = 1080;
@@ -92,6 +106,7 @@ class SdlPlatform final : public Platform {
       }
     }
     Uint32 flags = _headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+#endif
     _window = SDL_CreateWindow(o.title.c_str(), o.windowX, o.windowY, w, h, flags);
     if (!_window) {
       error = _headless
@@ -142,8 +157,12 @@ class SdlPlatform final : public Platform {
     return true;
   }
 
-  bool IsHeadless() const override { return _headless; }
-  RenderDevice& Device() override { return *_device; }
+  bool IsHeadless() const override {
+    return _headless;
+  }
+  RenderDevice& Device() override {
+    return *_device;
+  }
 
   int WindowWidth() const override {
     int w = 0, h = 0;
@@ -233,15 +252,20 @@ class SdlPlatform final : public Platform {
   // Starts SDL video or joins it where it runs. A driver named in the environment always wins.
   // Otherwise headless runs use the offscreen driver, which gives both the GL and the software
   // renderer, so every headless platform of a process can share it; a window needs a display
-  // driver (x11 or wayland).
+  // driver (x11 or wayland). In the browser the page's canvas is the only video there is, with or
+  // without --headless: no driver is chosen and there is no display to check.
   bool JoinVideo(const PlatformOptions& o, std::string& error) {
-    const bool envDriver = HasEnv("SDL_VIDEODRIVER");
-    if (!_headless && !envDriver && !HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY")) {
+#ifdef __EMSCRIPTEN__
+    const bool driverGiven = true;
+#else
+    const bool driverGiven = HasEnv("SDL_VIDEODRIVER");
+#endif
+    if (!_headless && !driverGiven && !HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY")) {
       // Without this check SDL would go on to try the console drivers.
       error = NoDisplay("DISPLAY is not set");
       return false;
     }
-    if (!envDriver && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+    if (!driverGiven && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
       std::string_view current = RunningDriver();
       bool serves = _headless ? (current != "dummy" || o.software) : !IsHeadlessDriver(current);
       if (!serves) {
@@ -253,7 +277,7 @@ class SdlPlatform final : public Platform {
         }
       }
     }
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !envDriver) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !driverGiven) {
       if (_headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
       } else {
@@ -307,7 +331,21 @@ std::unique_ptr<Platform> CreateSdlPlatform(const PlatformOptions& options, Log&
 }
 
 std::string PlatformPrefPath(const std::string& organisation, const std::string& application) {
+#ifdef __EMSCRIPTEN__
+  // The page mounts the browser's persistent storage here before the game starts.
+  (void)organisation;
+  (void)application;
+  return "/data/";
+#endif
   char* path = SDL_GetPrefPath(organisation.c_str(), application.c_str());
+  if (!path) return {};
+  std::string s(path);
+  SDL_free(path);
+  return s;
+}
+
+std::string PlatformProgramDir() {
+  char* path = SDL_GetBasePath();
   if (!path) return {};
   std::string s(path);
   SDL_free(path);
