@@ -66,13 +66,13 @@ BENCHMARK(BM_MixerFrame);
 void BM_AudioFrame(benchmark::State& state) {
   eng::App app;
   app.GetLog().SetEcho(false);
-  auto& audio =
-      app.AddSystem<eng::AudioSystem>(std::make_unique<eng::NullAudioBackend>(kRate, true),
-                                      nullptr, app.GetLog());
+  auto& audio = app.AddSystem<eng::AudioSystem>(
+      std::make_unique<eng::NullAudioBackend>(kRate, true), nullptr, app.GetLog());
   game::GameAudio::ConfigureMixer(audio.GetMixer());
   std::vector<eng::AudioSource*> sources;
   app.RegisterScene("Bench", [&](eng::Scene& scene) {
-    auto& music = scene.CreateNode("Music").AddComponent<eng::AudioSource>(Sine(64.0, 261.63, 0.3f));
+    auto& music =
+        scene.CreateNode("Music").AddComponent<eng::AudioSource>(Sine(64.0, 261.63, 0.3f));
     music.SetOutputGroup("Music");
     music.SetLoop(true);
     music.SetPlayOnEnable(true);

@@ -100,7 +100,8 @@ TEST(AudioDisk, MusicPlaysAndItsMuteSurvivesARestart) {
   prefs["music_mute"] = 0;
   prefs["sound_mute"] = 1;
   WriteFile(dir.Path() / "data/prefs.json", prefs.dump());
-  RunResult third = RunRecorded(dir / "third.raw", "--headless --frames 60 --data-dir " + Quote(data));
+  RunResult third =
+      RunRecorded(dir / "third.raw", "--headless --frames 60 --data-dir " + Quote(data));
   ASSERT_EQ(third.exitCode, 0) << third.output;
   EXPECT_GT(MusicBand(Left(dir.Path() / "third.raw"), 0.8), 0.005);
 }
