@@ -364,8 +364,9 @@ Popup& BuildPopup(eng::Scene& scene, eng::Node& popups, const char* name, const 
   UIButton* music = nullptr;
   UIButton* sound = nullptr;
   UIButton* vibration = nullptr;
-  auto& musicSwitch = ToggleRow(scene, panel, "Music Button", 170, "Music", "art/ui/button_blue.svg",
-                                "art/ui/icon_music.svg", "art/ui/icon_music_off.svg", &music);
+  auto& musicSwitch =
+      ToggleRow(scene, panel, "Music Button", 170, "Music", "art/ui/button_blue.svg",
+                "art/ui/icon_music.svg", "art/ui/icon_music_off.svg", &music);
   auto& soundSwitch = ToggleRow(scene, panel, "Sound Button", 0, "Sound", "art/ui/button_green.svg",
                                 "art/ui/icon_sound.svg", "art/ui/icon_sound_off.svg", &sound);
   auto& vibrationSwitch =

@@ -96,15 +96,27 @@ void GameplayState::Enter(IGameState*) {
     eng::LogError("GameplayState: no level to play");
     return;
   }
-  _currLevel = eng::Ref<LevelPrefab>(dynamic_cast<LevelPrefab*>(_levelController->SpawnLevel(*level)));
+  eng::LogInfo("GameplayState: playing level " + std::to_string(level->Index()) + " (" +
+               level->Name() + ")");
+  _currLevel =
+      eng::Ref<LevelPrefab>(dynamic_cast<LevelPrefab*>(_levelController->SpawnLevel(*level)));
   LevelPrefab* spawned = _currLevel.Get();
   if (!spawned) return;
   eng::Ref<GameplayState> self(this);
-  spawned->Init([self] { if (auto* s = self.Get()) s->OnLevelWin(); },
-                [self] { if (auto* s = self.Get()) s->OnLevelLoose(); },
-                [self] { if (auto* s = self.Get()) s->OnActiveStage(); },
-                [self] { if (auto* s = self.Get()) s->OnUpdateScore(); }, _gameCamera,
-                _environment);
+  spawned->Init(
+      [self] {
+        if (auto* s = self.Get()) s->OnLevelWin();
+      },
+      [self] {
+        if (auto* s = self.Get()) s->OnLevelLoose();
+      },
+      [self] {
+        if (auto* s = self.Get()) s->OnActiveStage();
+      },
+      [self] {
+        if (auto* s = self.Get()) s->OnUpdateScore();
+      },
+      _gameCamera, _environment);
   spawned->SetAllowInput(true);
 }
 
@@ -136,11 +148,18 @@ void GameplayState::Pause_OnBackButton() {
 }
 
 void GameplayState::OnLevelWin() {
-  if (auto* level = _currLevel.Get()) eng::LogInfo("won, stars " + std::to_string(level->GetStars()));
+  if (auto* level = _currLevel.Get()) {
+    eng::LogInfo("GameplayState: level ended with " + std::to_string(level->BadPoints()) +
+                 " bad points after " + std::to_string(GetApp().FrameCount()) + " frames");
+    eng::LogInfo("won, stars " + std::to_string(level->GetStars()));
+  }
   Manager()->PushState("WinState");
 }
 
 void GameplayState::OnLevelLoose() {
+  if (auto* level = _currLevel.Get())
+    eng::LogInfo("GameplayState: level ended with " + std::to_string(level->BadPoints()) +
+                 " bad points after " + std::to_string(GetApp().FrameCount()) + " frames");
   eng::LogInfo("lost");
   Manager()->PushState("LoseState");
 }
