@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   std::string window;
   std::string validateDir;
   int playLevel = -1;
-  bool autoplay = false;
+  std::string autoplayStyles;
   long long seed = -1;
   cli.add_flag("--headless", run.headless,
                "Run without a window: offscreen driver, fixed 1/60 s frames");
@@ -41,8 +41,12 @@ int main(int argc, char** argv) {
   cli.add_option("--play-level", playLevel,
                  "Developer: play level N, restarting it after a win or a loss")
       ->check(CLI::NonNegativeNumber);
-  cli.add_flag("--autoplay", autoplay,
-               "Developer: a bot paints every level headless and prints the results");
+  auto* autoplay =
+      cli.add_option("--autoplay", autoplayStyles,
+                     "Developer: a bot paints every level headless in the given style "
+                     "(careful, sloppy, random, scribble; default: all four) and prints a table "
+                     "of the results; with --play-level N only level N")
+          ->expected(0, 1);
   cli.add_option("--scene", options.firstScene, "Developer: start in another scene (e.g. Example)");
   CLI11_PARSE(cli, argc, argv);
 
@@ -62,13 +66,19 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (playLevel >= 0 && autoplay) {
-    std::fprintf(stderr, "--play-level and --autoplay can't be used together\n");
-    return 2;
+  if (playLevel >= 0) {
+    options.session.mode = game::LevelSession::Mode::Repeat;
+    options.session.level = playLevel;
   }
-  if (playLevel >= 0) options.session = {game::LevelSession::Mode::Repeat, playLevel};
-  if (autoplay) {
+  if (autoplay->count() > 0) {
+    std::string error;
+    if (!game::ParseAutoplayStyles(autoplayStyles.empty() ? "all" : autoplayStyles,
+                                   options.session.styles, error)) {
+      std::fprintf(stderr, "--autoplay: %s\n", error.c_str());
+      return 2;
+    }
     options.session.mode = game::LevelSession::Mode::Autoplay;
+    if (seed >= 0) options.session.seed = static_cast<uint64_t>(seed);
     run.headless = true;
   }
 
