@@ -2,9 +2,11 @@
 // sweep of each stage's shape wins it; scribbling beside the shape loses it.
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/render/RenderDevice.h"
 #include "game/content/LevelDefinition.h"
 #include "scenario/ScenarioSupport.h"
 
@@ -29,13 +31,16 @@ std::vector<eng::Vector2> Rows(const std::vector<eng::Vector2>& sweep) {
 }
 
 // Each stage in turn: press at the first point, follow the path, hold still for 10 frames (the
-// last coverage samples come in), lift, and wait until the next stage takes input (1 s).
-ScriptWriter CarefulSweep(const game::LevelDefinition& def, bool rowsOnly) {
+// last coverage samples come in), lift, and wait until the next stage takes input (1 s). The
+// finger positions are for a logical screen of screenW × screenH.
+ScriptWriter CarefulSweep(const game::LevelDefinition& def, bool rowsOnly, float screenW = 1080,
+                          float screenH = 1920) {
   ScriptWriter script;
+  auto finger = [&](eng::Vector2 art) { return FingerFor(art, screenW, screenH); };
   for (const auto& stage : def.stages) {
     std::vector<eng::Vector2> path = rowsOnly ? Rows(stage.sweep) : stage.sweep;
-    script.Down(FingerFor(path.front()));
-    for (eng::Vector2 p : path) script.MoveTo(FingerFor(p));
+    script.Down(finger(path.front()));
+    for (eng::Vector2 p : path) script.MoveTo(finger(p));
     script.Wait(10);
     script.Up();
     script.Wait(65);
@@ -71,6 +76,59 @@ TEST(Level0, ACarefulSweepWins) {
     EXPECT_EQ(CountLinesWith(analytics, "\"level_win\""), 1) << analytics;
     EXPECT_EQ(CountLinesWith(analytics, "\"index\":\"1\""), 1) << analytics;
     EXPECT_EQ(CountLinesWith(analytics, "\"level_lose\""), 0) << analytics;
+  }
+}
+
+// The bad points of "LevelSession: level 0 ended with N bad points", or -1.
+int BadPoints(const std::string& output) {
+  const std::string key = "ended with ";
+  size_t at = output.find(key);
+  return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + key.size());
+}
+
+// The same careful sweep over the same points of the picture, on windows of every shape players
+// have: the screen shows more or less around the field, but the brush lands on the same world
+// points, the painting window and the coverage ratio don't change, so the result is the same.
+TEST(Level0, TheSameSweepScoresTheSameOnEveryScreenShape) {
+  game::LevelDefinition def = Level0();
+  ASSERT_EQ(def.stages.size(), 2u);
+  struct Shape {
+    const char* name;
+    int w, h;
+  } shapes[] = {
+      {"9:16", 540, 960},  {"9:19.5", 540, 1170}, {"9:20", 540, 1200},
+      {"9:21", 540, 1260}, {"3:4", 768, 1024},    {"16:9", 1280, 720},
+  };
+  std::string referenceStars;
+  int referenceBad = -1;
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    int screenW = 0, screenH = 0;
+    eng::LogicalScreenSize(1080, 1920, shape.w, shape.h, screenW, screenH);
+    TempDir dir;
+    ScriptWriter script =
+        CarefulSweep(def, true, static_cast<float>(screenW), static_cast<float>(screenH));
+    WriteFile(dir / "sweep.txt", script.Text());
+    RunResult run = RunBrushline("--headless --play-level 0 --window " + std::to_string(shape.w) +
+                                 "x" + std::to_string(shape.h) + " --input-script " +
+                                 Quote(dir / "sweep.txt") + " --data-dir " + Quote(dir / "data") +
+                                 " --frames " + std::to_string(script.Frame() - 40));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(run.Has("screen " + std::to_string(screenW) + "x" + std::to_string(screenH)))
+        << run.output;
+    size_t at = run.output.find("won, stars ");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    std::string stars = run.output.substr(at, 12);
+    int bad = BadPoints(run.output);
+    ASSERT_GE(bad, 0) << run.output;
+    if (referenceBad < 0) {
+      referenceStars = stars;
+      referenceBad = bad;
+      continue;
+    }
+    EXPECT_EQ(stars, referenceStars) << run.output;
+    // Off-screen rounding moves the odd sample across the threshold, no more.
+    EXPECT_NEAR(bad, referenceBad, 3) << run.output;
   }
 }
 

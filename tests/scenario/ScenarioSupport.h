@@ -100,12 +100,12 @@ inline fs::path ContentDir() {
   return fs::path(BRUSHLINE_CONTENT_DIR);
 }
 
-// The finger position (logical screen pixels, y down) that paints the art-frame point `art`: the
-// main camera (orthographic size 0.6 at (0, -0.25)) shows 1600 pixels per world unit, and the
-// painting point is 200 pixels above the finger.
-inline eng::Vector2 FingerFor(eng::Vector2 art) {
+// The finger position (logical screen pixels, y down) that paints the art-frame point `art` on a
+// logical screen of screenW × screenH: the main camera, centred on (0, -0.25), shows 1600 pixels
+// per world unit on every screen shape, and the painting point is 200 pixels above the finger.
+inline eng::Vector2 FingerFor(eng::Vector2 art, float screenW = 1080, float screenH = 1920) {
   eng::Vector3 w = game::ArtToWorld(art);
-  return {540.0f + w.x * 1600.0f, 960.0f - (w.y + 0.25f) * 1600.0f + 200.0f};
+  return {screenW / 2 + w.x * 1600.0f, screenH / 2 - (w.y + 0.25f) * 1600.0f + 200.0f};
 }
 
 // Writes an input script ("FRAME down|move|up X Y"), frame by frame from frame 1.

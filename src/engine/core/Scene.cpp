@@ -270,4 +270,13 @@ Node& Prefab::Instantiate(Scene& scene, Vector3 position, Node* parent,
   return root;
 }
 
+Node& Prefab::InstantiateAsBuilt(Scene& scene, Vector3 position, Container* container) const {
+  scene.BeginConstruction();
+  Node& root = _recipe(scene);
+  if (root.Parent()) root.SetParent(nullptr, false);
+  root.SetPosition(position);
+  scene.FinishConstruction(container);
+  return root;
+}
+
 }  // namespace eng

@@ -59,6 +59,8 @@ class Scene {
   void BeginConstruction();
   void FinishConstruction(Container* container);
   bool UnderConstruction() const { return _constructionDepth > 0; }
+  // True while the scene itself is being destroyed (its nodes' OnDestroy hooks run then).
+  bool TearingDown() const { return _tearingDown; }
 
   // Frame phases, called by the App.
   void RunStarts();
@@ -115,6 +117,8 @@ class Prefab {
   // rotation. Creation hooks run once the whole copy exists; `container` injects it when given.
   Node& Instantiate(Scene& scene, Vector3 position, Node* parent = nullptr,
                     Container* container = nullptr) const;
+  // The same at the scene root, keeping the rotation and scale the recipe gives the copy.
+  Node& InstantiateAsBuilt(Scene& scene, Vector3 position, Container* container = nullptr) const;
 
  private:
   std::string _name;

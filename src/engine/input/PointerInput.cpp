@@ -4,6 +4,8 @@ namespace eng {
 
 void PointerInput::BeginFrame(int64_t frame) {
   _pressed = _released = false;
+  _overUI = false;
+  if (!_held) _claimed = false;  // the UI's press ended last frame
   Vector2 before = _position;
   _frameEvents.clear();
   _frameEvents.swap(_queued);  // keeps both buffers' capacity

@@ -14,6 +14,17 @@
 // A down and an up in the same frame give Pressed and Released true and Held false, so a quick tap
 // still clicks (buttons act on Released) while nothing thinks the button is still down. A down
 // while already held, or an up while not held, only moves the pointer.
+//
+// The UI comes first. Held, Pressed and Released are the world's view of the pointer (the play
+// field, the painting kit); the Raw ones are the pointer itself, which the UI reads. Right after
+// the pointer is read, the UISystem (see ui/UISystem.h) may
+//   - SetClaimedByUI(true) on a press frame: the press of this frame began on the UI. Until it is
+//     released the world sees nothing of it: Held, Pressed and Released stay false, including on
+//     its release frame;
+//   - SetOverUI(true): this frame the world's press is over the UI (a stroke passing over a
+//     button). Held is false for that frame, so nothing paints or samples under the UI; Pressed
+//     and Released are unchanged, so the stroke is not ended by passing over a button.
+// Without a UISystem both views are the same.
 
 #include <cstdint>
 #include <vector>
@@ -27,9 +38,18 @@ namespace eng {
 
 class PointerInput : public AppSystem {
  public:
-  bool Held() const { return _held; }
-  bool Pressed() const { return _pressed; }
-  bool Released() const { return _released; }
+  bool Held() const { return _held && !_claimed && !_overUI; }
+  bool Pressed() const { return _pressed && !_claimed; }
+  bool Released() const { return _released && !_claimed; }
+  bool RawHeld() const { return _held; }
+  bool RawPressed() const { return _pressed; }
+  bool RawReleased() const { return _released; }
+
+  // UI routing (see above). The claim ends by itself at the first frame after the release.
+  void SetClaimedByUI(bool claimed) { _claimed = claimed; }
+  bool ClaimedByUI() const { return _claimed; }
+  void SetOverUI(bool over) { _overUI = over; }
+  bool OverUI() const { return _overUI; }
   Vector2 Position() const { return _position; }
   // Moved since the previous frame.
   Vector2 Delta() const { return _delta; }
@@ -54,6 +74,8 @@ class PointerInput : public AppSystem {
   bool _held = false;
   bool _pressed = false;
   bool _released = false;
+  bool _claimed = false;
+  bool _overUI = false;
   Vector2 _position{};
   Vector2 _delta{};
 };

@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
+
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -24,8 +26,14 @@ float Camera::Aspect() const {
   return h > 0 ? static_cast<float>(PixelWidth()) / static_cast<float>(h) : 1.0f;
 }
 
+float Camera::OrthographicSize() const {
+  if (_minWidth <= 0) return _size;
+  float aspect = Aspect();
+  return aspect > 0 ? std::max(_size, _minWidth / (2.0f * aspect)) : _size;
+}
+
 float Camera::PixelsPerUnit() const {
-  return static_cast<float>(PixelHeight()) / (2.0f * _size);
+  return static_cast<float>(PixelHeight()) / (2.0f * OrthographicSize());
 }
 
 void Camera::SetTargetTexture(std::shared_ptr<Texture> target) {

@@ -2,9 +2,11 @@
 // An orthographic camera on a node. It looks along +z from its node's position; world y is up,
 // screen y grows downwards.
 //
-// Output: the screen (logical pixels, 1080 × H) unless SetTargetTexture gives a render target, then
-// the target's pixels. OrthographicSize is half the visible height in world units, so
+// Output: the screen (logical pixels) unless SetTargetTexture gives a render target, then the
+// target's pixels. OrthographicSize is half the visible height in world units, so
 // PixelsPerUnit = PixelHeight / (2 × size) and the visible width follows the output's aspect.
+// With a minimum visible width (SetMinimumWidth), an output too narrow to show that width at the
+// set size sees more height instead: the size grows to width / (2 × aspect).
 //
 // Drawing: the RenderSystem renders every enabled camera with RenderAutomatically() (the default)
 // on an active node to the screen each frame, by Depth ascending — cameras with a target texture
@@ -32,10 +34,18 @@ class Camera : public Component {
   static constexpr int kDefaultScreenWidth = 1080;
   static constexpr int kDefaultScreenHeight = 1920;
 
-  float OrthographicSize() const { return _size; }
+  // The half height in use: the set size, grown when the output is too narrow for the minimum
+  // width.
+  float OrthographicSize() const;
+  // The half height as set (what the camera shows on outputs wide enough for the minimum width).
+  float BaseOrthographicSize() const { return _size; }
   void SetOrthographicSize(float halfHeight) {
     if (halfHeight > 0) _size = halfHeight;
   }
+  // The least width in world units that the camera shows on any output shape (0: none, the
+  // default). Negative values count as 0.
+  float MinimumWidth() const { return _minWidth; }
+  void SetMinimumWidth(float width) { _minWidth = width > 0 ? width : 0.0f; }
 
   // Output size in pixels and its aspect (width / height).
   int PixelWidth() const;
@@ -87,6 +97,7 @@ class Camera : public Component {
 
  private:
   float _size = 5.0f;
+  float _minWidth = 0;
   uint32_t _mask = 0xFFFFFFFFu;
   float _depth = 0;
   Color _background{0.19f, 0.30f, 0.47f, 1.0f};

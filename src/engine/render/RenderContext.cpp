@@ -20,6 +20,19 @@ void RenderContext::Begin(const Camera& camera, Vector3 cameraPosition, float pi
   _batchTexture = nullptr;
 }
 
+void RenderContext::BeginScreen(int outputWidth, int outputHeight) {
+  _camera = nullptr;
+  _camPos = {};
+  _ppu = 1;
+  _outW = outputWidth;
+  _outH = outputHeight;
+  _draws = 0;
+  _vertices.clear();
+  _indices.clear();
+  _batchOpen = false;
+  _batchTexture = nullptr;
+}
+
 Rect RenderContext::VisibleWorldRect() const {
   float w = _outW / _ppu, h = _outH / _ppu;
   return {_camPos.x - w * 0.5f, _camPos.y - h * 0.5f, w, h};

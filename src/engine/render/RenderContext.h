@@ -25,6 +25,8 @@ class RenderContext {
   // output of outputWidth × outputHeight pixels.
   void Begin(const Camera& camera, Vector3 cameraPosition, float pixelsPerUnit, int outputWidth,
              int outputHeight);
+  // Starts a pass without a camera that draws in output pixels only (the UI over the world).
+  void BeginScreen(int outputWidth, int outputHeight);
   // Sends what is batched to the device. Called before anything else touches the device (the
   // context does it itself between a batch and a DrawTexture/DrawVertices of another texture).
   void Flush();

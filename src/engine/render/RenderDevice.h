@@ -5,14 +5,16 @@
 // sees only this interface.
 //
 // Coordinates are output pixels: x right, y down, (0, 0) the top-left corner. For the screen they
-// are logical pixels (1080 wide, 1080 × window aspect tall, whatever the window's real size); for a
-// render target they are the target's pixels.
+// are logical pixels, whatever the window's real size: the smallest rectangle of the window's
+// shape that contains the 1080 × 1920 reference (1080 wide on 9:16 and taller windows, 1920 tall
+// on wider ones; see LogicalScreenSize). For a render target they are the target's pixels.
 //
 // Blending is straight (non-premultiplied) alpha: rgb = src·a + dst·(1−a), a = a + dst.a·(1−a).
 // So over a target cleared to transparent, half-white reads back (128, 128, 128, 128).
 // The device resets a texture's colour and alpha modulation before every draw, so no tint leaks
 // from one draw to the next.
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,6 +45,22 @@ struct RenderStats {
   int readBacks = 0;
 };
 
+// The logical screen for a window of windowW × windowH real pixels: the smallest rectangle of the
+// window's shape that contains referenceW × referenceH, rounded to whole pixels. Windows of the
+// reference's shape or taller keep its width, wider ones keep its height. A degenerate window
+// gives the reference itself.
+inline void LogicalScreenSize(int referenceW, int referenceH, int windowW, int windowH, int& outW,
+                              int& outH) {
+  outW = referenceW;
+  outH = referenceH;
+  if (windowW <= 0 || windowH <= 0 || referenceW <= 0 || referenceH <= 0) return;
+  // windowW / windowH > referenceW / referenceH, without rounding.
+  if (static_cast<int64_t>(windowW) * referenceH > static_cast<int64_t>(referenceW) * windowH)
+    outW = static_cast<int>(std::lround(static_cast<double>(referenceH) * windowW / windowH));
+  else
+    outH = static_cast<int>(std::lround(static_cast<double>(referenceW) * windowH / windowW));
+}
+
 class RenderDevice {
  public:
   virtual ~RenderDevice() = default;
@@ -54,6 +72,9 @@ class RenderDevice {
   // The screen's logical size.
   virtual int ScreenWidth() const = 0;
   virtual int ScreenHeight() const = 0;
+  // Real window pixels per logical pixel (0.5 for a 540-wide window): art and text rasterised at
+  // logical size × PixelScale() are drawn one texel per window pixel.
+  virtual float PixelScale() const { return 1.0f; }
 
   // Textures. Width and height must be positive; failures log "RENDER: ..." and return nullptr.
   virtual std::shared_ptr<Texture> CreateTexture(int width, int height, TextureKind kind,
@@ -94,6 +115,12 @@ class RenderDevice {
   virtual bool SaveScreenshot(const std::string& path) = 0;
   // Writes an image to a PNG file.
   virtual bool SavePng(const Image& image, const std::string& path) = 0;
+  // What the screen shows now (call before Present), opaque, into `out` (real window pixels).
+  // False, logged, on failure.
+  virtual bool CaptureScreen(Image& out) = 0;
+  // An image as PNG file bytes, for callers that write the file themselves. False, logged, on
+  // failure (`out` is then empty).
+  virtual bool EncodePng(const Image& image, std::string& out) = 0;
   virtual void Present() = 0;
 
   // Text. Rasterises UTF-8 `text` (newlines break lines, aligned by `align`) with the TTF font at

@@ -7,6 +7,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraPostProcess.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -27,12 +28,21 @@ RenderSystem::RenderSystem(RenderDevice& device)
   _cameras.reserve(8);
   _renderers.reserve(256);
   _visible.reserve(256);
+  _passes.reserve(4);
 }
 
 RenderSystem::~RenderSystem() = default;
 
 void RenderSystem::RequestScreenshot(std::string path) {
   _screenshots.push_back(std::move(path));
+}
+
+void RenderSystem::AddOverlay(ScreenOverlay& overlay) {
+  _overlays.emplace_back(&overlay, overlay.OverlayLife());
+}
+
+void RenderSystem::RequestScreenCapture(std::function<void(const Image*)> done) {
+  if (done) _captures.push_back(std::move(done));
 }
 
 void RenderSystem::OnPhase(FramePhase phase, App& app) {
@@ -79,6 +89,10 @@ void RenderSystem::RenderCamera(Camera& camera) {
   _context.Begin(camera, camPos, ppu, outW, outH);
   for (const DrawItem& item : _visible) item.renderer->Draw(_context);
   _context.Flush();
+  _passes.clear();
+  camera.GetNode().GetComponents(_passes);
+  for (CameraPostProcess* pass : _passes)
+    if (pass->IsActiveAndEnabled()) pass->OnRenderImage(camera, dev);
   _lastDrawn = static_cast<int>(_visible.size());
   dev.SetOutput(previous);
   _rendering = false;
@@ -101,8 +115,21 @@ void RenderSystem::RenderFrame(Scene* scene) {
   _device->Clear(Color::Black());
   for (Camera* c : _cameras) RenderCamera(*c);
   _device->SetOutput(nullptr);
-  for (const std::string& path : _screenshots) _device->SaveScreenshot(path);
+  std::erase_if(_overlays, [](const auto& o) { return o.second.expired(); });
+  for (auto& [overlay, life] : _overlays) {
+    _context.BeginScreen(_device->ScreenWidth(), _device->ScreenHeight());
+    overlay->DrawOverlay(_context);
+    _context.Flush();
+  }
+  for (const std::string& path : _screenshots)
+    if (!_device->SaveScreenshot(path)) ++_failedScreenshots;
   _screenshots.clear();
+  if (!_captures.empty()) {
+    std::vector<std::function<void(const Image*)>> captures;
+    captures.swap(_captures);
+    const bool ok = _device->CaptureScreen(_capture);
+    for (auto& done : captures) done(ok ? &_capture : nullptr);
+  }
   if (_present) _device->Present();
   ++_frames;
 }

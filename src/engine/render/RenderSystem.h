@@ -11,6 +11,8 @@
 // are scratch vectors reused frame after frame.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,24 @@
 namespace eng {
 
 class Camera;
+class CameraPostProcess;
 class Renderer;
 class Scene;
+
+// A pass drawn over every camera, in logical screen pixels (the UI). It registers itself with
+// AddOverlay and may be destroyed at any time: the RenderSystem then drops it.
+class ScreenOverlay {
+ public:
+  ScreenOverlay() : _life(std::make_shared<char>()) {}
+  virtual ~ScreenOverlay() = default;
+  ScreenOverlay(const ScreenOverlay&) = delete;
+  ScreenOverlay& operator=(const ScreenOverlay&) = delete;
+  virtual void DrawOverlay(RenderContext& context) = 0;
+  std::weak_ptr<const void> OverlayLife() const { return _life; }
+
+ private:
+  std::shared_ptr<char> _life;
+};
 
 class RenderSystem : public AppSystem {
  public:
@@ -37,11 +55,19 @@ class RenderSystem : public AppSystem {
   const std::string& DefaultFont() const { return _defaultFont; }
   void SetDefaultFont(std::string path) { _defaultFont = std::move(path); }
 
+  // Overlays draw after the cameras, before screenshots and presenting, in the order added.
+  void AddOverlay(ScreenOverlay& overlay);
+
   // Renders one camera of `scene` now into the camera's output (Camera::Render calls this).
   void RenderCamera(Camera& camera);
 
   // Saves the screen to `path` (PNG) at the end of this frame's drawing, before presenting.
   void RequestScreenshot(std::string path);
+  // Requested screenshots that could not be saved (each logged by the device).
+  int FailedScreenshots() const { return _failedScreenshots; }
+  // Captures the screen at the end of this frame's drawing, before presenting, and hands the
+  // image to `done` (nullptr when the capture failed; the failure is logged).
+  void RequestScreenCapture(std::function<void(const Image*)> done);
   // Turn presenting off (benchmarks that draw only into targets).
   void SetPresentEnabled(bool on) { _present = on; }
   // Screen frames rendered by this system.
@@ -58,6 +84,7 @@ class RenderSystem : public AppSystem {
   RenderDevice* _device;
   RenderContext _context;
   std::string _defaultFont;
+  int _failedScreenshots = 0;
   std::vector<Camera*> _cameras;
   std::vector<Renderer*> _renderers;
   struct DrawItem {
@@ -67,7 +94,11 @@ class RenderSystem : public AppSystem {
     long serial;
   };
   std::vector<DrawItem> _visible;
+  std::vector<CameraPostProcess*> _passes;
   std::vector<std::string> _screenshots;
+  std::vector<std::pair<ScreenOverlay*, std::weak_ptr<const void>>> _overlays;
+  std::vector<std::function<void(const Image*)>> _captures;
+  Image _capture;
   bool _present = true;
   bool _rendering = false;
   int64_t _frames = 0;

@@ -132,7 +132,7 @@ TweenHandle TweenManager::Create(const Object& target, AnyAccess access, Values 
   Slot& s = At(NewSlot());
   s.phase = Slot::Phase::Waiting;
   s.kind = kind;
-  s.ease = kind == Kind::Punch ? Ease::Linear : Ease::OutQuad;
+  s.ease = Ease::OutQuad;
   s.loopType = LoopType::Restart;
   s.loops = 1;
   s.loop = 0;
@@ -263,17 +263,24 @@ void TweenManager::StepSlot(uint32_t index, double dt) {
     s.delayLeft = 0;
     if (!Begin(s)) return;
   }
-  s.elapsed += t;
-  while (s.duration <= 0 || s.elapsed + kTimeEpsilon >= s.duration) {
-    if (s.loops > 0 && s.loop + 1 >= s.loops) {
+  if (s.duration <= kTimeEpsilon) {
+    // A loop of (almost) no length: every finite loop is over at once; endless loops take one
+    // loop per step, so they neither stall the frame nor end.
+    if (s.loops > 0) {
+      s.loop = s.loops - 1;
       Complete(s);
       return;
     }
-    if (s.duration <= 0) {  // endless loops of no length: one loop per step
-      Values v = FinalValue(s);
-      s.loop = (s.loop + 1) % 2;
-      s.elapsed = 0;
-      Write(s, v);
+    Values v = FinalValue(s);
+    s.loop = (s.loop + 1) % 2;
+    s.elapsed = 0;
+    Write(s, v);
+    return;
+  }
+  s.elapsed += t;
+  while (s.elapsed + kTimeEpsilon >= s.duration) {
+    if (s.loops > 0 && s.loop + 1 >= s.loops) {
+      Complete(s);
       return;
     }
     s.elapsed = std::max(0.0, s.elapsed - s.duration);

@@ -20,7 +20,9 @@
 //   several loops. A tween ends in the frame in which its last loop's time is used up, with the
 //   setter given exactly the final value: the end value, or the start value after a Yoyo with an
 //   even loop count.
-// - Zero duration: the tween completes on its first Step after its delay, setting the end value.
+// - Zero duration (or one within 1e-5 s of zero): the tween completes on its first Step after its
+//   delay, whatever its finite loop count, setting the final value. Endless loops of no length
+//   take one loop per Step.
 // - Values are interpolated component-wise with the eased progress; curves that overshoot
 //   (Back, Elastic) extrapolate past the end values.
 //
@@ -95,7 +97,7 @@ class TweenManager {
   // Shakes a value around its start: start + punch * w(p), where w oscillates `vibrato` full
   // times over the duration with an amplitude falling linearly to 0. Swings away from the punch
   // direction are scaled by `elasticity` (0..1: 0 never passes the start value, 1 swings back as
-  // far as forward). Ends exactly at the start value. Default ease Linear.
+  // far as forward). Ends exactly at the start value. Default ease OutQuad, like every tween.
   TweenHandle Punch(const Object& target, std::function<Vector3()> getter,
                     std::function<void(Vector3)> setter, Vector3 punch, float duration,
                     int vibrato = 10, float elasticity = 1);

@@ -1,5 +1,6 @@
 #include "game/scene/MainScene.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/app/App.h"
@@ -7,6 +8,7 @@
 #include "engine/paint/PaintSystem.h"
 #include "engine/particles/ParticlePresets.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/BackdropRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/TextureCache.h"
@@ -15,6 +17,8 @@
 #include "game/analytics/AnalyticsManager.h"
 #include "game/analytics/AppsFlyerAnalytics.h"
 #include "game/analytics/FacebookAnalytics.h"
+#include "game/content/ArtFiles.h"
+#include "game/core/GameConstants.h"
 #include "game/core/GameData.h"
 #include "game/core/GameEngine.h"
 #include "game/gameplay/GameCamera2D.h"
@@ -37,30 +41,74 @@ class SceneAssets : public eng::Component {
   GameData _gameData;
 };
 
-eng::Sprite Svg(eng::App& app, const char* path, eng::Vector2 size) {
+eng::Sprite Svg(eng::App& app, std::string_view path, eng::Vector2 size) {
   auto* cache = app.GetSystem<eng::TextureCache>();
   return cache ? cache->SvgSprite(path, size) : eng::Sprite{};
 }
 
-eng::SpriteRenderer& SpriteNode(eng::App& app, eng::Node& node, const char* path, eng::Vector2 size,
-                                int order) {
+eng::SpriteRenderer& SpriteNode(eng::App& app, eng::Node& node, std::string_view path,
+                                eng::Vector2 size, int order) {
   auto& sr = node.AddComponent<eng::SpriteRenderer>(Svg(app, path, size));
   sr.SetSortingOrder(order);
   return sr;
 }
 
+// Keeps the win confetti raining over the whole screen, whatever its shape: the pieces start
+// just above the top edge the main camera sees, across its whole width, as densely as on 9:16.
+class ConfettiFitsView : public eng::Component {
+ public:
+  // `width`: the width the confetti preset was set up for.
+  ConfettiFitsView(GameCamera2D& camera, eng::ParticleSystem& confetti, float width)
+      : _camera(&camera), _confetti(&confetti), _baseWidth(width) {}
+
+ protected:
+  void Start() override {
+    const eng::ParticleSettings& s = _confetti->Settings();
+    _baseRate = s.ratePerSecond;
+    _baseBurst = s.burstCount;
+    _baseMax = _confetti->MaxParticles();
+    _aboveTop = s.emissionOffset.y - kCameraSize;  // above the top of the 9:16 view
+    Update();
+  }
+  void Update() override {
+    eng::Rect view = _camera->WorldRect();
+    if (view.width == _view.width && view.height == _view.height && view.x == _view.x &&
+        view.y == _view.y)
+      return;
+    _view = view;
+    float density = std::clamp(view.width / _baseWidth, 1.0f, 3.0f);
+    GetNode().SetPosition(
+        {view.x + view.width / 2, view.y + view.height / 2, GetNode().Position().z});
+    eng::ParticleSettings& s = _confetti->Settings();
+    s.emissionOffset.y = view.height / 2 + _aboveTop;
+    s.emissionBox.x = view.width;
+    s.ratePerSecond = _baseRate * density;
+    s.burstCount = static_cast<int>(static_cast<float>(_baseBurst) * density);
+    _confetti->SetMaxParticles(static_cast<int>(static_cast<float>(_baseMax) * density));
+  }
+
+ private:
+  GameCamera2D* _camera;
+  eng::ParticleSystem* _confetti;
+  float _baseWidth;
+  float _baseRate = 0, _aboveTop = 0;
+  int _baseBurst = 0, _baseMax = 0;
+  eng::Rect _view{};
+};
+
 }  // namespace
 
 void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   eng::App& app = scene.GetApp();
-  const int visible = app.LayerByName("level_visible");
-  const int invisible = app.LayerByName("level_invisible");
+  const int visible = app.LayerByName(GameConstants::VisibleLevelLayerName);
+  const int invisible = app.LayerByName(GameConstants::InvisibleLevelLayerName);
 
   // Cameras.
   eng::Node& cameraNode = scene.CreateNode("GameCamera");
   cameraNode.SetPosition(kCameraPosition);
   auto& camera = cameraNode.AddComponent<eng::Camera>();
   camera.SetOrthographicSize(kCameraSize);
+  camera.SetMinimumWidth(kCameraMinWidth);
   camera.SetCullingMask((1u << 0) | (visible >= 0 ? 1u << visible : 0u));
   camera.SetBackgroundColor(eng::Color::Hex("#F3ECFF"));
   if (auto* cache = app.GetSystem<eng::TextureCache>())
@@ -71,6 +119,7 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   eng::Node& hiddenNode = cameraNode.CreateChild("InvisibleCamera");
   auto& hidden = hiddenNode.AddComponent<eng::Camera>();
   hidden.SetOrthographicSize(kCameraSize);
+  hidden.SetMinimumWidth(kCameraMinWidth);
   hidden.SetCullingMask(invisible >= 0 ? 1u << invisible : 0u);
   hidden.SetBackgroundColor(eng::Color::Clear());
   hidden.SetRenderAutomatically(false);
@@ -80,12 +129,12 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   eng::Node& gameplayView = scene.CreateNode("GameplayView");
   eng::Node& card = gameplayView.CreateChild("CanvasCard");
   card.SetPosition({0, -0.1f, 0});
-  SpriteNode(app, card, "art/env/canvas_card.svg", {0.455f, 0.455f}, SortingOrder::Card);
+  SpriteNode(app, card, ArtFiles::CanvasCard, {0.455f, 0.455f}, SortingOrder::Card);
   eng::Node& winView = scene.CreateNode("WinView");
   eng::Node& rosetteNode = winView.CreateChild("Rosette");
   rosetteNode.SetPosition({0, -0.45f, 0});
   auto& rosette =
-      SpriteNode(app, rosetteNode, "art/env/rosette.svg", {1.0f, 1.0f}, SortingOrder::Rosette);
+      SpriteNode(app, rosetteNode, ArtFiles::Rosette, {1.0f, 1.0f}, SortingOrder::Rosette);
   app.Tweens()
       .ToFloat(
           rosetteNode, [&rosetteNode] { return rosetteNode.LocalEulerAngles().z; },
@@ -102,25 +151,29 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   eng::Node& envNode = scene.CreateNode("Environment");
   eng::Node& bgNode = envNode.CreateChild("Background");
   bgNode.SetPosition({0, -0.25f, 0.5f});
+  // The art continues in mirrored copies past its edges, so wide and tall screens see no bars.
   auto& background =
-      SpriteNode(app, bgNode, "art/env/background.svg", {1.0f, 1.78f}, SortingOrder::Background);
+      bgNode.AddComponent<eng::BackdropRenderer>(Svg(app, ArtFiles::Background, {1.0f, 1.78f}));
+  background.SetSortingOrder(SortingOrder::Background);
 
   eng::Node& lightsNode = envNode.CreateChild("Lights");
   auto& lights = lightsNode.AddComponent<eng::ParticleSystem>();
-  eng::ParticlePresets::BrushLights(lights, Svg(app, "art/env/light.svg", {0.04f, 0.04f}), 0.2f);
+  eng::ParticlePresets::BrushLights(lights, Svg(app, ArtFiles::Light, {0.04f, 0.04f}), 0.2f);
   lights.SetSortingOrder(SortingOrder::Lights);
 
   eng::Node& sights = envNode.CreateChild("Sights");
-  SpriteNode(app, sights, "art/env/sights.svg", {0.045f, 0.045f}, SortingOrder::Sights);
+  SpriteNode(app, sights, ArtFiles::Sights, {0.045f, 0.045f}, SortingOrder::Sights);
 
   eng::Node& confettiNode = envNode.CreateChild("Confetti");
   confettiNode.SetPosition({0, -0.25f, -1});
   auto& confetti = confettiNode.AddComponent<eng::ParticleSystem>();
-  eng::ParticlePresets::Confetti(confetti, 0.75f, 1.3f,
-                                 {Svg(app, "art/env/confetti_rect.svg", {0.018f, 0.03f}),
-                                  Svg(app, "art/env/confetti_circle.svg", {0.022f, 0.022f}),
-                                  Svg(app, "art/env/confetti_star.svg", {0.03f, 0.03f})});
+  constexpr float kConfettiWidth = 0.75f;
+  eng::ParticlePresets::Confetti(confetti, kConfettiWidth, 1.3f,
+                                 {Svg(app, ArtFiles::ConfettiRect, {0.018f, 0.03f}),
+                                  Svg(app, ArtFiles::ConfettiCircle, {0.022f, 0.022f}),
+                                  Svg(app, ArtFiles::ConfettiStar, {0.03f, 0.03f})});
   confetti.SetSortingOrder(SortingOrder::Confetti);
+  confettiNode.AddComponent<ConfettiFitsView>(gameCamera, confetti, kConfettiWidth);
 
   auto& environment = envNode.AddComponent<GameEnvironment>();
   GameEnvironment::Content env;

@@ -200,6 +200,17 @@ TEST_F(TweenTest, DefaultEaseIsOutQuadAndShortcutsTouchOnlyTheirProperty) {
   EXPECT_EQ(node->LocalScale(), Vector3(3, 3, 3));
 }
 
+TEST_F(TweenTest, PunchWithoutAnEaseUsesOutQuadToo) {
+  // One swing over 0.5 s: halfway through, OutQuad has reached 0.75 of the shake, a quarter-turn
+  // past the middle with a quarter of the amplitude left (Linear would be back at the start).
+  node->SetLocalScale({2, 2, 2});
+  eng::DoPunchScale(*node, {1, 0, 0}, 0.5f, 1, 1);
+  Frames(15);
+  EXPECT_NEAR(node->LocalScale().x, 1.75f, kTol);
+  Frames(15);
+  EXPECT_EQ(node->LocalScale(), Vector3(2, 2, 2));
+}
+
 TEST_F(TweenTest, StartValueIsReadWhenTheDelayEnds) {
   node->SetPosition({0, 0, 0});
   eng::DoMove(*node, {10, 0, 0}, 0.5f).SetEase(Ease::Linear).SetDelay(0.25f);
@@ -254,6 +265,47 @@ TEST_F(TweenTest, ZeroDurationCompletesOnItsFirstStepAfterTheDelay) {
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(Tweens().ActiveCount(), 0u);
   }
+}
+
+TEST_F(TweenTest, ZeroAndTinyDurationsCompleteEveryFiniteLoopCountInOneStep) {
+  // However many loops a tween of (almost) no length has, all of them are over on its first step:
+  // the final value is set, the callback runs once and the tween is no longer active.
+  for (float duration : {0.0f, 1e-7f, 1e-6f}) {
+    for (int loops : {1, 2, 3, 4, 7}) {
+      for (LoopType type : {LoopType::Restart, LoopType::Yoyo}) {
+        SCOPED_TRACE(std::to_string(duration) + " s, " + std::to_string(loops) +
+                     (type == LoopType::Yoyo ? " yoyo" : " restart"));
+        value = 0;
+        completed = 0;
+        TweenHandle h = TweenValue(5, duration).SetLoops(loops, type).OnComplete(CountCompleted());
+        Frame();
+        bool backAtStart = type == LoopType::Yoyo && loops % 2 == 0;
+        EXPECT_EQ(value, backAtStart ? 0 : 5);
+        EXPECT_EQ(completed, 1);
+        EXPECT_FALSE(h.IsActive());
+        EXPECT_EQ(Tweens().ActiveCount(), 0u);
+        Frames(3);
+        EXPECT_EQ(completed, 1);
+      }
+    }
+  }
+}
+
+TEST_F(TweenTest, EndlessLoopsOfNoLengthTakeOneLoopPerStep) {
+  for (float duration : {0.0f, 1e-7f, 1e-6f}) {
+    for (LoopType type : {LoopType::Restart, LoopType::Yoyo}) {
+      SCOPED_TRACE(std::to_string(duration) + (type == LoopType::Yoyo ? " s yoyo" : " s restart"));
+      value = 0;
+      TweenHandle h = TweenValue(5, duration).SetLoops(-1, type).OnComplete(CountUnexpected());
+      for (int f = 1; f <= 4; ++f) {
+        Frame();
+        ASSERT_EQ(value, type == LoopType::Yoyo && f % 2 == 0 ? 0 : 5) << f;
+      }
+      EXPECT_TRUE(h.IsActive());
+      h.Kill();
+    }
+  }
+  EXPECT_EQ(unexpectedCompletions, 0);
 }
 
 TEST_F(TweenTest, LoopsRestartAndYoyoAtKnownFrames) {

@@ -32,8 +32,6 @@ class SdlPlatform final : public Platform {
   ~SdlPlatform() override {
     _device.reset();
     if (_window) SDL_DestroyWindow(_window);
-    if (_haptic) SDL_HapticClose(_haptic);
-    if (_hapticInit) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
     // SDL video stays up until the process ends: restarting it reloads and re-initialises the GL
     // driver each time (slow in test programs that build many worlds, and the driver's own
     // allocations then show up as leaks of an unloaded library).
@@ -109,7 +107,21 @@ class SdlPlatform final : public Platform {
       error = std::string("RENDER: can't create a renderer: ") + SDL_GetError();
       return false;
     }
-    _device = std::make_unique<SdlRenderDevice>(_window, r, o.logicalWidth);
+    // Render targets and screenshots are as large as the window: refuse a window the renderer
+    // can't make a texture of, rather than failing later.
+    SDL_RendererInfo info{};
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererInfo(r, &info) == 0 && SDL_GetRendererOutputSize(r, &outW, &outH) == 0 &&
+        info.max_texture_width > 0 && info.max_texture_height > 0 &&
+        (outW > info.max_texture_width || outH > info.max_texture_height)) {
+      error = "RENDER: a " + std::to_string(outW) + "x" + std::to_string(outH) +
+              " window is larger than the " + info.name + " renderer can draw (at most " +
+              std::to_string(info.max_texture_width) + "x" +
+              std::to_string(info.max_texture_height) + ")";
+      SDL_DestroyRenderer(r);
+      return false;
+    }
+    _device = std::make_unique<SdlRenderDevice>(_window, r, o.logicalWidth, o.logicalHeight);
     LogInfoF("RENDER: {} renderer on the '{}' video driver, window {}x{}, screen {}x{}",
              _device->Name(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", w, h,
              _device->ScreenWidth(), _device->ScreenHeight());
@@ -185,24 +197,6 @@ class SdlPlatform final : public Platform {
     if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
   }
 
-  void HapticLightImpact() override {
-    if (_headless) return;
-    if (!_hapticTried) {
-      _hapticTried = true;
-      if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0) {
-        _hapticInit = true;
-        if (SDL_NumHaptics() > 0) {
-          _haptic = SDL_HapticOpen(0);
-          if (_haptic && SDL_HapticRumbleInit(_haptic) != 0) {
-            SDL_HapticClose(_haptic);
-            _haptic = nullptr;
-          }
-        }
-      }
-    }
-    if (_haptic) SDL_HapticRumblePlay(_haptic, 0.35f, 25);
-  }
-
   bool OpenUrl(std::string_view url) override {
     if (!IsOpenableUrl(url)) {
       LogErrorF("PLATFORM: refused to open '{}': only http and https links open", url);
@@ -243,9 +237,6 @@ class SdlPlatform final : public Platform {
   SDL_Window* _window = nullptr;
   std::unique_ptr<SdlRenderDevice> _device;
   SDL_FingerID _finger = kNoFinger;
-  bool _hapticTried = false;
-  bool _hapticInit = false;
-  SDL_Haptic* _haptic = nullptr;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/render/Svg.h"
 
 namespace eng {
@@ -94,8 +95,12 @@ void SdlTexture::SetFilter(TextureFilter filter) {
 // ---------------------------------------------------------------------------------------------
 // SdlRenderDevice
 
-SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int logicalWidth)
-    : _window(window), _renderer(renderer), _logicalW(logicalWidth > 0 ? logicalWidth : 1080) {
+SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int referenceWidth,
+                                 int referenceHeight)
+    : _window(window),
+      _renderer(renderer),
+      _referenceW(referenceWidth > 0 ? referenceWidth : 1080),
+      _referenceH(referenceHeight > 0 ? referenceHeight : 1920) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(_renderer, &info) == 0) {
     _name = info.name ? info.name : "unknown";
@@ -127,9 +132,9 @@ void SdlRenderDevice::UpdateLogicalSize() {
     w = 1080;
     h = 1920;
   }
-  _screenW = _logicalW;
-  _screenH = static_cast<int>(std::lround(static_cast<double>(_logicalW) * h / w));
+  LogicalScreenSize(_referenceW, _referenceH, w, h, _screenW, _screenH);
   SDL_RenderSetLogicalSize(_renderer, _screenW, _screenH);
+  _pixelScale = static_cast<float>(w) / static_cast<float>(_screenW);
   if (previous) SetOutput(previous);
 }
 
@@ -457,17 +462,13 @@ bool SdlRenderDevice::SavePng(const Image& image, const std::string& path) {
     LogErrorF("RENDER: nothing to save to {}", path);
     return false;
   }
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.Data()), image.Width(),
-                                         image.Height(), 32, image.Pitch(), SDL_PIXELFORMAT_RGBA32);
-  if (!s) {
-    LogErrorF("RENDER: can't save {}: {}", path, SDL_GetError());
-    return false;
-  }
-  int rc = IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
-  if (rc != 0) {
-    LogErrorF("RENDER: can't save {}: {}", path, IMG_GetError());
+  // Encode in memory, then write the file ourselves: every write is checked, so a full disk is
+  // an error and not a "saved" over an empty file.
+  std::string png;
+  if (!EncodePng(image, png)) return false;  // logged
+  std::string error;
+  if (!WriteWholeFile(path, png, error)) {
+    LogErrorF("RENDER: can't save {}: {}", path, error);
     return false;
   }
   LogInfoF("RENDER: saved {}", path);
@@ -546,6 +547,89 @@ bool SdlRenderDevice::MeasureText(std::string_view text, const std::string& font
     start = end + 1;
   }
   height = lines <= 1 ? TTF_FontHeight(f) : TTF_FontHeight(f) + (lines - 1) * TTF_FontLineSkip(f);
+  return true;
+}
+
+bool SdlRenderDevice::CaptureScreen(Image& out) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(_renderer, &w, &h);
+  if (!ReadPixels(nullptr, {0, 0, w, h}, out)) {
+    LogError("RENDER: can't capture the screen");
+    return false;
+  }
+  for (size_t i = 3; i < static_cast<size_t>(out.Width()) * out.Height() * 4; i += 4)
+    out.Data()[i] = 255;
+  return true;
+}
+
+namespace {
+
+// An SDL stream that appends what is written to a string.
+struct PngSink {
+  std::string* bytes;
+  size_t position = 0;
+};
+
+Sint64 SinkSize(SDL_RWops* rw) {
+  return static_cast<Sint64>(static_cast<PngSink*>(rw->hidden.unknown.data1)->bytes->size());
+}
+Sint64 SinkSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+  auto* sink = static_cast<PngSink*>(rw->hidden.unknown.data1);
+  Sint64 base = whence == RW_SEEK_SET   ? 0
+                : whence == RW_SEEK_CUR ? static_cast<Sint64>(sink->position)
+                                        : static_cast<Sint64>(sink->bytes->size());
+  if (base + offset < 0) return SDL_SetError("seek before the start");
+  sink->position = static_cast<size_t>(base + offset);
+  return static_cast<Sint64>(sink->position);
+}
+size_t SinkRead(SDL_RWops*, void*, size_t, size_t) {
+  return 0;
+}
+size_t SinkWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  auto* sink = static_cast<PngSink*>(rw->hidden.unknown.data1);
+  size_t n = size * count;
+  if (sink->position + n > sink->bytes->size()) sink->bytes->resize(sink->position + n);
+  std::memcpy(sink->bytes->data() + sink->position, data, n);
+  sink->position += n;
+  return count;
+}
+int SinkClose(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+
+}  // namespace
+
+bool SdlRenderDevice::EncodePng(const Image& image, std::string& out) {
+  out.clear();
+  if (image.Empty()) {
+    LogError("RENDER: no image to encode");
+    return false;
+  }
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.Data()), image.Width(),
+                                         image.Height(), 32, image.Pitch(), SDL_PIXELFORMAT_RGBA32);
+  SDL_RWops* rw = s ? SDL_AllocRW() : nullptr;
+  if (!rw) {
+    LogErrorF("RENDER: can't encode a PNG: {}", SDL_GetError());
+    if (s) SDL_FreeSurface(s);
+    return false;
+  }
+  PngSink sink{&out};
+  rw->size = SinkSize;
+  rw->seek = SinkSeek;
+  rw->read = SinkRead;
+  rw->write = SinkWrite;
+  rw->close = SinkClose;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &sink;
+  int rc = IMG_SavePNG_RW(s, rw, 1);
+  SDL_FreeSurface(s);
+  if (rc != 0 || out.empty()) {
+    LogErrorF("RENDER: can't encode a PNG: {}", IMG_GetError());
+    out.clear();
+    return false;
+  }
   return true;
 }
 

@@ -40,8 +40,10 @@ class SdlTexture final : public Texture {
 
 class SdlRenderDevice final : public RenderDevice {
  public:
-  // Takes ownership of the renderer. logicalWidth: the logical screen's width.
-  SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int logicalWidth);
+  // Takes ownership of the renderer. The logical screen contains the reference size
+  // (referenceWidth × referenceHeight) and has the window's aspect.
+  SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int referenceWidth,
+                  int referenceHeight);
   ~SdlRenderDevice() override;
 
   // Recomputes the logical screen from the window's size (call after a resize).
@@ -52,6 +54,7 @@ class SdlRenderDevice final : public RenderDevice {
   bool IsSoftware() const override { return _software; }
   int ScreenWidth() const override { return _screenW; }
   int ScreenHeight() const override { return _screenH; }
+  float PixelScale() const override { return _pixelScale; }
 
   std::shared_ptr<Texture> CreateTexture(int width, int height, TextureKind kind,
                                          bool depth) override;
@@ -73,6 +76,8 @@ class SdlRenderDevice final : public RenderDevice {
   bool ReadPixels(Texture* target, IntRect rect, Image& out) override;
   bool SaveScreenshot(const std::string& path) override;
   bool SavePng(const Image& image, const std::string& path) override;
+  bool CaptureScreen(Image& out) override;
+  bool EncodePng(const Image& image, std::string& out) override;
   void Present() override;
 
   std::shared_ptr<Texture> RasterizeText(std::string_view text, const std::string& fontPath,
@@ -96,7 +101,8 @@ class SdlRenderDevice final : public RenderDevice {
   SDL_Renderer* _renderer;
   std::string _name;
   bool _software = false;
-  int _logicalW;
+  int _referenceW, _referenceH;
+  float _pixelScale = 1;
   int _screenW = 0, _screenH = 0;
   Texture* _output = nullptr;
   std::unordered_set<SdlTexture*> _live;

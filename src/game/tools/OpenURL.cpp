@@ -1,0 +1,26 @@
+#include "game/tools/OpenURL.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/PlatformSystem.h"
+
+namespace game {
+
+bool OpenURL::OpenLink() {
+  if (url.empty()) {
+    eng::LogError("URL link is empty!");
+    return false;
+  }
+  if (!eng::IsOpenableUrl(url)) {
+    eng::LogErrorF("OpenURL: refused to open '{}': only http and https links open", url);
+    return false;
+  }
+  auto* platform = GetApp().GetSystem<eng::PlatformSystem>();
+  if (!platform) {
+    eng::LogErrorF("OpenURL: no platform to open {}", url);
+    return false;
+  }
+  return platform->Get().OpenUrl(url);
+}
+
+}  // namespace game

@@ -1,0 +1,78 @@
+// The backdrop: its art repeated in mirrored copies until it fills whatever the camera sees.
+
+#include <gtest/gtest.h>
+
+#include "engine/app/App.h"
+#include "engine/core/Node.h"
+#include "engine/render/BackdropRenderer.h"
+#include "engine/render/RenderTestWorld.h"
+
+namespace eng::test {
+namespace {
+
+TEST(BackdropRenderer, CopiesCoverTheViewAndNoMore) {
+  App app;
+  app.GetLog().SetEcho(false);
+  app.RegisterScene("T", [](Scene&) {});
+  app.Launch("T");
+  Node& n = app.ActiveScene()->CreateNode("Backdrop");
+  n.SetPosition({0, -0.25f, 0.5f});
+  Sprite art(nullptr, {0, 0, 100, 178});  // 1 × 1.78 world units; no texture is needed here
+  auto& b = n.AddComponent<BackdropRenderer>(art);  // covers x -0.5..0.5, y -1.14..0.64
+  struct Row {
+    const char* name;
+    Rect view;
+    BackdropRenderer::Copies copies;
+  } rows[] = {
+      {"inside the art", {-0.3375f, -0.85f, 0.675f, 1.2f}, {0, 0, 0, 0}},
+      {"16:9, wider both ways", {-1.07f, -0.85f, 2.14f, 1.2f}, {-1, 1, 0, 0}},
+      {"wider still", {-3.5f, -0.85f, 7.0f, 1.2f}, {-3, 3, 0, 0}},
+      {"taller than the art", {-0.3f, -2.0f, 0.6f, 3.0f}, {0, 0, -1, 1}},
+      {"touching the right edge only", {0.0f, -0.85f, 0.5f, 1.2f}, {0, 0, 0, 0}},
+      {"far away", {10.2f, -0.85f, 0.2f, 1.2f}, {10, 10, 0, 0}},
+      {"absurdly large: capped", {-1e6f, -1.0f, 2e6f, 1.0f}, {-32, 32, 0, 0}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    BackdropRenderer::Copies c = b.CopiesFor(r.view);
+    EXPECT_EQ(c.firstX, r.copies.firstX);
+    EXPECT_EQ(c.lastX, r.copies.lastX);
+    EXPECT_EQ(c.firstY, r.copies.firstY);
+    EXPECT_EQ(c.lastY, r.copies.lastY);
+  }
+  n.SetLocalScale({2, 2, 1});
+  BackdropRenderer::Copies c = b.CopiesFor({-3.5f, -0.85f, 7.0f, 1.2f});
+  EXPECT_EQ(c.firstX, -2) << "a scaled node scales its art";
+  EXPECT_EQ(c.lastX, 2);
+}
+
+// Drawn on a 16:9 screen, the left and right copies mirror the art: the pixel just outside the
+// art's left edge repeats the one just inside it.
+TEST(BackdropRenderer, MirroredCopiesJoinWithoutASeam) {
+  auto w = RenderTestWorld::Make(RenderPath::Software, 320, 180);
+  ASSERT_TRUE(w) << RenderTestWorld::SkipReason();
+  // Art of 1 × 1 world units: left half red, right half blue.
+  Image img(2, 2, {0, 0, 255, 255});
+  img.SetPixel32(0, 0, {255, 0, 0, 255});
+  img.SetPixel32(0, 1, {255, 0, 0, 255});
+  Sprite art(w->device->CreateTexture(img), {0, 0, 2, 2}, {0.5f, 0.5f}, 2.0f);
+  w->AddCamera(0.5f, Color::Black());  // sees x -0.89..0.89, y -0.5..0.5 of a 3413 × 1920 screen
+  Node& n = w->GetScene().CreateNode("Backdrop");
+  auto& b = n.AddComponent<BackdropRenderer>(art);
+  b.GetSprite().GetTexture()->SetFilter(TextureFilter::Nearest);
+  w->render->SetPresentEnabled(false);
+  w->app.Step(1.0f / 60.0f);
+  Image shot;
+  ASSERT_TRUE(w->device->ReadPixels(nullptr, {0, 0, 320, 180}, shot));
+  auto at = [&](float worldX) {
+    int x = static_cast<int>(160.0f + worldX * 180.0f);
+    return shot.GetPixel32(x, 90);
+  };
+  EXPECT_EQ(at(-0.45f).r, 255) << "the art: red on its left";
+  EXPECT_EQ(at(0.45f).b, 255) << "blue on its right";
+  EXPECT_EQ(at(-0.55f).r, 255) << "left of the art, its mirror starts red again";
+  EXPECT_EQ(at(0.55f).b, 255) << "right of the art, blue again";
+}
+
+}  // namespace
+}  // namespace eng::test
