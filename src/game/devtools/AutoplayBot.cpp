@@ -15,8 +15,8 @@ namespace game {
 namespace {
 
 constexpr float kCellArt = kArtFrame / ShapeMask::kCells;  // art pixels per mask cell
-constexpr int kHoldFrames = 8;      // still frames before lifting, so the last samples count
-constexpr int kMaxAttempts = 5;     // passes of a careful or sloppy player over one stage
+constexpr int kHoldFrames = 8;   // still frames before lifting, so the last samples count
+constexpr int kMaxAttempts = 5;  // passes of a careful or sloppy player over one stage
 constexpr int64_t kMaxStageFrames = 60 * 60;  // a minute on one stage: the bot gives up
 constexpr int kHopsAhead = 64;                // endless styles extend their path by this much
 
@@ -227,7 +227,9 @@ std::vector<eng::Vector2> AutoplayBot::Scribbles(int stage, int hops) {
     }
     for (int h = 0; h < hops; ++h) {
       eng::Vector2 toTarget = _scribbleTarget - _scribbleCentre;
-      float drift = _random.Range(0.09f, 0.18f) * std::sqrt(std::max(1.0f, (mask.Max() - mask.Min()).x * (mask.Max() - mask.Min()).y));
+      float drift =
+          _random.Range(0.09f, 0.18f) *
+          std::sqrt(std::max(1.0f, (mask.Max() - mask.Min()).x * (mask.Max() - mask.Min()).y));
       if (toTarget.Length() <= drift) {
         _scribbleCentre = _scribbleTarget;
         _scribbleTarget = mask.RandomPoint(_random);
@@ -260,7 +262,8 @@ std::vector<eng::Vector2> AutoplayBot::PathFor(int stage, int attempt) {
   _breaks.clear();
   if (stage < 0 || static_cast<size_t>(stage) >= _setup.stages.size() || !_setup.fingerFor)
     return path;
-  std::vector<eng::Vector2> art = Endless() ? Scribbles(stage, kHopsAhead) : ArtPath(stage, attempt);
+  std::vector<eng::Vector2> art =
+      Endless() ? Scribbles(stage, kHopsAhead) : ArtPath(stage, attempt);
   if (_setup.style != AutoplayStyle::Careful) {
     for (eng::Vector2 p : art) AppendSteps(path, _setup.fingerFor(p));
     return path;
@@ -273,11 +276,14 @@ std::vector<eng::Vector2> AutoplayBot::PathFor(int stage, int attempt) {
   std::vector<uint8_t> painted(ShapeMask::kCells * ShapeMask::kCells, 0);
   auto paint = [&](eng::Vector2 p) {
     int fresh = 0;
-    int x0 = std::max(0, static_cast<int>((p.x - r) / cell)), x1 = std::min(ShapeMask::kCells - 1, static_cast<int>((p.x + r) / cell));
-    int y0 = std::max(0, static_cast<int>((p.y - r) / cell)), y1 = std::min(ShapeMask::kCells - 1, static_cast<int>((p.y + r) / cell));
+    int x0 = std::max(0, static_cast<int>((p.x - r) / cell)),
+        x1 = std::min(ShapeMask::kCells - 1, static_cast<int>((p.x + r) / cell));
+    int y0 = std::max(0, static_cast<int>((p.y - r) / cell)),
+        y1 = std::min(ShapeMask::kCells - 1, static_cast<int>((p.y + r) / cell));
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) {
-        eng::Vector2 c{(static_cast<float>(x) + 0.5f) * cell, (static_cast<float>(y) + 0.5f) * cell};
+        eng::Vector2 c{(static_cast<float>(x) + 0.5f) * cell,
+                       (static_cast<float>(y) + 0.5f) * cell};
         if ((c - p).Length() > r || !mask.Inside(c)) continue;
         uint8_t& done = painted[y * ShapeMask::kCells + x];
         if (!done) done = 1, ++fresh;
@@ -294,7 +300,8 @@ std::vector<eng::Vector2> AutoplayBot::PathFor(int stage, int attempt) {
       continue;
     }
     eng::Vector2 fromArt = artSteps.back(), fromFinger = path.back();
-    int steps = std::max(1, static_cast<int>(std::ceil((finger - fromFinger).Length() / StepPixels())));
+    int steps =
+        std::max(1, static_cast<int>(std::ceil((finger - fromFinger).Length() / StepPixels())));
     for (int k = 1; k <= steps; ++k) {
       float t = static_cast<float>(k) / static_cast<float>(steps);
       path.push_back(fromFinger + (finger - fromFinger) * t);

@@ -37,8 +37,7 @@ class LevelPrefab;
 enum class AutoplayStyle { Careful, Sloppy, Random, Scribble };
 
 inline constexpr AutoplayStyle kAutoplayStyles[] = {AutoplayStyle::Careful, AutoplayStyle::Sloppy,
-                                                    AutoplayStyle::Random,
-                                                    AutoplayStyle::Scribble};
+                                                    AutoplayStyle::Random, AutoplayStyle::Scribble};
 
 std::string_view AutoplayStyleName(AutoplayStyle style);
 // "careful", "sloppy", "random", "scribble", or "all" (the four in that order). False, with the
@@ -121,7 +120,7 @@ class AutoplayBot {
   int _stage = -1;
   int _attempt = 0;
   int64_t _stageFrames = 0;  // held frames spent on the stage
-  eng::Vector2 _lastArt{};    // where the scribbles got to (art frame)
+  eng::Vector2 _lastArt{};   // where the scribbles got to (art frame)
   bool _hasLastArt = false;
   eng::Vector2 _scribbleCentre{}, _scribbleTarget{};
   float _angle = 0;

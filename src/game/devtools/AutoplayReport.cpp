@@ -53,8 +53,8 @@ std::vector<std::string> AutoplayReport::Problems() const {
     if (careful && careful->stars != 3)
       problem(fmt::format("careful play earns {} stars, not 3", careful->stars));
     if (careful && sloppy && sloppy->stars > careful->stars)
-      problem(fmt::format("sloppy play earns more stars ({}) than careful play ({})",
-                          sloppy->stars, careful->stars));
+      problem(fmt::format("sloppy play earns more stars ({}) than careful play ({})", sloppy->stars,
+                          careful->stars));
     if (sloppy && random && random->stars > sloppy->stars)
       problem(fmt::format("random scribbling earns more stars ({}) than sloppy play ({})",
                           random->stars, sloppy->stars));
@@ -64,9 +64,10 @@ std::vector<std::string> AutoplayReport::Problems() const {
       problem("scribbling beside the shape wins");
     if (scribble && scribble->outcome == AutoplayRun::Outcome::Lost &&
         (scribble->seconds < kScribbleMinSeconds || scribble->seconds > kScribbleMaxSeconds))
-      problem(fmt::format("scribbling beside the shape loses after {:.1f} s, not within {:.0f} "
-                          "to {:.0f} s",
-                          scribble->seconds, kScribbleMinSeconds, kScribbleMaxSeconds));
+      problem(
+          fmt::format("scribbling beside the shape loses after {:.1f} s, not within {:.0f} "
+                      "to {:.0f} s",
+                      scribble->seconds, kScribbleMinSeconds, kScribbleMaxSeconds));
   }
   return problems;
 }

@@ -86,7 +86,8 @@ AutoplayBot::Setup BotSetup(AutoplayStyle style, uint64_t seed = 3) {
 
 float LongestStep(const std::vector<Vector2>& path) {
   float longest = 0;
-  for (size_t i = 1; i < path.size(); ++i) longest = std::max(longest, (path[i] - path[i - 1]).Length());
+  for (size_t i = 1; i < path.size(); ++i)
+    longest = std::max(longest, (path[i] - path[i - 1]).Length());
   return longest;
 }
 
@@ -138,7 +139,7 @@ TEST(AutoplayBotPaths, EachStyleMovesAsItsPlayerWould) {
 }
 
 AutoplayRun MakeRun(int level, AutoplayStyle style, AutoplayRun::Outcome outcome, int stars,
-                float seconds = 10) {
+                    float seconds = 10) {
   AutoplayRun run;
   run.level = level;
   run.title = "Level" + std::to_string(level);
@@ -159,12 +160,10 @@ TEST(AutoplayReportTest, RulesFollowHowPeoplePlay) {
     std::vector<std::string> problems;  // the start of each expected line's text after the level
   } cases[] = {
       {"as it should be",
-       {MakeRun(0, S::Careful, O::Won, 3), MakeRun(0, S::Sloppy, O::Won, 2), MakeRun(0, S::Random, O::Won, 1),
-        MakeRun(0, S::Scribble, O::Lost, 0, 4.2f)},
+       {MakeRun(0, S::Careful, O::Won, 3), MakeRun(0, S::Sloppy, O::Won, 2),
+        MakeRun(0, S::Random, O::Won, 1), MakeRun(0, S::Scribble, O::Lost, 0, 4.2f)},
        {}},
-      {"random loses",
-       {MakeRun(0, S::Sloppy, O::Won, 3), MakeRun(0, S::Random, O::Lost, 0)},
-       {}},
+      {"random loses", {MakeRun(0, S::Sloppy, O::Won, 3), MakeRun(0, S::Random, O::Lost, 0)}, {}},
       {"careful short of three",
        {MakeRun(0, S::Careful, O::Won, 2), MakeRun(0, S::Sloppy, O::Won, 2)},
        {"careful play earns 2 stars, not 3"}},
@@ -177,8 +176,8 @@ TEST(AutoplayReportTest, RulesFollowHowPeoplePlay) {
       {"scribble too quick, too slow, winning",
        {MakeRun(0, S::Scribble, O::Lost, 0, 2.9f), MakeRun(1, S::Scribble, O::Lost, 0, 6.1f),
         MakeRun(2, S::Scribble, O::Won, 1), MakeRun(3, S::Scribble, O::Lost, 0, 3.0f)},
-       {"scribbling beside the shape loses after 2.9 s", "scribbling beside the shape loses after 6.1 s",
-        "scribbling beside the shape wins"}},
+       {"scribbling beside the shape loses after 2.9 s",
+        "scribbling beside the shape loses after 6.1 s", "scribbling beside the shape wins"}},
       {"the bot gave up",
        {[] {
          AutoplayRun r = MakeRun(0, S::Random, O::GaveUp, 0);

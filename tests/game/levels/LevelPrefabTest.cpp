@@ -296,6 +296,38 @@ TEST_F(LevelPlay, CarefulRowsCostNoBadPointsAtStageStarts) {
   EXPECT_EQ(lp.GetStars(), 3);
 }
 
+// Level 0 as shipped: once the shape counts as painted, scribbling on over it (nothing left to
+// paint there) loses the level within 3 to 6 seconds.
+TEST_F(LevelPlay, ScribblingWhereNothingIsLeftLosesWithinSeconds) {
+  LevelDefinition def;
+  std::vector<ContentProblem> problems;
+  ASSERT_TRUE(LoadLevelDefinition(app, "Game/Levels/Level_0.json", def, problems));
+  LevelPrefab& lp = Spawn();
+  ASSERT_EQ(lp.Thresholds(), def.thresholds);
+  const auto& sweep = def.stages[0].sweep;
+  eng::Vector3 at = ArtToWorld(sweep.front());
+  Hold(at);
+  for (size_t i = 1; i < sweep.size() && lp.Result()->Score <= 0.95f; ++i) {
+    eng::Vector3 to = ArtToWorld(sweep[i]);
+    int steps = std::max(1, static_cast<int>(std::ceil((to - at).Magnitude() / 0.011f)));
+    for (int k = 1; k <= steps; ++k)
+      Hold(at + (to - at) * (static_cast<float>(k) / static_cast<float>(steps)));
+    at = to;
+  }
+  ASSERT_GT(lp.Result()->Score, 0.95f);
+  const int badBefore = lp.BadPoints();
+  // Loops over the middle of the painted body, never lifting.
+  const eng::Vector3 middle = ArtToWorld({256, 330});
+  int frames = 0;
+  while (losses == 0 && frames < 600) {
+    float a = static_cast<float>(frames++) * 0.6f;
+    Hold(middle + eng::Vector3{0.03f * std::cos(a), 0.03f * std::sin(a), 0});
+  }
+  EXPECT_EQ(losses, 1);
+  EXPECT_GE(frames, 3 * 60) << badBefore << " bad points before the scribbling";
+  EXPECT_LE(frames, 6 * 60) << badBefore << " bad points before the scribbling";
+}
+
 TEST_F(LevelPlay, ReleaseFinishesTheStageOnlyAboveNinetyPercent) {
   struct Case {
     float score;

@@ -63,6 +63,7 @@ class FlakyDevice : public eng::RenderDevice {
   bool IsSoftware() const override { return _real.IsSoftware(); }
   int ScreenWidth() const override { return _real.ScreenWidth(); }
   int ScreenHeight() const override { return _real.ScreenHeight(); }
+  float PixelScale() const override { return _real.PixelScale(); }
   std::shared_ptr<eng::Texture> CreateTexture(int w, int h, eng::TextureKind kind,
                                               bool depth) override {
     if (fail && kind == eng::TextureKind::Target) return nullptr;
@@ -103,6 +104,10 @@ class FlakyDevice : public eng::RenderDevice {
   bool SaveScreenshot(const std::string& path) override { return _real.SaveScreenshot(path); }
   bool SavePng(const eng::Image& image, const std::string& path) override {
     return _real.SavePng(image, path);
+  }
+  bool CaptureScreen(eng::Image& out) override { return _real.CaptureScreen(out); }
+  bool EncodePng(const eng::Image& image, std::string& out) override {
+    return _real.EncodePng(image, out);
   }
   void Present() override { _real.Present(); }
   std::shared_ptr<eng::Texture> RasterizeText(std::string_view text, const std::string& font,
