@@ -43,8 +43,9 @@ TEST(Autoplay, EveryStyleOnOneLevelFollowsTheStarRules) {
   TempDir dir;
   fs::create_directories(dir.Path() / "home");
   fs::create_directories(dir.Path() / "tmp");
-  const std::string env = "HOME=" + Quote(dir / "home") + " XDG_DATA_HOME=" +
-                          Quote(dir / "home/share") + " TMPDIR=" + Quote(dir / "tmp") + " ";
+  const std::string env = "HOME=" + Quote(dir / "home") +
+                          " XDG_DATA_HOME=" + Quote(dir / "home/share") +
+                          " TMPDIR=" + Quote(dir / "tmp") + " ";
   RunResult run = RunBrushlineWithEnv(env, "--autoplay --play-level 5 --software");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(run.Has("| level | careful | sloppy | random | scribble |")) << run.output;
@@ -58,8 +59,9 @@ TEST(Autoplay, EveryStyleOnOneLevelFollowsTheStarRules) {
     EXPECT_TRUE(std::regex_match(cell, lost)) << cell;
     return 0;
   };
-  const std::string careful = Cell(run.output, 5, "careful"), sloppy = Cell(run.output, 5, "sloppy"),
-                    random = Cell(run.output, 5, "random"), scribble = Cell(run.output, 5, "scribble");
+  const std::string careful = Cell(run.output, 5, "careful"),
+                    sloppy = Cell(run.output, 5, "sloppy"), random = Cell(run.output, 5, "random"),
+                    scribble = Cell(run.output, 5, "scribble");
   EXPECT_EQ(stars(careful), 3) << careful;
   EXPECT_LE(stars(sloppy), stars(careful)) << sloppy;
   EXPECT_LE(stars(random), stars(sloppy)) << random;
@@ -81,12 +83,11 @@ TEST(Autoplay, AGivenDataFolderIsUsedAndItsProgressKept) {
   TempDir dir;
   fs::create_directories(dir.Path() / "data");
   WriteFile(dir.Path() / "data/prefs.json", "{\"level_index\": 3}");
-  RunResult run = RunBrushline("--autoplay=sloppy --play-level 0 --software --data-dir " +
-                               Quote(dir / "data"));
+  RunResult run =
+      RunBrushline("--autoplay=sloppy --play-level 0 --software --data-dir " + Quote(dir / "data"));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_FALSE(run.Has("autoplay keeps its saves in")) << run.output;
-  EXPECT_NE(ReadFile(dir.Path() / "data/prefs.json").find("\"level_index\": 3"),
-            std::string::npos)
+  EXPECT_NE(ReadFile(dir.Path() / "data/prefs.json").find("\"level_index\": 3"), std::string::npos)
       << ReadFile(dir.Path() / "data/prefs.json");
 }
 
