@@ -57,10 +57,11 @@ void PaintSurface::Awake() {
   if (!_texture && !_canvas.Empty()) {
     if (auto* rs = GetApp().GetSystem<RenderSystem>()) {
       RenderDevice& device = rs->Device();
-      auto texture = device.CreateTexture(_canvas.Width(), _canvas.Height(), TextureKind::Streaming);
-      auto back = texture ? device.CreateTexture(_canvas.Width(), _canvas.Height(),
-                                                 TextureKind::Streaming)
-                          : nullptr;
+      auto texture =
+          device.CreateTexture(_canvas.Width(), _canvas.Height(), TextureKind::Streaming);
+      auto back =
+          texture ? device.CreateTexture(_canvas.Width(), _canvas.Height(), TextureKind::Streaming)
+                  : nullptr;
       if (texture) {
         texture->SetName("paint:" + GetNode().Name());
         if (back) back->SetName("paint:" + GetNode().Name());

@@ -46,7 +46,8 @@ void ArtPart(float start, float size, float from, float to, int first, int last,
   hi = 0;
   for (int c = first; c <= last; ++c) {
     float c0 = start + static_cast<float>(c) * size;
-    float a = std::clamp((from - c0) / size, 0.0f, 1.0f), b = std::clamp((to - c0) / size, 0.0f, 1.0f);
+    float a = std::clamp((from - c0) / size, 0.0f, 1.0f),
+          b = std::clamp((to - c0) / size, 0.0f, 1.0f);
     if (c % 2 != 0) {
       float m = 1.0f - b;
       b = 1.0f - a;
@@ -125,8 +126,8 @@ void BackdropRenderer::Bake(RenderContext& context, Rect view, int pixelW, int p
   Image part;
   RenderDevice& device = context.Device();
   if (svg.empty() || !device.DecodeImage(svg, _artPath, part) || part.Empty()) {
-    LogErrorF("RENDER: the backdrop on '{}' can't rasterise {}; it draws nothing",
-              GetNode().Name(), _artPath);
+    LogErrorF("RENDER: the backdrop on '{}' can't rasterise {}; it draws nothing", GetNode().Name(),
+              _artPath);
     _failed = true;
     return;
   }
@@ -152,8 +153,8 @@ void BackdropRenderer::Bake(RenderContext& context, Rect view, int pixelW, int p
     for (int y = 0; y < pixelH; ++y) {
       const auto* src = reinterpret_cast<const uint32_t*>(
           part.Data() + static_cast<size_t>(rows[static_cast<size_t>(y)]) * part.Pitch());
-      auto* dst = reinterpret_cast<uint32_t*>(picture.Data() +
-                                              static_cast<size_t>(y) * picture.Pitch());
+      auto* dst =
+          reinterpret_cast<uint32_t*>(picture.Data() + static_cast<size_t>(y) * picture.Pitch());
       for (int x = 0; x < pixelW; ++x) dst[x] = src[columns[static_cast<size_t>(x)]];
     }
   }

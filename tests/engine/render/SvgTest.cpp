@@ -65,7 +65,8 @@ TEST(SvgWithView, NarrowsTheViewBoxToThePartAndStretchesIt) {
   std::string out = SvgWithView(
       R"(<svg width="10" height="20" viewBox="0 0 100 200" preserveAspectRatio="xMidYMid"/>)",
       0.25f, 0.5f, 0.75f, 1.0f, 40, 80);
-  EXPECT_EQ(out, R"(<svg viewBox="25 100 50 100" preserveAspectRatio="none" width="40" height="80"/>)");
+  EXPECT_EQ(out,
+            R"(<svg viewBox="25 100 50 100" preserveAspectRatio="none" width="40" height="80"/>)");
   // Offsets of the document's own viewBox carry over; without one, its size is the box.
   EXPECT_EQ(SvgWithView(R"(<svg viewBox="10 10 4 4"/>)", 0.5f, 0, 1, 0.5f, 2, 2),
             R"(<svg viewBox="12 10 2 2" preserveAspectRatio="none" width="2" height="2"/>)");

@@ -116,7 +116,8 @@ SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int
 
 SdlRenderDevice::~SdlRenderDevice() {
   if (_glDeleteSync && SDL_GL_GetCurrentContext())
-    for (void* f : _fences) reinterpret_cast<void(APIENTRY*)(GLsync)>(_glDeleteSync)(static_cast<GLsync>(f));
+    for (void* f : _fences)
+      reinterpret_cast<void(APIENTRY*)(GLsync)>(_glDeleteSync)(static_cast<GLsync>(f));
   _fences.clear();
   // Textures still held elsewhere become invalid instead of dangling.
   for (SdlTexture* t : _live) t->Orphan();
