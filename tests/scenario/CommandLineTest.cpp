@@ -82,7 +82,104 @@ TEST(ValidateContent, ABrokenCopyFailsNamingFileAndField) {
        [&](const fs::path& content) {
          fs::rename(content / levels / Level(last), content / levels / Level(last + 1));
        },
-       levels + Level(last) + ": (file): "},
+       "Game/Levels: (files): level " + std::to_string(last) + " is missing: "},
+      {"a wide gap is one line",
+       [&](const fs::path& content) {
+         fs::copy_file(content / levels / Level(0), content / levels / Level(last + 20));
+       },
+       "Game/Levels: (files): levels " + std::to_string(last + 1) + " to " +
+           std::to_string(last + 19) + " are missing: "},
+      {"a huge level number",  // once one problem per missing index: 23.5 GB
+       [&](const fs::path& content) {
+         fs::copy_file(content / levels / Level(0), content / levels / "Level_2147483647.json");
+       },
+       levels + "Level_2147483647.json: (file name): level indexes run from 0 to 9999"},
+      {"rig.json with a word for a number",  // passed the check, then crashed the game
+       [&](const fs::path& content) {
+         EditJson(content / "art/character/rig.json", [](auto& d) {
+           d["head"]["neck"] = {"a", 34};
+         });
+       },
+       "art/character/rig.json: head.neck[0]: must be a number"},
+      {"rig.json with a zero width",
+       [&](const fs::path& content) {
+         EditJson(content / "art/character/rig.json", [](auto& d) { d["arm"]["w"] = 0; });
+       },
+       "art/character/rig.json: arm.w: "},
+      {"no tutorial hand",
+       [&](const fs::path& content) { fs::remove(content / "art/env/hand.svg"); },
+       "(play field): art: names art/env/hand.svg, which does not exist"},
+      {"no background",
+       [&](const fs::path& content) { fs::remove(content / "art/env/background.svg"); },
+       "(play field): art: names art/env/background.svg, which does not exist"},
+      {"four thresholds",
+       [&](const fs::path& content) {
+         EditJson(content / levels / "Level_3.json", [](auto& d) {
+           d["thresholds"] = {10, 20, 30, 40};
+         });
+       },
+       levels + "Level_3.json: thresholds: "},
+      {"a threshold of 2^32",
+       [&](const fs::path& content) {
+         EditJson(content / levels / "Level_3.json",
+                  [](auto& d) { d["thresholds"][2] = 4294967296LL; });
+       },
+       levels + "Level_3.json: thresholds[2]: must be a whole number"},
+      {"a PNG end picture",
+       [&](const fs::path& content) {
+         EditJson(content / levels / "Level_2.json", [](auto& d) { d["endPicture"] = "end.png"; });
+       },
+       levels + "Level_2.json: endPicture: must be an SVG file"},
+      {"1e400 in the animator",
+       [&](const fs::path& content) {
+         std::string text = ReadFile(content / "art/character/painter_animator.json");
+         text.replace(text.find("\"duration\": 1.2"), 15, "\"duration\": 1e400");
+         WriteFile(content / "art/character/painter_animator.json", text);
+       },
+       levels + "Level_0.json: character.animator: art/character/painter_animator.json: (file): "
+                "is not valid JSON"},
+      {"150,000 levels of nesting in a level file",
+       [&](const fs::path& content) {
+         std::string text = ReadFile(content / levels / "Level_1.json");
+         text.replace(text.find("\"maxAngle\": 28"), 14,
+                      "\"maxAngle\": " + std::string(150000, '[') + std::string(150000, ']'));
+         WriteFile(content / levels / "Level_1.json", text);
+       },
+       levels + "Level_1.json: (file): nests lists and objects more than 64 deep"},
+      {"a thousand stages",
+       [&](const fs::path& content) {
+         EditJson(content / levels / "Level_4.json", [](auto& d) {
+           auto stage = d["stages"][0];
+           stage.erase("sweep");
+           for (int i = 0; i < 1000; ++i) d["stages"].push_back(stage);
+         });
+       },
+       levels + "Level_4.json: stages: must list 1 to 16 entries"},
+      {"a sweep point of 3e38",
+       [&](const fs::path& content) {
+         EditJson(content / levels / "Level_4.json",
+                  [](auto& d) { d["stages"][0]["sweep"][0][0] = 3e38; });
+       },
+       levels + "Level_4.json: stages[0].sweep[0][0]: must be a number from 0 to 512"},
+      {"a BMP header claiming 30000² as stage art",
+       [&](const fs::path& content) {
+         nlohmann::json d = nlohmann::json::parse(ReadFile(content / levels / "Level_1.json"));
+         std::string bmp = "BM";
+         bmp.resize(14, '\0');
+         bmp += std::string("\x7c\0\0\0\x30\x75\0\0\x30\x75\0\0", 12);
+         bmp.resize(154, '\0');
+         WriteFile(content / (d["art"].get<std::string>() + "/end.svg"), bmp);
+       },
+       levels + "Level_1.json: endPicture: names art/levels/sun/end.svg, which the game refuses: "
+                "it is 30000 × 30000 pixels"},
+      {"dashes that never finish",
+       [&](const fs::path& content) {
+         WriteFile(
+             content / "art/env/sights.svg",
+             R"(<svg xmlns="http://www.w3.org/2000/svg" width="96" height="96" viewBox="0 0 96 96"><path d="M0 0L96 96" stroke="#000" stroke-dasharray="0.000001 0.000001"/></svg>)");
+       },
+       "(play field): art: names art/env/sights.svg, which the game refuses: it has a "
+       "stroke-dasharray"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,11 +188,16 @@ TEST(ValidateContent, ABrokenCopyFailsNamingFileAndField) {
     fs::copy(ContentDir(), content, fs::copy_options::recursive);
     c.breakIt(content);
     RunResult run = RunBrushline("--validate-content " + Quote(content.string()));
-    EXPECT_NE(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.exitCode, 1) << run.output;
     bool found = false;
     for (const std::string& line : Lines(run.output))
       found = found || line.rfind(c.problem, 0) == 0;
     EXPECT_TRUE(found) << "no line starts with '" << c.problem << "' in\n" << run.output;
+    // The game runs the same checks: it refuses to start, it does not crash or hang.
+    RunResult game = RunBrushline("--headless --frames 30 --content " + Quote(content.string()) +
+                                  " --data-dir " + Quote(dir / "data"));
+    EXPECT_EQ(game.exitCode, 1) << game.output;
+    EXPECT_TRUE(game.Has("the game does not start")) << game.output;
   }
 }
 

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/content/Schema.h"
+
 namespace eng {
 
 using nlohmann::json;
@@ -27,96 +29,45 @@ const char* ParameterTypeName(ParameterType type) {
 namespace {
 
 std::string Field(const std::string& path, std::string_view key) {
-  return path.empty() ? std::string(key) : fmt::format("{}.{}", path, key);
+  return FieldPath(path, key);
 }
 std::string Item(const std::string& path, size_t index) {
-  return fmt::format("{}[{}]", path, index);
+  return ItemPath(path, index);
 }
 
-const char* JsonKind(const json& j) {
-  if (j.is_null()) return "null";
-  if (j.is_boolean()) return "a boolean";
-  if (j.is_number()) return "a number";
-  if (j.is_string()) return "a string";
-  if (j.is_array()) return "an array";
-  return "an object";
-}
-
-// Reads the document, remembering the first error with the path of the field it concerns.
+// Reads the document through the content schema layer, stopping at the first problem (which
+// names the field it concerns).
 class Reader {
  public:
-  explicit Reader(std::string& error) : _error(error) {}
+  explicit Reader(SchemaReader& r) : _r(r) {}
 
   bool Fail(const std::string& path, std::string_view what) {
-    _error = path.empty() ? std::string(what) : fmt::format("{}: {}", path, what);
-    return false;
+    return _r.Problem(path, std::string(what));
   }
 
-  bool ExpectObject(const json& j, const std::string& path) {
-    if (j.is_object()) return true;
-    return Fail(path.empty() ? "animator graph" : path,
-                fmt::format("expected an object, found {}", JsonKind(j)));
-  }
-  bool ExpectArray(const json& j, const std::string& path) {
-    if (j.is_array()) return true;
-    return Fail(path, fmt::format("expected an array, found {}", JsonKind(j)));
-  }
-
+  bool ExpectObject(const json& j, const std::string& path) { return _r.Object(j, path); }
+  bool ExpectArray(const json& j, const std::string& path) { return _r.Array(j, path); }
   bool OnlyKeys(const json& obj, const std::string& path,
                 std::initializer_list<std::string_view> allowed) {
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-      bool known = false;
-      for (std::string_view k : allowed) known = known || it.key() == k;
-      if (!known) {
-        std::string list;
-        for (std::string_view k : allowed) list += (list.empty() ? "" : ", ") + std::string(k);
-        return Fail(Field(path, it.key()), fmt::format("unknown key (expected one of: {})", list));
-      }
-    }
-    return true;
+    return _r.Object(obj, path, allowed);
   }
 
   // Optional members: absent leaves `out` as it is.
   bool String(const json& obj, const std::string& path, std::string_view key, std::string& out) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (!it->is_string())
-      return Fail(Field(path, key), fmt::format("expected a string, found {}", JsonKind(*it)));
-    out = it->get<std::string>();
-    return true;
+    return _r.Text(obj, key, path, out, Need::Optional, true);
   }
   bool Bool(const json& obj, const std::string& path, std::string_view key, bool& out) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    if (!it->is_boolean())
-      return Fail(Field(path, key), fmt::format("expected true or false, found {}", JsonKind(*it)));
-    out = it->get<bool>();
-    return true;
+    return _r.Boolean(obj, key, path, out, Need::Optional);
   }
   bool Number(const json& obj, const std::string& path, std::string_view key, float& out) {
-    auto it = obj.find(key);
-    if (it == obj.end()) return true;
-    return NumberValue(*it, Field(path, key), out);
+    return _r.Number(obj, key, path, out, -kMaxValue, kMaxValue, Need::Optional);
   }
   bool NumberValue(const json& j, const std::string& path, float& out) {
-    if (!j.is_number()) return Fail(path, fmt::format("expected a number, found {}", JsonKind(j)));
-    double v = j.get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
-      return Fail(path, "expected a finite number");
-    out = static_cast<float>(v);
-    return true;
+    return _r.Number(j, path, out, -kMaxValue, kMaxValue);
   }
   bool Integer(const json& j, const std::string& path, int& out) {
-    if (!j.is_number_integer())
-      return Fail(path, fmt::format("expected a whole number, found {}",
-                                    j.is_number() ? "a fraction" : JsonKind(j)));
-    if (j.is_number_unsigned()
-            ? j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())
-            : (j.get<int64_t>() < std::numeric_limits<int>::min() ||
-               j.get<int64_t>() > std::numeric_limits<int>::max()))
-      return Fail(path, "number out of range");
-    out = static_cast<int>(j.get<int64_t>());
-    return true;
+    return _r.Integer(j, path, out, std::numeric_limits<int>::min(),
+                      std::numeric_limits<int>::max());
   }
 
   bool ReadChannel(const json& j, const std::string& path, Channel& out) {
@@ -127,7 +78,8 @@ class Reader {
       return true;
     }
     if (!j.is_object())
-      return Fail(path, fmt::format("expected a number or an object, found {}", JsonKind(j)));
+      return Fail(path,
+                  fmt::format("expected a number or an object, found {}", SchemaReader::Kind(j)));
     if (!OnlyKeys(j, path, {"base", "amplitude", "frequency", "phase", "wave"})) return false;
     if (!Number(j, path, "base", out.Base) || !Number(j, path, "amplitude", out.Amplitude) ||
         !Number(j, path, "frequency", out.Frequency) || !Number(j, path, "phase", out.Phase))
@@ -202,7 +154,7 @@ class Reader {
       case ParameterType::Bool:
         if (!def->is_boolean())
           return Fail(defPath, fmt::format("a bool parameter needs true or false, found {}",
-                                           JsonKind(*def)));
+                                           SchemaReader::Kind(*def)));
         out.Default = def->get<bool>() ? 1 : 0;
         return true;
       case ParameterType::Int:
@@ -318,30 +270,31 @@ class Reader {
   }
 
  private:
-  std::string& _error;
+  // Poses are small numbers; anything bigger is a typing mistake that would overflow a frame.
+  static constexpr double kMaxValue = 1e6;
+  SchemaReader& _r;
 };
 
-bool Fail(std::string& error, const std::string& path, std::string_view what) {
-  error = fmt::format("{}: {}", path, what);
-  return false;
+bool Fail(SchemaReader& r, const std::string& path, std::string_view what) {
+  return r.Problem(path, std::string(what));
 }
 
 bool ValidateCondition(const AnimatorGraph& g, const AnimatorCondition& c, const std::string& path,
-                       std::string& error) {
+                       SchemaReader& r) {
   int p = g.ParameterIndex(c.Parameter);
   if (p < 0)
-    return Fail(error, Field(path, "param"), fmt::format("unknown parameter '{}'", c.Parameter));
+    return Fail(r, Field(path, "param"), fmt::format("unknown parameter '{}'", c.Parameter));
   const AnimatorParameter& param = g.Parameters[static_cast<size_t>(p)];
   switch (param.Type) {
     case ParameterType::Bool:
       if (c.Op != ConditionOp::Equals || (c.Value != 0 && c.Value != 1))
         return Fail(
-            error, path,
+            r, path,
             fmt::format("bool parameter '{}' needs \"equals\": true or false", c.Parameter));
       return true;
     case ParameterType::Int:
       if (c.Op == ConditionOp::TriggerSet)
-        return Fail(error, path,
+        return Fail(r, path,
                     fmt::format("int parameter '{}' needs one of \"equals\", \"greater\", \"less\" "
                                 "with a whole number",
                                 c.Parameter));
@@ -349,87 +302,122 @@ bool ValidateCondition(const AnimatorGraph& g, const AnimatorCondition& c, const
     case ParameterType::Trigger:
       if (c.Op != ConditionOp::TriggerSet)
         return Fail(
-            error, path,
+            r, path,
             fmt::format("trigger '{}' takes no comparison: give only \"param\"", c.Parameter));
       return true;
   }
   return true;
 }
 
-bool ValidateGraph(const AnimatorGraph& g, std::string& error) {
+bool ValidateGraph(const AnimatorGraph& g, SchemaReader& r) {
   std::set<std::string_view> names;
   for (size_t i = 0; i < g.Parameters.size(); ++i) {
     const auto& p = g.Parameters[i];
     std::string path = Item("parameters", i);
-    if (p.Name.empty()) return Fail(error, Field(path, "name"), "is empty");
+    if (p.Name.empty()) return Fail(r, Field(path, "name"), "is empty");
     if (!names.insert(p.Name).second)
-      return Fail(error, Field(path, "name"), fmt::format("duplicate parameter '{}'", p.Name));
+      return Fail(r, Field(path, "name"), fmt::format("duplicate parameter '{}'", p.Name));
     if (p.Type == ParameterType::Bool && p.Default != 0 && p.Default != 1)
-      return Fail(error, Field(path, "default"), "a bool default is 0 or 1");
+      return Fail(r, Field(path, "default"), "a bool default is 0 or 1");
     if (p.Type == ParameterType::Trigger && p.Default != 0)
-      return Fail(error, Field(path, "default"), "a trigger takes no default");
+      return Fail(r, Field(path, "default"), "a trigger takes no default");
   }
-  if (g.States.empty()) return Fail(error, "states", "at least one state is needed");
+  if (g.States.empty()) return Fail(r, "states", "at least one state is needed");
   names.clear();
   for (size_t i = 0; i < g.States.size(); ++i) {
     const auto& s = g.States[i];
     std::string path = Item("states", i);
-    if (s.Name.empty()) return Fail(error, Field(path, "name"), "is empty");
+    if (s.Name.empty()) return Fail(r, Field(path, "name"), "is empty");
     if (s.Name == AnimatorTransition::kAnyState)
-      return Fail(error, Field(path, "name"), "'*' is reserved for transitions from any state");
+      return Fail(r, Field(path, "name"), "'*' is reserved for transitions from any state");
     if (!names.insert(s.Name).second)
-      return Fail(error, Field(path, "name"), fmt::format("duplicate state '{}'", s.Name));
+      return Fail(r, Field(path, "name"), fmt::format("duplicate state '{}'", s.Name));
   }
   for (size_t i = 0; i < g.States.size(); ++i) {
     const auto& s = g.States[i];
     std::string path = Item("states", i);
     if (!s.Loop && !(s.Duration > 0))
-      return Fail(error, Field(path, "duration"),
+      return Fail(r, Field(path, "duration"),
                   fmt::format("play-once state '{}' needs a duration above 0", s.Name));
     if (s.Loop && !s.Next.empty())
-      return Fail(error, Field(path, "next"),
+      return Fail(r, Field(path, "next"),
                   "only a play-once state (\"loop\": false) has a next state");
     if (!s.Next.empty() && g.StateIndex(s.Next) < 0)
-      return Fail(error, Field(path, "next"), fmt::format("unknown state '{}'", s.Next));
-    if (s.NextBlend < 0) return Fail(error, Field(path, "nextBlend"), "must not be negative");
+      return Fail(r, Field(path, "next"), fmt::format("unknown state '{}'", s.Next));
+    if (s.NextBlend < 0) return Fail(r, Field(path, "nextBlend"), "must not be negative");
     for (const auto& [part, pose] : s.Pose.Parts)
-      if (part.empty()) return Fail(error, Field(path, "pose.parts"), "a part name is empty");
+      if (part.empty()) return Fail(r, Field(path, "pose.parts"), "a part name is empty");
   }
   for (size_t i = 0; i < g.Transitions.size(); ++i) {
     const auto& t = g.Transitions[i];
     std::string path = Item("transitions", i);
     if (!t.FromAnyState() && g.StateIndex(t.From) < 0)
-      return Fail(error, Field(path, "from"),
+      return Fail(r, Field(path, "from"),
                   fmt::format("unknown state '{}' (or \"*\" for any state)", t.From));
     if (g.StateIndex(t.To) < 0)
-      return Fail(error, Field(path, "to"), fmt::format("unknown state '{}'", t.To));
-    if (t.Blend < 0) return Fail(error, Field(path, "blend"), "must not be negative");
+      return Fail(r, Field(path, "to"), fmt::format("unknown state '{}'", t.To));
+    if (t.Blend < 0) return Fail(r, Field(path, "blend"), "must not be negative");
     if (t.FromAnyState() && t.Conditions.empty())
-      return Fail(error, Field(path, "conditions"),
+      return Fail(r, Field(path, "conditions"),
                   "a transition from any state needs at least one condition");
     for (size_t c = 0; c < t.Conditions.size(); ++c) {
       std::string condPath = Item(Field(path, "conditions"), c);
-      if (!ValidateCondition(g, t.Conditions[c], condPath, error)) return false;
+      if (!ValidateCondition(g, t.Conditions[c], condPath, r)) return false;
     }
   }
   if (!g.DefaultState.empty() && g.StateIndex(g.DefaultState) < 0)
-    return Fail(error, "defaultState", fmt::format("unknown state '{}'", g.DefaultState));
+    return Fail(r, "defaultState", fmt::format("unknown state '{}'", g.DefaultState));
   return true;
 }
 
 }  // namespace
 
-bool AnimatorGraph::FromJson(const json& j, AnimatorGraph& out, std::string& error) {
+namespace {
+
+std::string FirstError(const std::vector<ContentProblem>& problems) {
+  if (problems.empty()) return {};
+  const ContentProblem& p = problems.front();
+  return p.field + ": " + p.message;
+}
+
+}  // namespace
+
+bool AnimatorGraph::Read(const json& j, SchemaReader& r, AnimatorGraph& out) {
   AnimatorGraph g;
-  Reader reader(error);
+  Reader reader(r);
   if (!reader.ReadGraph(j, g)) return false;
-  if (!ValidateGraph(g, error)) return false;
+  if (!ValidateGraph(g, r)) return false;
   out = std::move(g);
   return true;
 }
 
+ContentResult<AnimatorGraph> AnimatorGraph::Read(std::string_view text, const std::string& file) {
+  ContentResult<AnimatorGraph> result;
+  SchemaReader r(file, result.problems);
+  json doc;
+  AnimatorGraph g;
+  try {
+    if (r.Parse(text, doc) && Read(doc, r, g)) result.value = std::move(g);
+  } catch (const std::exception& e) {
+    result.problems.push_back({file, "(document)", std::string("can't be read: ") + e.what()});
+  }
+  return result;
+}
+
+bool AnimatorGraph::FromJson(const json& j, AnimatorGraph& out, std::string& error) {
+  std::vector<ContentProblem> problems;
+  SchemaReader r("", problems);
+  if (Read(j, r, out)) return true;
+  error = FirstError(problems);
+  return false;
+}
+
 bool AnimatorGraph::Validate(std::string& error) const {
-  return ValidateGraph(*this, error);
+  std::vector<ContentProblem> problems;
+  SchemaReader r("", problems);
+  if (ValidateGraph(*this, r)) return true;
+  error = FirstError(problems);
+  return false;
 }
 
 int AnimatorGraph::StateIndex(std::string_view name) const {

@@ -63,12 +63,12 @@
 //
 // Errors name the field, e.g. "states[2].pose.parts.head.rot.wave: unknown wave 'saw'".
 
-#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/anim/Pose.h"
+#include "engine/content/Schema.h"
 
 namespace eng {
 
@@ -119,6 +119,13 @@ struct AnimatorGraph {
   std::vector<AnimatorState> States{};
   std::vector<AnimatorTransition> Transitions{};
   std::string DefaultState{};  // "" = the first state
+
+  // Reads an animator graph file: its whole text, named `file` in the problems. The text goes
+  // through the content schema layer (size, nesting and every JSON failure are problems), then
+  // the graph is read and checked (Validate). The graph, or the problem that stopped the read.
+  static ContentResult<AnimatorGraph> Read(std::string_view text, const std::string& file);
+  // The same on a parsed document, recording into `reader`; `out` is left alone on failure.
+  static bool Read(const nlohmann::json& json, SchemaReader& reader, AnimatorGraph& out);
 
   // Parses a graph in the format above and checks it (Validate). On failure returns false, sets
   // `error` to "<field path>: <what is wrong>" and leaves `out` unchanged.

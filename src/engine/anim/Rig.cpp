@@ -5,27 +5,12 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/content/Schema.h"
 #include "engine/core/Node.h"
 
 namespace eng {
 
 namespace {
-
-bool ReadNumber(const nlohmann::json& j, const char* key, float& out, std::string& error) {
-  auto it = j.find(key);
-  if (it == j.end()) return true;
-  if (!it->is_number()) {
-    error = fmt::format("{}: expected a number", key);
-    return false;
-  }
-  double v = it->get<double>();
-  if (!std::isfinite(v) || std::fabs(v) > 1e30) {
-    error = fmt::format("{}: expected a finite number", key);
-    return false;
-  }
-  out = static_cast<float>(v);
-  return true;
-}
 
 // Wraps degrees into (-180, 180].
 float WrapDegrees(float a) {
@@ -37,45 +22,25 @@ float WrapDegrees(float a) {
 
 }  // namespace
 
-bool RigSettings::FromJson(const nlohmann::json& j, RigSettings& out, std::string& error) {
-  if (!j.is_object()) {
-    error = "rig: expected an object";
-    return false;
-  }
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (it.key() != "maxAngle" && it.key() != "maxOffset" && it.key() != "restDirection") {
-      error = fmt::format("{}: unknown key (expected one of: maxAngle, maxOffset, restDirection)",
-                          it.key());
-      return false;
-    }
-  }
+bool RigSettings::Read(const nlohmann::json& j, std::string_view path, SchemaReader& r,
+                       RigSettings& out) {
+  if (!r.Object(j, path, {"maxAngle", "maxOffset", "restDirection"})) return false;
   RigSettings s = out;
-  if (!ReadNumber(j, "maxAngle", s.MaxAngle, error) ||
-      !ReadNumber(j, "maxOffset", s.MaxOffset, error))
-    return false;
-  if (s.MaxAngle < 0 || s.MaxAngle > 180) {
-    error = "maxAngle: must be between 0 and 180 degrees";
-    return false;
-  }
-  if (s.MaxOffset < 0) {
-    error = "maxOffset: must not be negative";
-    return false;
-  }
-  if (auto it = j.find("restDirection"); it != j.end()) {
-    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
-      error = "restDirection: expected two numbers [x, y]";
-      return false;
-    }
-    double x = (*it)[0].get<double>(), y = (*it)[1].get<double>();
-    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > 1e30 || std::fabs(y) > 1e30 ||
-        x * x + y * y < 1e-12) {
-      error = "restDirection: must be a finite direction, not [0, 0]";
-      return false;
-    }
-    s.RestDirection = {static_cast<float>(x), static_cast<float>(y)};
-  }
-  out = s;
-  return true;
+  bool ok = r.Number(j, "maxAngle", path, s.MaxAngle, 0, 180, Need::Optional);
+  ok = r.Number(j, "maxOffset", path, s.MaxOffset, 0, 1e3, Need::Optional) && ok;
+  ok = r.Point(j, "restDirection", path, s.RestDirection, -1e3, 1e3, Need::Optional) && ok;
+  if (ok && s.RestDirection.SqrLength() < 1e-12f)
+    ok = r.Problem(FieldPath(path, "restDirection"), "must be a direction, not [0, 0]");
+  if (ok) out = s;
+  return ok;
+}
+
+bool RigSettings::FromJson(const nlohmann::json& j, RigSettings& out, std::string& error) {
+  std::vector<ContentProblem> problems;
+  SchemaReader r("", problems);
+  if (Read(j, "", r, out)) return true;
+  error = problems.front().field + ": " + problems.front().message;
+  return false;
 }
 
 void Rig::Bind(Node& part, Node* target) {

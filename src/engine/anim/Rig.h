@@ -27,6 +27,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -35,6 +36,7 @@
 namespace eng {
 
 class Node;
+class SchemaReader;
 
 struct RigSettings {
   float MaxAngle = 30;          // degrees, 0..180
@@ -42,8 +44,12 @@ struct RigSettings {
   Vector2 RestDirection{1, 0};  // parent space: where the part looks at its rest rotation
 
   // { "maxAngle": 25, "maxOffset": 0.05, "restDirection": [0, -1] } — every key optional,
-  // unknown keys are errors. On failure returns false, sets `error` to "<field>: <what>" and
-  // leaves `out` unchanged.
+  // unknown keys are errors; maxAngle 0..180, maxOffset 0..1000, restDirection a non-zero [x, y]
+  // within ±1000. Problems name the field under `path` ("character.rig.maxAngle"); on failure
+  // `out` is left unchanged.
+  static bool Read(const nlohmann::json& json, std::string_view path, SchemaReader& reader,
+                   RigSettings& out);
+  // The same, with the first problem as "<field>: <what>" in `error`.
   static bool FromJson(const nlohmann::json& json, RigSettings& out, std::string& error);
 };
 

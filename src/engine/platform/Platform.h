@@ -1,7 +1,8 @@
 #pragma once
 // The platform the game runs on: window (or a hidden headless surface), render device, events,
-// pacing clock, screenshots, haptics and links. Two backends: sdl/ (a real window) and headless/
-// (SDL's offscreen GL driver by default, or its software renderer; no visible window).
+// pacing clock, screenshots and links; the audio output and the haptic device are made here too.
+// Two backends: sdl/ (a real window) and headless/ (SDL's offscreen GL driver by default, or its
+// software renderer; no visible window).
 //
 // Only the runner reads the clock and sleeps; the game takes its time from eng::Time.
 
@@ -14,6 +15,10 @@
 #include "engine/render/RenderDevice.h"
 
 namespace eng {
+
+class AudioBackend;
+class HapticDevice;
+class Log;
 
 struct PlatformOptions {
   bool headless = false;
@@ -76,8 +81,6 @@ class Platform {
 
   // The current frame (call before presenting) to a PNG file.
   bool SaveScreenshot(const std::string& path) { return Device().SaveScreenshot(path); }
-  // A light haptic tap: rumble on the first haptic device, if there is one; else nothing.
-  virtual void HapticLightImpact() = 0;
   // Opens an http/https link in the browser (headless: logs it instead). Anything else is refused
   // with a log line. Returns whether it was opened.
   virtual bool OpenUrl(std::string_view url) = 0;
@@ -88,6 +91,14 @@ bool IsOpenableUrl(std::string_view url);
 
 // Creates the backend the options ask for. nullptr and a one-line reason in `error` on failure.
 std::unique_ptr<Platform> CreatePlatform(const PlatformOptions& options, std::string& error);
+
+// The audio output: SDL_mixer decoding, output to SDL's audio device. `pacedByGame` (headless)
+// feeds the device with game time. When no device opens, the reason is logged once to `log` and
+// the backend still decodes (on SDL's dummy driver) but nothing is heard.
+std::unique_ptr<AudioBackend> CreateAudioBackend(bool pacedByGame, Log& log);
+
+// Rumble on the first haptic device or game controller (looked for on first use); headless: none.
+std::unique_ptr<HapticDevice> CreateHapticDevice(bool headless);
 
 // The per-user folder for save files (created if missing), "" when the system has none.
 std::string PlatformPrefPath(const std::string& organisation, const std::string& application);

@@ -1,6 +1,6 @@
 #pragma once
 // Owns the Platform inside the App, so services reach it by app.GetSystem<PlatformSystem>():
-//   if (auto* p = app.GetSystem<eng::PlatformSystem>()) p->Get().HapticLightImpact();
+//   if (auto* p = app.GetSystem<eng::PlatformSystem>()) p->Get().OpenUrl(link);
 
 #include <memory>
 

@@ -1,10 +1,12 @@
 #include "engine/resources/Resources.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "engine/content/Schema.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -42,22 +44,38 @@ bool Resources::Exists(std::string_view rel) const {
   return p && fs::is_regular_file(*p, ec);
 }
 
-bool Resources::ReadFile(std::string_view rel, std::string& out) const {
+bool Resources::ReadFile(std::string_view rel, std::string& out, size_t maxBytes,
+                         std::string* error) const {
   out.clear();
-  std::string error;
-  auto p = Resolve(rel, &error);
+  auto fail = [&](const std::string& why) {
+    LogErrorF("RESOURCES: can't read '{}': {}", rel, why);
+    if (error) *error = why;
+    return false;
+  };
+  std::string refused;
+  auto p = Resolve(rel, &refused);
   if (!p) {
-    LogError(error);
+    LogError(refused);
+    if (error) *error = refused;
     return false;
   }
+  // Only regular files, and only up to the limit: a pipe or a device never ends.
+  std::error_code ec;
+  auto status = fs::status(*p, ec);
+  if (ec || !fs::exists(status)) return fail("there is no such file in " + _root);
+  if (!fs::is_regular_file(status)) return fail("it is not a regular file");
+  uintmax_t size = fs::file_size(*p, ec);
+  if (ec) return fail("its size can't be read");
+  if (size > maxBytes)
+    return fail(fmt::format("it is {} bytes, more than the {} allowed", size, maxBytes));
   std::ifstream in(*p, std::ios::binary);
-  if (!in) {
-    LogErrorF("RESOURCES: can't read '{}' (looked in {})", rel, _root);
-    return false;
+  if (!in) return fail("it can't be opened");
+  out.resize(static_cast<size_t>(size));
+  in.read(out.data(), static_cast<std::streamsize>(size));
+  if (in.gcount() != static_cast<std::streamsize>(size)) {
+    out.clear();
+    return fail("it changed while it was read");
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
   return true;
 }
 
@@ -124,16 +142,9 @@ bool Resources::LoadJson(std::string_view rel, nlohmann::json& out, std::string*
     if (error) *error = "RESOURCES: " + std::string(rel) + ": can't read the file";
     return false;
   }
-  try {
-    out = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    // e.what() reads "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
-    std::string what = e.what();
-    size_t bracket = what.find("] ");
-    if (what.rfind("[json.exception", 0) == 0 && bracket != std::string::npos)
-      what = what.substr(bracket + 2);
-    return fail(what);
-  }
+  std::vector<ContentProblem> problems;
+  SchemaReader reader(std::string(rel), problems);
+  if (!reader.Parse(text, out)) return fail(problems.front().message);
   return true;
 }
 

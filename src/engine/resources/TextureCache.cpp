@@ -1,11 +1,14 @@
 #include "engine/resources/TextureCache.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/render/Svg.h"
+#include "engine/resources/ArtCheck.h"
 
 namespace eng {
 
@@ -36,10 +39,30 @@ bool TextureCache::DocumentSize(std::string_view path, float& w, float& h) {
   return true;
 }
 
+bool TextureCache::Refuse(std::string_view path, const std::string& why) {
+  std::string line = fmt::format("RENDER: refused art '{}': {}", path, why);
+  if (_refused.insert(line).second) LogError(line);
+  return false;
+}
+
 bool TextureCache::Decode(std::string_view path, int w, int h, Image& out) {
   std::string bytes;
-  if (!_resources->ReadFile(path, bytes)) return false;
+  if (_refused.count(std::string(path))) return false;
+  if (!_resources->ReadFile(path, bytes, kMaxArtFileBytes)) {
+    _refused.insert(std::string(path));  // ReadFile said why, once
+    return false;
+  }
   ++_loads;
+  if (IsSvg(path) && (w > 0 || h > 0) && (w <= 0 || h <= 0)) {
+    float dw = 0, dh = 0;
+    if (!DocumentSize(path, dw, dh)) return false;
+    if (w <= 0) w = std::max(1, static_cast<int>(std::lround(h * dw / dh)));
+    if (h <= 0) h = std::max(1, static_cast<int>(std::lround(w * dh / dw)));
+  }
+  ArtInfo info;
+  std::string why;
+  if (!CheckArt(bytes, path, IsSvg(path) ? w : 0, IsSvg(path) ? h : 0, info, why))
+    return Refuse(path, why);
   if (IsSvg(path) && (w > 0 || h > 0)) {
     if (w <= 0 || h <= 0) {
       float dw = 0, dh = 0;

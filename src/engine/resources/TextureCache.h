@@ -1,6 +1,10 @@
 #pragma once
 // Textures from content files, cached by path and pixel size.
 //
+// Every file is checked before it is decoded (ArtCheck.h: file size, picture size, SVG features
+// the rasteriser can't finish in bounded time); a refused or unreadable file logs one line, the
+// first time, and every later request for it gives nothing.
+//
 // PNG files load at their own size. SVG files rasterise at the pixel size asked (0 × 0 = the
 // document's size; one side 0 = keep the document's aspect). Entries are shared_ptr; UnloadUnused
 // (the housekeeping pass) drops every entry nothing outside the cache holds.
@@ -15,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -71,6 +76,7 @@ class TextureCache : public AppSystem {
   using Key = std::tuple<std::string, int, int>;
   bool Decode(std::string_view path, int w, int h, Image& out);
   bool DocumentSize(std::string_view path, float& w, float& h);
+  bool Refuse(std::string_view path, const std::string& why);
 
   RenderDevice* _device;
   Resources* _resources;
@@ -79,6 +85,8 @@ class TextureCache : public AppSystem {
   std::map<Key, std::shared_ptr<const Image>> _images;
   std::map<std::string, std::pair<float, float>, std::less<>> _docSizes;
   size_t _loads = 0;
+  // Art refused by its checks (ArtCheck.h) or unreadable: logged once, then drawn as nothing.
+  std::set<std::string, std::less<>> _refused;
 };
 
 }  // namespace eng

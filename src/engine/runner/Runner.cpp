@@ -4,6 +4,8 @@
 #include <charconv>
 #include <filesystem>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/haptics/Haptics.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
@@ -67,6 +69,10 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   app.AddSystem<PlatformSystem>(std::move(created));
   Resources& resources = app.AddSystem<Resources>(options.contentDir);
   app.AddSystem<TextureCache>(platform.Device(), resources);
+  auto& audio =
+      app.AddSystem<AudioSystem>(CreateAudioBackend(platform.IsHeadless(), log), &resources, log);
+  app.AddHousekeeping([&audio] { audio.UnloadUnused(); });
+  app.AddSystem<Haptics>(CreateHapticDevice(platform.IsHeadless()));
   PointerInput& input = app.AddSystem<PointerInput>();
   RenderSystem& render = app.AddSystem<RenderSystem>(platform.Device());
   app.AddSystem<UISystem>(app);

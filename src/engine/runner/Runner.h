@@ -9,7 +9,8 @@
 //   });
 //
 // RunApp creates the platform and adds these systems to the App, in this order:
-//   PlatformSystem, Resources, TextureCache, PointerInput (BeginFrame), RenderSystem (Render),
+//   PlatformSystem, Resources, TextureCache, AudioSystem (Render: mixes the frame's sound),
+//   Haptics, PointerInput (BeginFrame), RenderSystem (Render),
 //   UISystem (BeginFrame: pointer routing; draws over the world in the RenderSystem's pass).
 // Then it calls setup(app) (false: exit 1), and loops: poll events (window closed: exit 0), feed
 // the pointer, step the App (1/60 s headless; real time clamped to 0.1 s in a window), pace to

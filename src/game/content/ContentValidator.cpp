@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "engine/anim/AnimatorGraph.h"
@@ -14,6 +15,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
+#include "game/content/ArtFiles.h"
+#include "game/content/LevelLoader.h"
 #include "game/core/GameConstants.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelResult.h"
@@ -31,7 +34,8 @@ class Checker {
         _report(report),
         _resources(app.GetSystem<eng::Resources>()),
         _cache(app.GetSystem<eng::TextureCache>()),
-        _render(app.GetSystem<eng::RenderSystem>()) {}
+        _render(app.GetSystem<eng::RenderSystem>()),
+        _loader(_resources ? std::make_unique<LevelLoader>(*_resources) : nullptr) {}
 
   void Run() {
     if (!_resources) {
@@ -42,7 +46,6 @@ class Checker {
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
     std::map<int, std::string> byIndex;
     for (const std::string& file : _resources->ListFiles(folder)) {
-      std::string name = std::filesystem::path(file).filename().string();
       std::string stem = std::filesystem::path(file).stem().string();
       auto index = Level::ParseIndex(stem);
       if (std::filesystem::path(file).extension() != ".json" || !index) {
@@ -50,8 +53,9 @@ class Checker {
                 "level files are named Level_N.json with N the level's index from 0");
         continue;
       }
-      if (*index < 0) {
-        Problem(file, "(file name)", "level indexes start at 0");
+      if (*index < 0 || *index > kMaxLevelIndex) {
+        Problem(file, "(file name)",
+                "level indexes run from 0 to " + std::to_string(kMaxLevelIndex));
         continue;
       }
       if (byIndex.count(*index)) {
@@ -62,31 +66,39 @@ class Checker {
       byIndex[*index] = file;
     }
     if (byIndex.empty()) Problem(folder, "(folder)", "holds no level files");
+    // Each gap is one line, however wide.
     int expected = 0;
     for (auto& [index, file] : byIndex) {
-      for (; expected < index; ++expected)
-        Problem(folder + "/Level_" + std::to_string(expected) + ".json", "(file)",
-                "is missing: level indexes must run from 0 without gaps");
+      if (index > expected) {
+        std::string what = index - 1 == expected
+                               ? "level " + std::to_string(expected) + " is missing"
+                               : "levels " + std::to_string(expected) + " to " +
+                                     std::to_string(index - 1) + " are missing";
+        Problem(folder, "(files)", what + ": level indexes must run from 0 without gaps");
+      }
       expected = index + 1;
     }
     if (WinBackgroundColors().size() < 2)
       Problem("(play field)", "win colours", "at least two win background colours are needed");
+    for (std::string_view art : ArtFiles::PlayField)
+      CheckArt("(play field)", "art", std::string(art));
     for (auto& [index, file] : byIndex) CheckLevel(file);
   }
 
  private:
   void Problem(const std::string& file, const std::string& field, const std::string& message) {
-    _report.problems.push_back({file, field, message});
+    ContentProblem p{file, field, message};
+    if (_seen.insert(p.ToString()).second) _report.problems.push_back(std::move(p));
   }
 
-  // The file exists and decodes as an image (at a small size: only the parse matters here).
-  bool CheckArt(const std::string& levelFile, const std::string& field, const std::string& path) {
-    if (!_resources->Exists(path)) {
-      Problem(levelFile, field, "art file " + path + " does not exist");
+  // Passes the game's own checks, and decodes (at a small size: only the parse matters here).
+  bool CheckArt(const std::string& owner, const std::string& field, const std::string& path) {
+    if (const std::string& why = _loader->CheckSvgArt(path); !why.empty()) {
+      Problem(owner, field, why);
       return false;
     }
     if (_cache && !_cache->GetImage(path, 32, 32)) {
-      Problem(levelFile, field, "art file " + path + " does not load");
+      Problem(owner, field, "art file " + path + " does not load");
       return false;
     }
     return true;
@@ -94,7 +106,10 @@ class Checker {
 
   void CheckLevel(const std::string& file) {
     LevelDefinition def;
-    if (!LoadLevelDefinition(_app, file, def, _report.problems)) return;
+    std::vector<ContentProblem> problems;
+    bool ok = _loader->Load(file, def, problems);
+    for (const ContentProblem& p : problems) Problem(p.file, p.field, p.message);
+    if (!ok) return;
     ++_report.levels;
     for (size_t i = 0; i < def.stages.size(); ++i) {
       std::string field = "stages[" + std::to_string(i) + "]";
@@ -106,60 +121,16 @@ class Checker {
       if (fillOk && _render) CheckFirstSample(file, field, def.StageArt(i, "_fill.svg"));
     }
     CheckArt(file, "endPicture", def.ArtPath(def.endPicture));
-    for (size_t i = 0; i < def.tutorial.size(); ++i) {
-      eng::Vector2 p = def.tutorial[i];
-      if (p.x < 0 || p.y < 0 || p.x > kArtFrame || p.y > kArtFrame)
-        Problem(file, "tutorial[" + std::to_string(i) + "]",
-                "lies outside the 512 × 512 art frame");
-    }
-    CheckCharacter(file, def);
-  }
-
-  void CheckCharacter(const std::string& file, const LevelDefinition& def) {
-    for (const char* part :
-         {"body.svg", "head_neutral.svg", "head_happy.svg", "head_sad.svg", "arm.svg", "brush.svg"})
-      CheckArt(file, "character", std::string("art/character/") + part);
-    nlohmann::json rig;
-    std::string error;
-    if (!_resources->LoadJson("art/character/rig.json", rig, &error))
-      Problem(file, "character", error);
-    if (!def.character.rig.is_null()) {
-      eng::RigSettings settings;
-      if (!eng::RigSettings::FromJson(def.character.rig, settings, error))
-        Problem(file, "character.rig", error);
-    }
-    nlohmann::json doc;
-    eng::AnimatorGraph graph;
-    if (!_resources->LoadJson(def.character.animator, doc, &error)) {
-      Problem(file, "character.animator", error);
-      return;
-    }
-    if (!eng::AnimatorGraph::FromJson(doc, graph, error)) {
-      Problem(file, "character.animator", def.character.animator + ": " + error);
-      return;
-    }
-    auto hasParam = [&](const std::string& name, eng::ParameterType type) {
-      int i = graph.ParameterIndex(name);
-      return i >= 0 && graph.Parameters[static_cast<size_t>(i)].Type == type;
-    };
-    for (const char* b : {"isGood", "isBad"})
-      if (!hasParam(b, eng::ParameterType::Bool))
-        Problem(file, "character.animator", def.character.animator + " has no bool parameter " + b);
-    auto checkTriggers = [&](const std::vector<std::string>& names, const char* field) {
-      for (size_t i = 0; i < names.size(); ++i)
-        if (!hasParam(names[i], eng::ParameterType::Trigger))
-          Problem(file, std::string(field) + "[" + std::to_string(i) + "]",
-                  "the animator has no trigger named " + names[i]);
-    };
-    checkTriggers(def.character.winTriggers, "character.winTriggers");
-    checkTriggers(def.character.loseTriggers, "character.loseTriggers");
+    if (def.character.painter)
+      for (const auto& [field, art] : def.character.painter->Files())
+        CheckArt(kPainterRigFile, field, art);
   }
 
   // What the scoring camera sees when a stage starts: its target area, nothing painted yet.
   void CheckFirstSample(const std::string& file, const std::string& field,
                         const std::string& fillArt) {
     eng::Scene scratch(_app, "ContentCheck");
-    int layer = _app.LayerByName("level_invisible");
+    int layer = _app.LayerByName(GameConstants::InvisibleLevelLayerName);
     if (layer < 0) layer = 9;
     eng::Node& camNode = scratch.CreateNode("Camera");
     camNode.SetPosition(kCameraPosition);
@@ -196,6 +167,8 @@ class Checker {
   eng::Resources* _resources;
   eng::TextureCache* _cache;
   eng::RenderSystem* _render;
+  std::unique_ptr<LevelLoader> _loader;
+  std::set<std::string> _seen;  // problems of shared files are reported once
 };
 
 }  // namespace

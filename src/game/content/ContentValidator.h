@@ -1,9 +1,11 @@
 #pragma once
-// Checks every rule the game puts on its content, naming the file and field of each problem:
-// level files named Level_N with indexes from 0 without gaps, files that parse, at least one
-// stage, three rising thresholds, non-empty trigger lists that the painter's animator knows, at
-// least two win colours, art files that load, and a first coverage sample that finds target
-// pixels for every stage (the scoring camera's view of the stage's near-white target area).
+// Checks every rule the game puts on its content, naming the file and field of each problem. It
+// runs the game's own level loader (LevelLoader.h) on every level file, so what it passes the
+// game plays, and adds what only a check needs to know: level files named Level_N.json with
+// indexes from 0 to 9999 without gaps (a gap is one line, however wide), the play field's own art
+// (ArtFiles.h), at least two win colours, every art file decoding, and a first coverage sample
+// that finds target pixels for every stage (the scoring camera's view of the stage's near-white
+// target area).
 //
 // Needs an App with the content folder, the texture cache and the render system (the runner
 // sets them up).

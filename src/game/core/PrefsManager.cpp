@@ -18,7 +18,7 @@ static_assert(HasPrefix(DR::LAST_COLLECTED_DAILY_REWARD_YEAR,
                         DR::LAST_COLLECTED_DAILY_REWARD_DATE));
 
 bool GetFlag(std::string_view key) {
-  return Prefs::Store()->GetInt(key, PrefsManager::DEFAULT_MUTE) != 0;
+  return Prefs::Store()->GetInt(key, PrefsManager::DEFAULT_MUTE) > 0;
 }
 void SetFlag(std::string_view key, bool on) {
   Prefs::Store()->SetInt(key, on ? 1 : 0);

@@ -11,7 +11,7 @@
 //   last_collected_daily_reward_day      1  | the day the daily reward was last collected
 //   last_collected_daily_reward_month    1  | (1 January 2000 on a fresh install)
 //   last_collected_daily_reward_year  2000  |
-//   music_mute, sound_mute, vibrations_mute  0  (1 = muted)
+//   music_mute, sound_mute, vibrations_mute  0  (written 1 = muted, 0 = not; read: > 0 = muted)
 
 #include <string_view>
 
@@ -46,7 +46,8 @@ class PrefsManager {
   // returns true; otherwise returns false.
   static bool FirstBoot();
 
-  // Mute switches; any stored value other than 0 counts as muted.
+  // Mute switches: a stored value above 0 reads as muted (0, -1 or any negative value does not);
+  // writes store 1 for muted, 0 for not muted.
   static bool MusicMute();
   static void SetMusicMute(bool muted);
   static bool SoundMute();

@@ -10,6 +10,7 @@
 #include "engine/di/Container.h"
 #include "engine/input/PointerInput.h"
 #include "engine/render/Camera.h"
+#include "game/core/GameConstants.h"
 #include "game/core/PrefsManager.h"
 #include "game/gameplay/GameCamera2D.h"
 #include "game/gameplay/GameEnvironment.h"
@@ -215,8 +216,10 @@ void LevelSession::BotSweep() {
   if (!defs.count(_index)) {
     std::vector<ContentProblem> problems;
     LevelDefinition def;
-    LoadLevelDefinition(GetApp(), "Game/Levels/Level_" + std::to_string(_index) + ".json", def,
-                        problems);
+    LoadLevelDefinition(GetApp(),
+                        std::string(GameConstants::LevelResourcesPath) + "Level_" +
+                            std::to_string(_index) + ".json",
+                        def, problems);
     defs[_index] = std::move(def);
   }
   const LevelDefinition& def = defs[_index];

@@ -14,10 +14,12 @@
 #include "game/analytics/AnalyticsSettings.h"
 #include "game/analytics/sdk/AppEventsSdk.h"
 #include "game/content/ContentValidator.h"
+#include "game/core/GameConstants.h"
 #include "game/core/GameEngine.h"
 #include "game/core/Prefs.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefab.h"
+#include "game/scene/GameAudio.h"
 #include "game/scene/LevelBuilder.h"
 #include "game/scene/MainScene.h"
 
@@ -32,8 +34,8 @@ Game::~Game() {
 }
 
 void Game::ConfigureLayers(eng::App& app) {
-  app.SetLayerName(kVisibleLayer, "level_visible");
-  app.SetLayerName(kInvisibleLayer, "level_invisible");
+  app.SetLayerName(kVisibleLayer, std::string(GameConstants::VisibleLevelLayerName));
+  app.SetLayerName(kInvisibleLayer, std::string(GameConstants::InvisibleLevelLayerName));
 }
 
 void Game::AddPlayFieldSystems(eng::App& app) {
@@ -62,6 +64,7 @@ bool Game::Setup(eng::App& app, const GameOptions& options) {
     AnalyticsSettings::SetAttributionAppToken(token);
 
   AddPlayFieldSystems(app);
+  GameAudio::ConfigureMixer(app);
 
   if (options.validateContent) {
     ContentReport report = ValidateContent(app);

@@ -1,5 +1,7 @@
 #include "game/scene/LevelBuilder.h"
 
+#include <filesystem>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorGraph.h"
 #include "engine/anim/Rig.h"
@@ -13,6 +15,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
+#include "game/content/ArtFiles.h"
+#include "game/content/LevelLoader.h"
+#include "game/core/GameConstants.h"
 #include "game/gameplay/Human.h"
 #include "game/gameplay/TutorialHand.h"
 #include "game/levels/Level.h"
@@ -35,7 +40,8 @@ struct Layers {
 };
 
 Layers GetLayers(eng::App& app) {
-  return {app.LayerByName("level_visible"), app.LayerByName("level_invisible")};
+  return {app.LayerByName(GameConstants::VisibleLevelLayerName),
+          app.LayerByName(GameConstants::InvisibleLevelLayerName)};
 }
 
 eng::TextureCache* Cache(eng::App& app) {
@@ -98,77 +104,60 @@ LevelStage& BuildStage(eng::App& app, eng::Node& parent, const LevelDefinition& 
   return stage;
 }
 
-// The painter: body, head (three moods), arm and brush, each part on a node placed at its pivot,
-// so the animator turns it about the joint.
+// The painter: body, head (its looks), arm and brush as rig.json lays them out, each part on a
+// node placed at its pivot, so the animator turns it about the joint. The level loader has read
+// and checked the layout and the animator graph; a definition built without them (a test's) gets
+// a painter without parts.
 Human& BuildPainter(eng::App& app, eng::Node& parent, const LevelDefinition& def, int layer) {
   eng::Node& root = parent.CreateChild("Painter");
   root.SetLocalPosition(kPainterPosition);
-
-  const std::string dir = "art/character/";
-  nlohmann::json rigDoc;
-  std::string error;
-  auto* resources = app.GetSystem<eng::Resources>();
-  if (!resources || !resources->LoadJson(dir + "rig.json", rigDoc, &error)) {
-    eng::LogError("LEVELS: the painter's rig.json can't be read: " + error);
-    rigDoc = nlohmann::json::object();
+  const PainterRig* rig = def.character.painter.get();
+  if (!rig) {
+    eng::LogError("LEVELS: " + def.file + ": the painter has no layout (" + kPainterRigFile + ")");
+    static const PainterRig kEmpty = [] {
+      PainterRig r;
+      for (PainterPart* p : {&r.body, &r.head, &r.arm, &r.brush}) p->size = {1, 1};
+      return r;
+    }();
+    rig = &kEmpty;
   }
-  auto px = [&](const char* part, const char* key, int axis, float fallback) {
-    const auto& v = rigDoc.value(part, nlohmann::json::object());
-    auto it = v.find(key);
-    return it != v.end() && it->is_array() && it->size() == 2 ? (*it)[axis].get<float>() : fallback;
-  };
-  auto dim = [&](const char* part, const char* key, float fallback) {
-    return rigDoc.value(part, nlohmann::json::object()).value(key, fallback);
-  };
   const float k = kPainterScale;
-  const float bodyW = dim("body", "w", 240), bodyH = dim("body", "h", 300);
+  auto order = [&](const char* part) { return SortingOrder::Painter + rig->DrawIndex(part); };
+  auto partSprite = [&](const PainterPart& part, const std::string& file, eng::Node& node,
+                        const char* name) {
+    eng::Sprite sprite;
+    if (!file.empty()) sprite = LoadSprite(app, file, part.size * k, part.Pivot01());
+    return &AddSprite(node, std::move(sprite), order(name), layer);
+  };
+  // A point on a part (its art pixels, y down) relative to the part's pivot, in world units.
+  auto onPart = [&](const PainterPart& part, eng::Vector2 p) {
+    return eng::Vector3{(p.x - part.pivot.x) * k, (part.pivot.y - p.y) * k, 0};
+  };
 
   eng::Node& body = root.CreateChild("Body");
-  AddSprite(body, LoadSprite(app, dir + "body.svg", {bodyW * k, bodyH * k}), SortingOrder::Painter,
-            layer);
-
-  auto partSprite = [&](const char* part, const std::string& file, eng::Node& node, int order) {
-    float w = dim(part, "w", 100), h = dim(part, "h", 100);
-    eng::Vector2 pivot{px(part, "pivot", 0, w / 2) / w, 1.0f - px(part, "pivot", 1, h / 2) / h};
-    return &AddSprite(node, LoadSprite(app, file, {w * k, h * k}, pivot), order, layer);
-  };
+  partSprite(rig->body, rig->body.file, body, "body");
 
   eng::Node& head = body.CreateChild("Head");
-  head.SetLocalPosition({(px("head", "neck", 0, 120) - bodyW / 2) * k,
-                         (bodyH / 2 - px("head", "neck", 1, 34)) * k, 0});
-  eng::SpriteRenderer* headSprite =
-      partSprite("head", dir + "head_neutral.svg", head, SortingOrder::Painter + 1);
-  float headW = dim("head", "w", 200), headH = dim("head", "h", 200);
-  eng::Vector2 headPivot = headSprite->GetSprite().Pivot();
+  head.SetLocalPosition(onPart(rig->body, rig->neck));
+  eng::SpriteRenderer* headSprite = partSprite(rig->head, rig->head.file, head, "head");
   std::map<std::string, eng::Sprite> looks;
-  for (const char* look : {"neutral", "happy", "sad"})
-    looks[look] = LoadSprite(app, dir + "head_" + look + ".svg", {headW * k, headH * k}, headPivot);
+  for (const auto& [look, file] : rig->headLooks)
+    looks[look] = LoadSprite(app, file, rig->head.size * k, rig->head.Pivot01());
 
   eng::Node& arm = body.CreateChild("Arm");
-  arm.SetLocalPosition({(px("arm", "shoulder", 0, 174) - bodyW / 2) * k,
-                        (bodyH / 2 - px("arm", "shoulder", 1, 62)) * k, 0});
-  partSprite("arm", dir + "arm.svg", arm, SortingOrder::Painter + 2);
+  arm.SetLocalPosition(onPart(rig->body, rig->shoulder));
+  partSprite(rig->arm, rig->arm.file, arm, "arm");
 
   eng::Node& brush = arm.CreateChild("Brush");
-  brush.SetLocalPosition({(px("brush", "hand", 0, 30) - px("arm", "pivot", 0, 30)) * k,
-                          (px("arm", "pivot", 1, 26) - px("brush", "hand", 1, 146)) * k, 0});
-  partSprite("brush", dir + "brush.svg", brush, SortingOrder::Painter + 3);
+  brush.SetLocalPosition(onPart(rig->arm, rig->hand));
+  partSprite(rig->brush, rig->brush.file, brush, "brush");
 
   // The nose controller rests a little in front of the face, towards the canvas.
   eng::Node& nose = parent.CreateChild("NoseController");
   nose.SetPosition(kPainterPosition + eng::Vector3{0.16f, 0.22f, 0});
 
   auto& animator = root.AddComponent<eng::Animator>();
-  if (!def.character.animator.empty() && resources) {
-    nlohmann::json graphDoc;
-    eng::AnimatorGraph graph;
-    if (!resources->LoadJson(def.character.animator, graphDoc, &error))
-      eng::LogError("LEVELS: " + def.file + ": character.animator: " + error);
-    else if (!eng::AnimatorGraph::FromJson(graphDoc, graph, error))
-      eng::LogError("LEVELS: " + def.character.animator + ": " + error);
-    else
-      animator.SetGraph(std::move(graph));
-  }
+  if (def.character.graph) animator.SetGraph(*def.character.graph);
   animator.BindPart("body", body);
   animator.BindPart("head", head, [headSprite, looks](const std::string& look) {
     auto it = looks.find(look);
@@ -177,16 +166,13 @@ Human& BuildPainter(eng::App& app, eng::Node& parent, const LevelDefinition& def
   animator.BindPart("arm", arm);
   animator.BindPart("brush", brush);
 
-  auto& rig = root.AddComponent<eng::Rig>();
-  eng::RigSettings settings;
-  if (!def.character.rig.is_null() &&
-      !eng::RigSettings::FromJson(def.character.rig, settings, error))
-    eng::LogError("LEVELS: " + def.file + ": character.rig: " + error);
-  rig.SetSettings(settings);
-  rig.Bind(head, &nose);
+  auto& rigComponent = root.AddComponent<eng::Rig>();
+  rigComponent.SetSettings(def.character.rig);
+  rigComponent.Bind(head, &nose);
 
   auto& human = root.AddComponent<Human>();
-  human.Setup(&nose, &rig, &animator, def.character.winTriggers, def.character.loseTriggers);
+  human.Setup(&nose, &rigComponent, &animator, def.character.winTriggers,
+              def.character.loseTriggers);
   return human;
 }
 
@@ -197,7 +183,8 @@ TutorialHand* BuildTutorial(eng::App& app, eng::Node& parent, const LevelDefinit
   eng::Node& hand = node.CreateChild("Hand");
   // The fingertip is the sprite's pivot; the hand traces where the finger goes, 200 screen pixels
   // below the paint.
-  AddSprite(hand, LoadSprite(app, "art/env/hand.svg", {0.1f, 0.125f}, {0.5f, 0.98f}),
+  AddSprite(hand,
+            LoadSprite(app, std::string(ArtFiles::TutorialHand), {0.1f, 0.125f}, {0.5f, 0.98f}),
             SortingOrder::Tutorial, layer);
   eng::Node& path = node.CreateChild("Path");
   eng::TextureCache* cache = Cache(app);
@@ -249,34 +236,6 @@ eng::Node& BuildLevel(eng::Scene& scene, const LevelDefinition& def) {
   return root;
 }
 
-bool LoadLevelDefinition(eng::App& app, const std::string& file, LevelDefinition& out,
-                         std::vector<ContentProblem>& problems) {
-  auto* resources = app.GetSystem<eng::Resources>();
-  nlohmann::json doc;
-  std::string error;
-  if (!resources) {
-    problems.push_back({file, "(file)", "no content folder is set up"});
-    return false;
-  }
-  if (!resources->LoadJson(file, doc, &error)) {
-    problems.push_back({file, "(file)", error});
-    return false;
-  }
-  if (!ParseLevelDefinition(doc, file, out, problems)) return false;
-  // Every file the level names must be there.
-  size_t before = problems.size();
-  auto need = [&](const std::string& field, const std::string& path) {
-    if (!resources->Exists(path))
-      problems.push_back({file, field, "names " + path + ", which does not exist"});
-  };
-  for (size_t i = 0; i < out.stages.size(); ++i)
-    for (const char* suffix : {"_outline.svg", "_fill.svg", "_done.svg"})
-      need("stages[" + std::to_string(i) + "]", out.StageArt(i, suffix));
-  need("endPicture", out.ArtPath(out.endPicture));
-  need("character.animator", out.character.animator);
-  return problems.size() == before;
-}
-
 LevelAssetLoader MakeLevelAssetLoader(eng::App& app) {
   return [&app](const std::string& resourcesPath) {
     std::vector<std::shared_ptr<eng::Object>> assets;
@@ -284,10 +243,17 @@ LevelAssetLoader MakeLevelAssetLoader(eng::App& app) {
     if (!resources) return assets;
     std::string folder = resourcesPath;
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
+    LevelLoader loader(*resources);
     for (const std::string& file : resources->ListFiles(folder, ".json")) {
       auto def = std::make_shared<LevelDefinition>();
       std::vector<ContentProblem> problems;
-      if (!LoadLevelDefinition(app, file, *def, problems)) {
+      auto index = Level::ParseIndex(std::filesystem::path(file).stem().string());
+      if (index && (*index < 0 || *index > kMaxLevelIndex)) {
+        eng::LogError("LEVELS: skipped " + file + ": level indexes run from 0 to " +
+                      std::to_string(kMaxLevelIndex));
+        continue;
+      }
+      if (!loader.Load(file, *def, problems)) {
         // One line per skipped file, naming everything that is wrong with it.
         std::string what;
         for (const auto& p : problems)

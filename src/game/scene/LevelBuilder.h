@@ -14,6 +14,7 @@
 
 #include "engine/core/Scene.h"
 #include "game/content/LevelDefinition.h"
+#include "game/content/LevelLoader.h"
 #include "game/levels/LevelsContainer.h"
 
 namespace eng {
@@ -45,10 +46,6 @@ inline constexpr int kInvisibleCanvasPixels = 256;
 // Builds the level object at the scene root. Art that fails to load is logged; the level is still
 // built (the content validator refuses such levels before they ship).
 eng::Node& BuildLevel(eng::Scene& scene, const LevelDefinition& def);
-
-// Reads one level file; problems name the file and field.
-bool LoadLevelDefinition(eng::App& app, const std::string& file, LevelDefinition& out,
-                         std::vector<ContentProblem>& problems);
 
 // The catalogue's loader: every "Level_*.json" under `resourcesPath`, in file-name order.
 LevelAssetLoader MakeLevelAssetLoader(eng::App& app);

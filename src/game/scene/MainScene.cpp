@@ -18,6 +18,8 @@
 #include "game/analytics/AnalyticsManager.h"
 #include "game/analytics/AppsFlyerAnalytics.h"
 #include "game/analytics/FacebookAnalytics.h"
+#include "game/content/ArtFiles.h"
+#include "game/core/GameConstants.h"
 #include "game/core/GameData.h"
 #include "game/core/GameEngine.h"
 #include "game/gameplay/GameCamera2D.h"
@@ -40,13 +42,13 @@ class SceneAssets : public eng::Component {
   GameData _gameData;
 };
 
-eng::Sprite Svg(eng::App& app, const char* path, eng::Vector2 size) {
+eng::Sprite Svg(eng::App& app, std::string_view path, eng::Vector2 size) {
   auto* cache = app.GetSystem<eng::TextureCache>();
   return cache ? cache->SvgSprite(path, size) : eng::Sprite{};
 }
 
-eng::SpriteRenderer& SpriteNode(eng::App& app, eng::Node& node, const char* path, eng::Vector2 size,
-                                int order) {
+eng::SpriteRenderer& SpriteNode(eng::App& app, eng::Node& node, std::string_view path,
+                                eng::Vector2 size, int order) {
   auto& sr = node.AddComponent<eng::SpriteRenderer>(Svg(app, path, size));
   sr.SetSortingOrder(order);
   return sr;
@@ -99,8 +101,8 @@ class ConfettiFitsView : public eng::Component {
 
 void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   eng::App& app = scene.GetApp();
-  const int visible = app.LayerByName("level_visible");
-  const int invisible = app.LayerByName("level_invisible");
+  const int visible = app.LayerByName(GameConstants::VisibleLevelLayerName);
+  const int invisible = app.LayerByName(GameConstants::InvisibleLevelLayerName);
 
   // Cameras.
   eng::Node& cameraNode = scene.CreateNode("GameCamera");
@@ -128,14 +130,15 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   eng::Node& gameplayView = scene.CreateNode("GameplayView");
   eng::Node& card = gameplayView.CreateChild("CanvasCard");
   card.SetPosition({0, -0.1f, 0});
-  SpriteNode(app, card, "art/env/canvas_card.svg", {0.455f, 0.455f}, SortingOrder::Card);
+  SpriteNode(app, card, ArtFiles::CanvasCard, {0.455f, 0.455f}, SortingOrder::Card);
   eng::Node& winView = scene.CreateNode("WinView");
   eng::Node& rosetteNode = winView.CreateChild("Rosette");
   rosetteNode.SetPosition({0, -0.45f, 0});
   // Rasterised when the win view shows it, let go when it hides.
   auto& rosette = rosetteNode.AddComponent<eng::SpriteRenderer>();
   rosette.SetSortingOrder(SortingOrder::Rosette);
-  rosetteNode.AddComponent<eng::SpriteWhileActive>("art/env/rosette.svg", eng::Vector2{1.0f, 1.0f});
+  rosetteNode.AddComponent<eng::SpriteWhileActive>(std::string(ArtFiles::Rosette),
+                                                eng::Vector2{1.0f, 1.0f});
   app.Tweens()
       .ToFloat(
           rosetteNode, [&rosetteNode] { return rosetteNode.LocalEulerAngles().z; },
@@ -155,25 +158,25 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   // Baked at the window's size once; the art continues in mirrored copies past its edges, so
   // wide and tall screens see no bars.
   auto& background = bgNode.AddComponent<eng::BackdropRenderer>();
-  background.SetArt("art/env/background.svg", {1.0f, 1.78f});
+  background.SetArt(std::string(ArtFiles::Background), {1.0f, 1.78f});
   background.SetSortingOrder(SortingOrder::Background);
 
   eng::Node& lightsNode = envNode.CreateChild("Lights");
   auto& lights = lightsNode.AddComponent<eng::ParticleSystem>();
-  eng::ParticlePresets::BrushLights(lights, Svg(app, "art/env/light.svg", {0.04f, 0.04f}), 0.2f);
+  eng::ParticlePresets::BrushLights(lights, Svg(app, ArtFiles::Light, {0.04f, 0.04f}), 0.2f);
   lights.SetSortingOrder(SortingOrder::Lights);
 
   eng::Node& sights = envNode.CreateChild("Sights");
-  SpriteNode(app, sights, "art/env/sights.svg", {0.045f, 0.045f}, SortingOrder::Sights);
+  SpriteNode(app, sights, ArtFiles::Sights, {0.045f, 0.045f}, SortingOrder::Sights);
 
   eng::Node& confettiNode = envNode.CreateChild("Confetti");
   confettiNode.SetPosition({0, -0.25f, -1});
   auto& confetti = confettiNode.AddComponent<eng::ParticleSystem>();
   constexpr float kConfettiWidth = 0.75f;
   eng::ParticlePresets::Confetti(confetti, kConfettiWidth, 1.3f,
-                                 {Svg(app, "art/env/confetti_rect.svg", {0.018f, 0.03f}),
-                                  Svg(app, "art/env/confetti_circle.svg", {0.022f, 0.022f}),
-                                  Svg(app, "art/env/confetti_star.svg", {0.03f, 0.03f})});
+                                 {Svg(app, ArtFiles::ConfettiRect, {0.018f, 0.03f}),
+                                  Svg(app, ArtFiles::ConfettiCircle, {0.022f, 0.022f}),
+                                  Svg(app, ArtFiles::ConfettiStar, {0.03f, 0.03f})});
   confetti.SetSortingOrder(SortingOrder::Confetti);
   confettiNode.AddComponent<ConfettiFitsView>(gameCamera, confetti, kConfettiWidth);
 

@@ -158,12 +158,12 @@ TEST(AnimatorGraphJson, BadDocumentsNameTheField) {
     const char* error;
   };
   const Row rows[] = {
-      {R"([])", "animator graph: expected an object, found an array"},
+      {R"([])", "(document): must be an object, found a list"},
       {R"({})", "states: missing (at least one state is needed)"},
       {R"({"states": []})", "states: at least one state is needed"},
       {R"({"states": [{"name": "A"}], "extra": 1})", "extra: unknown key"},
       {R"({"states": [{"loop": true}]})", "states[0].name: missing"},
-      {R"({"states": [{"name": 3}]})", "states[0].name: expected a string, found a number"},
+      {R"({"states": [{"name": 3}]})", "states[0].name: must be a text, found a whole number"},
       {R"({"states": [{"name": "A"}, {"name": "A"}]})", "states[1].name: duplicate state 'A'"},
       {R"({"states": [{"name": "*"}]})", "states[0].name: '*' is reserved"},
       {R"({"states": [{"name": "A", "loop": false}]})",
@@ -180,22 +180,22 @@ TEST(AnimatorGraphJson, BadDocumentsNameTheField) {
       {R"({"states": [{"name": "A", "pose": {"parts": {"head": {"x": "far"}}}}]})",
        "states[0].pose.parts.head.x: expected a number or an object, found a string"},
       {R"({"states": [{"name": "A", "pose": {"parts": {"head": {"y": {"frequency": true}}}}}]})",
-       "states[0].pose.parts.head.y.frequency: expected a number, found a boolean"},
+       "states[0].pose.parts.head.y.frequency: must be a number, found a boolean"},
       {R"({"states": [{"name": "A", "pose": {"parts": {"head": {"look": 1}}}}]})",
-       "states[0].pose.parts.head.look: expected a string"},
+       "states[0].pose.parts.head.look: must be a text"},
       {R"({"states": [{"name": "A", "pose": {"parts": {"head": {"scale": 2, "scaleX": 1}}}}]})",
        "states[0].pose.parts.head.scale: give either 'scale' or 'scaleX'/'scaleY'"},
       {R"({"states": [{"name": "A", "pose": {"parts": ["head"]}}]})",
-       "states[0].pose.parts: expected an object, found an array"},
+       "states[0].pose.parts: must be an object, found a list"},
       {R"({"states": [{"name": "A", "pose": {"head": {}}}]})", "states[0].pose.head: unknown key"},
       {R"({"parameters": [{"name": "p", "type": "float"}], "states": [{"name": "A"}]})",
        "parameters[0].type: unknown type 'float' (bool, int, trigger)"},
       {R"({"parameters": [{"name": "p"}], "states": [{"name": "A"}]})",
        "parameters[0].type: missing"},
       {R"({"parameters": [{"name": "p", "type": "bool", "default": 1}], "states": [{"name": "A"}]})",
-       "parameters[0].default: a bool parameter needs true or false, found a number"},
+       "parameters[0].default: a bool parameter needs true or false, found a whole number"},
       {R"({"parameters": [{"name": "p", "type": "int", "default": 1.5}], "states": [{"name": "A"}]})",
-       "parameters[0].default: expected a whole number, found a fraction"},
+       "parameters[0].default: must be a whole number, found 1.5"},
       {R"({"parameters": [{"name": "p", "type": "trigger", "default": false}], "states": [{"name": "A"}]})",
        "parameters[0].default: a trigger takes no default"},
       {R"({"parameters": [{"name": "p", "type": "int"}, {"name": "p", "type": "bool"}], "states": [{"name": "A"}]})",
@@ -220,7 +220,7 @@ TEST(AnimatorGraphJson, BadDocumentsNameTheField) {
        "transitions[0].conditions[0]: bool parameter 'b' needs \"equals\": true or false"},
       {R"({"parameters": [{"name": "n", "type": "int"}], "states": [{"name": "A"}],
            "transitions": [{"from": "A", "to": "A", "conditions": [{"param": "n", "greater": true}]}]})",
-       "transitions[0].conditions[0].greater: expected a whole number, found a boolean"},
+       "transitions[0].conditions[0].greater: must be a whole number, found a boolean"},
       {R"({"parameters": [{"name": "n", "type": "int"}], "states": [{"name": "A"}],
            "transitions": [{"from": "A", "to": "A", "conditions": [{"param": "n"}]}]})",
        "transitions[0].conditions[0]: int parameter 'n' needs one of"},
@@ -231,7 +231,7 @@ TEST(AnimatorGraphJson, BadDocumentsNameTheField) {
            "transitions": [{"from": "A", "to": "A", "conditions": [{"param": "t", "equals": true}]}]})",
        "transitions[0].conditions[0].equals: trigger 't' takes no comparison"},
       {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "conditions": {}}]})",
-       "transitions[0].conditions: expected an array, found an object"},
+       "transitions[0].conditions: must be a list, found an object"},
       {R"({"states": [{"name": "A"}], "defaultState": "B"})", "defaultState: unknown state 'B'"},
   };
   for (const Row& row : rows) {
@@ -264,3 +264,45 @@ TEST(AnimatorGraphJson, ValidateChecksGraphsBuiltInCode) {
 }
 
 }  // namespace
+
+namespace eng {
+namespace {
+
+TEST(AnimatorGraphFile, AnyBrokenTextIsANamedProblem) {
+  struct Row {
+    const char* name;
+    std::string text;
+    const char* problem;  // start of "file: field: message"
+  } rows[] = {
+      {"a number too big for a double",
+       R"({"states": [{"name": "A", "loop": false, "duration": 1e400}]})",
+       "art/a.json: (file): is not valid JSON: "},
+      {"nested 150,000 deep",
+       R"({"states": [{"name": "A", "pose": {"parts": {"head": {"rot": )" +
+           std::string(150000, '[') + std::string(150000, ']') + "}}}}]}",
+       "art/a.json: (file): nests lists and objects more than 64 deep"},
+      {"a pose value that overflows a frame",
+       R"({"states": [{"name": "A", "pose": {"parts": {"head": {"rot": 3e38}}}}]})",
+       "art/a.json: states[0].pose.parts.head.rot: must be a number from -1000000 to 1000000"},
+      {"an int default that does not fit",
+       R"({"parameters": [{"name": "n", "type": "int", "default": 4294967296}],
+           "states": [{"name": "A"}]})",
+       "art/a.json: parameters[0].default: must be a whole number from -2147483648 to "
+       "2147483647, found 4294967296"},
+      {"not JSON", "{states", "art/a.json: (file): is not valid JSON: parse error"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto result = AnimatorGraph::Read(row.text, "art/a.json");
+    EXPECT_FALSE(result.Ok());
+    ASSERT_FALSE(result.problems.empty());
+    EXPECT_EQ(result.problems[0].ToString().rfind(row.problem, 0), 0u)
+        << result.problems[0].ToString();
+  }
+  auto good = AnimatorGraph::Read(R"({"states": [{"name": "Idle"}]})", "art/a.json");
+  ASSERT_TRUE(good.Ok());
+  EXPECT_EQ(good.value->States.at(0).Name, "Idle");
+}
+
+}  // namespace
+}  // namespace eng

@@ -181,13 +181,13 @@ TEST(RigSettings, BadDocumentsNameTheField) {
     const char* error;
   };
   const Row rows[] = {
-      {R"(3)", "rig: expected an object"},
+      {R"(3)", "(document): must be an object"},
       {R"({"maxAngel": 3})", "maxAngel: unknown key"},
-      {R"({"maxAngle": "wide"})", "maxAngle: expected a number"},
-      {R"({"maxAngle": 200})", "maxAngle: must be between 0 and 180 degrees"},
-      {R"({"maxOffset": -1})", "maxOffset: must not be negative"},
-      {R"({"restDirection": [1]})", "restDirection: expected two numbers [x, y]"},
-      {R"({"restDirection": [0, 0]})", "restDirection: must be a finite direction, not [0, 0]"},
+      {R"({"maxAngle": "wide"})", "maxAngle: must be a number, found a string"},
+      {R"({"maxAngle": 200})", "maxAngle: must be a number from 0 to 180"},
+      {R"({"maxOffset": -1})", "maxOffset: must be a number from 0 to 1000"},
+      {R"({"restDirection": [1]})", "restDirection: must be an [x, y] pair of numbers"},
+      {R"({"restDirection": [0, 0]})", "restDirection: must be a direction, not [0, 0]"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.doc);

@@ -94,8 +94,12 @@ TEST_F(ResourcesTest, JsonErrorsNameTheFileAndTheFault) {
 
   std::string error;
   EXPECT_FALSE(res.LoadJson("Levels/Level_1.json", j, &error));
-  EXPECT_EQ(error.rfind("RESOURCES: Levels/Level_1.json: parse error at line 3", 0), 0u) << error;
-  EXPECT_TRUE(app.GetLog().Contains("Levels/Level_1.json: parse error", LogLevel::Error));
+  EXPECT_EQ(
+      error.rfind("RESOURCES: Levels/Level_1.json: is not valid JSON: parse error at line 3", 0),
+      0u)
+      << error;
+  EXPECT_TRUE(app.GetLog().Contains("Levels/Level_1.json: is not valid JSON: parse error",
+                                    LogLevel::Error));
 
   EXPECT_FALSE(res.LoadJson("Levels/missing.json", j, &error));
   EXPECT_NE(error.find("Levels/missing.json"), std::string::npos) << error;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/prefs/MemoryPrefStore.h"
@@ -122,6 +123,25 @@ TEST_F(PrefsManagerTest, MuteSwitchesUseTheirOwnKeys) {
     c.set(false);
     EXPECT_EQ(_store.GetInt(c.key, -1), 0);
     EXPECT_FALSE(c.get());
+  }
+}
+
+TEST_F(PrefsManagerTest, OnlyAStoredValueAboveZeroReadsAsMuted) {
+  struct StoredCase {
+    int stored;
+    bool muted;
+  };
+  const StoredCase cases[] = {{-1, false}, {INT_MIN, false}, {0, false}, {1, true}, {7, true}};
+  for (const char* key : {"music_mute", "sound_mute", "vibrations_mute"}) {
+    for (const StoredCase& c : cases) {
+      SCOPED_TRACE(::testing::Message() << key << " = " << c.stored);
+      _store.Clear();
+      _store.SetInt(key, c.stored);
+      bool read = std::string_view(key) == "music_mute"   ? PrefsManager::MusicMute()
+                  : std::string_view(key) == "sound_mute" ? PrefsManager::SoundMute()
+                                                          : PrefsManager::VibrationsMute();
+      EXPECT_EQ(read, c.muted);
+    }
   }
 }
 

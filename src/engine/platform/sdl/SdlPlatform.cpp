@@ -32,8 +32,6 @@ class SdlPlatform final : public Platform {
   ~SdlPlatform() override {
     _device.reset();
     if (_window) SDL_DestroyWindow(_window);
-    if (_haptic) SDL_HapticClose(_haptic);
-    if (_hapticInit) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
     // SDL video stays up until the process ends: restarting it reloads and re-initialises the GL
     // driver each time (slow in test programs that build many worlds, and the driver's own
     // allocations then show up as leaks of an unloaded library).
@@ -185,24 +183,6 @@ class SdlPlatform final : public Platform {
     if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
   }
 
-  void HapticLightImpact() override {
-    if (_headless) return;
-    if (!_hapticTried) {
-      _hapticTried = true;
-      if (SDL_InitSubSystem(SDL_INIT_HAPTIC) == 0) {
-        _hapticInit = true;
-        if (SDL_NumHaptics() > 0) {
-          _haptic = SDL_HapticOpen(0);
-          if (_haptic && SDL_HapticRumbleInit(_haptic) != 0) {
-            SDL_HapticClose(_haptic);
-            _haptic = nullptr;
-          }
-        }
-      }
-    }
-    if (_haptic) SDL_HapticRumblePlay(_haptic, 0.35f, 25);
-  }
-
   bool OpenUrl(std::string_view url) override {
     if (!IsOpenableUrl(url)) {
       LogErrorF("PLATFORM: refused to open '{}': only http and https links open", url);
@@ -243,9 +223,6 @@ class SdlPlatform final : public Platform {
   SDL_Window* _window = nullptr;
   std::unique_ptr<SdlRenderDevice> _device;
   SDL_FingerID _finger = kNoFinger;
-  bool _hapticTried = false;
-  bool _hapticInit = false;
-  SDL_Haptic* _haptic = nullptr;
 };
 
 }  // namespace

@@ -1,0 +1,74 @@
+#include "engine/audio/AudioSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/App.h"
+#include "engine/audio/AudioSystem.h"
+
+namespace eng {
+
+AudioSystem* AudioSource::System() const {
+  return GetApp().GetSystem<AudioSystem>();
+}
+
+MixerGroupId AudioSource::GroupId(Mixer& mixer) const {
+  return _group.empty() ? Mixer::kMaster : mixer.FindGroup(_group);
+}
+
+void AudioSource::SetVolume(float volume) {
+  _volume = std::clamp(std::isnan(volume) ? 0.0f : volume, 0.0f, 1.0f);
+  if (auto* a = System()) a->GetMixer().SetVolume(_voice, _volume);
+}
+
+void AudioSource::SetPitch(float pitch) {
+  _pitch = std::clamp(std::isnan(pitch) ? 1.0f : pitch, 0.25f, 4.0f);
+  if (auto* a = System()) a->GetMixer().SetPitch(_voice, _pitch);
+}
+
+void AudioSource::SetLoop(bool loop) {
+  _loop = loop;
+  if (auto* a = System()) a->GetMixer().SetLoop(_voice, loop);
+}
+
+void AudioSource::SetOutputGroup(std::string_view group) {
+  _group = std::string(group);
+  if (auto* a = System()) a->GetMixer().SetGroup(_voice, GroupId(a->GetMixer()));
+}
+
+void AudioSource::Play() {
+  auto* a = System();
+  if (!a) return;
+  Mixer& mixer = a->GetMixer();
+  mixer.Stop(_voice);
+  _voice = mixer.Play(_clip, GroupId(mixer), _volume, _loop, _pitch);
+}
+
+void AudioSource::Stop() {
+  if (auto* a = System()) a->GetMixer().Stop(_voice);
+  _voice = {};
+}
+
+bool AudioSource::IsPlaying() const {
+  auto* a = System();
+  return a && a->GetMixer().IsPlaying(_voice);
+}
+
+double AudioSource::Time() const {
+  auto* a = System();
+  return a ? a->GetMixer().Position(_voice) : 0.0;
+}
+
+void AudioSource::OnEnable() {
+  if (_playOnEnable && _clip) Play();
+}
+
+void AudioSource::OnDisable() {
+  Stop();
+}
+
+void AudioSource::OnDestroy() {
+  Stop();
+}
+
+}  // namespace eng

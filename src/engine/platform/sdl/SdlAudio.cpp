@@ -1,0 +1,245 @@
+// The desktop's sound output: SDL_mixer opens the device and decodes clips; our own mixer's output
+// reaches the device through SDL_mixer's music hook, from a ring buffer the main thread fills.
+//
+// Only the hook runs on SDL's audio thread, and it touches nothing but the ring (under _mutex).
+// Recording (the 'disk' driver) in game time: the hook waits for the game's frames instead of
+// writing silence, and the game waits for room instead of dropping frames, so the file holds
+// exactly the game's sound, as fast as both sides run (SDL_DISKAUDIODELAY=0 removes the driver's
+// own real-time pacing).
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kDeviceFrames = 1024;
+constexpr size_t kRingFrames = 32768;
+
+// SDL_mixer has one device per process; the first backend that opens it owns the hook.
+void* g_hookOwner = nullptr;
+
+class SdlAudioBackend final : public AudioBackend {
+ public:
+  SdlAudioBackend(bool pacedByGame, Log& log)
+      : _paced(pacedByGame), _log(log), _ring(2 * kRingFrames) {}
+
+  ~SdlAudioBackend() override {
+    if (!_open) return;
+    {
+      std::lock_guard lock(_mutex);
+      _closing = true;
+    }
+    _data.notify_all();
+    _room.notify_all();
+    if (g_hookOwner == this) {
+      Mix_HookMusic(nullptr, nullptr);
+      g_hookOwner = nullptr;
+    }
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  bool Open() {
+    std::string reason;
+    if (TryOpen(reason)) {
+      _device = true;
+      _log.Info("AUDIO: " + std::to_string(_rate) + " Hz stereo on the '" + _driver + "' driver");
+      return true;
+    }
+    _log.Info("AUDIO: no audio device (" + reason + "); the game runs silent");
+    // Keep decoding (clips, their lengths, play positions) on the silent dummy driver.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    std::string ignored;
+    bool ok = TryOpen(ignored);
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    _device = false;
+    return ok;
+  }
+
+  int SampleRate() const override { return _rate; }
+  bool HasDevice() const override { return _device; }
+  std::string DriverName() const override { return _device ? _driver : "none"; }
+  bool Recording() const override { return _recording; }
+  bool PacedByGame() const override { return _paced; }
+  size_t TargetFrames() const override { return _target; }
+
+  size_t QueuedFrames() const override {
+    std::lock_guard lock(_mutex);
+    return _fill;
+  }
+
+  size_t Write(const float* stereo, size_t frames) override {
+    if (!_owner) return frames;
+    std::unique_lock lock(_mutex);
+    size_t taken = 0;
+    while (taken < frames) {
+      if (_fill == kRingFrames) {
+        if (!(_paced && _recording) || _closing) break;
+        // A recording never drops: wait for the device to take some.
+        if (!_room.wait_for(lock, std::chrono::seconds(1),
+                            [&] { return _fill < kRingFrames || _closing; }))
+          break;
+        continue;
+      }
+      size_t n = std::min(frames - taken, kRingFrames - _fill);
+      size_t write = (_read + _fill) % kRingFrames;
+      size_t first = std::min(n, kRingFrames - write);
+      std::memcpy(&_ring[2 * write], stereo + 2 * taken, first * 2 * sizeof(float));
+      if (n > first)
+        std::memcpy(&_ring[0], stereo + 2 * (taken + first), (n - first) * 2 * sizeof(float));
+      _fill += n;
+      taken += n;
+    }
+    lock.unlock();
+    _data.notify_all();
+    return taken;
+  }
+
+  void Drain(double maxSeconds) override {
+    if (!_owner) return;
+    std::unique_lock lock(_mutex);
+    _room.wait_for(lock, std::chrono::duration<double>(maxSeconds), [&] {
+      return (_fill == 0 && (_waiting || !(_paced && _recording))) || _closing;
+    });
+    lock.unlock();
+    // The device's own buffer still holds the last frames taken.
+    SDL_Delay(static_cast<Uint32>(2 * kDeviceFrames * 1000 / std::max(1, _rate)));
+  }
+
+  bool Decode(const std::string& bytes, std::vector<int16_t>& stereo, std::string& error) override {
+    if (!_open) {
+      error = "the audio output did not open";
+      return false;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk) {
+      error = SDL_GetError();
+      if (error.empty()) error = "not an OGG or WAV file";
+      return false;
+    }
+    const auto* f = reinterpret_cast<const float*>(chunk->abuf);
+    size_t count = chunk->alen / sizeof(float);
+    count -= count % 2;
+    stereo.resize(count);
+    for (size_t i = 0; i < count; ++i)
+      stereo[i] = static_cast<int16_t>(std::lround(std::clamp(f[i], -1.0f, 1.0f) * 32767.0f));
+    // Free the chunk without Mix_FreeChunk: it locks the device to stop channels (none play ours),
+    // and the hook may be waiting for the game's next frame while holding that lock.
+    if (chunk->allocated) SDL_free(chunk->abuf);
+    SDL_free(chunk);
+    return true;
+  }
+
+ private:
+  bool TryOpen(std::string& reason) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      reason = SDL_GetError();
+      return false;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudioDevice(kRate, AUDIO_F32SYS, 2, kDeviceFrames, nullptr, 0) != 0) {
+      reason = Mix_GetError();
+      Mix_Quit();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    if (format != AUDIO_F32SYS || channels != 2) {
+      reason = "the mixer is already open in another format";
+      Mix_CloseAudio();
+      Mix_Quit();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    _open = true;
+    _rate = rate;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    _driver = driver ? driver : "?";
+    _recording = _driver == "disk";
+    _target = 2 * kDeviceFrames + static_cast<size_t>(_rate / 60);
+    Mix_AllocateChannels(0);
+    if (!g_hookOwner) {
+      g_hookOwner = this;
+      _owner = true;
+      Mix_HookMusic(&SdlAudioBackend::Hook, this);
+    }
+    return true;
+  }
+
+  static void SDLCALL Hook(void* self, Uint8* stream, int len) {
+    static_cast<SdlAudioBackend*>(self)->Fill(reinterpret_cast<float*>(stream),
+                                              static_cast<size_t>(len) / (2 * sizeof(float)));
+  }
+
+  void Fill(float* out, size_t frames) {
+    std::unique_lock lock(_mutex);
+    size_t done = 0;
+    while (done < frames) {
+      size_t n = std::min(frames - done, _fill);
+      size_t first = std::min(n, kRingFrames - _read);
+      std::memcpy(out + 2 * done, &_ring[2 * _read], first * 2 * sizeof(float));
+      if (n > first)
+        std::memcpy(out + 2 * (done + first), &_ring[0], (n - first) * 2 * sizeof(float));
+      _read = (_read + n) % kRingFrames;
+      _fill -= n;
+      done += n;
+      if (n > 0) _room.notify_all();
+      if (done == frames || !(_paced && _recording) || _closing) break;
+      _waiting = true;
+      _room.notify_all();
+      bool got =
+          _data.wait_for(lock, std::chrono::seconds(1), [&] { return _fill > 0 || _closing; });
+      _waiting = false;
+      if (!got) break;
+    }
+    if (done < frames) std::memset(out + 2 * done, 0, (frames - done) * 2 * sizeof(float));
+  }
+
+  bool _paced;
+  Log& _log;
+  bool _open = false;
+  bool _device = false;
+  bool _owner = false;
+  bool _recording = false;
+  int _rate = kRate;
+  size_t _target = 0;
+  std::string _driver;
+
+  mutable std::mutex _mutex;
+  std::condition_variable _data;  // frames arrived (or closing)
+  std::condition_variable _room;  // frames were taken (or the hook waits for more)
+  std::vector<float> _ring;
+  size_t _read = 0;
+  size_t _fill = 0;
+  bool _waiting = false;
+  bool _closing = false;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> CreateAudioBackend(bool pacedByGame, Log& log) {
+  auto backend = std::make_unique<SdlAudioBackend>(pacedByGame, log);
+  if (!backend->Open()) return std::make_unique<NullAudioBackend>(kRate, true);
+  return backend;
+}
+
+}  // namespace eng

@@ -1,0 +1,137 @@
+#include "game/content/LevelLoader.h"
+
+#include <set>
+
+#include "engine/app/App.h"
+#include "engine/resources/ArtCheck.h"
+#include "engine/resources/Resources.h"
+
+namespace game {
+
+const std::string& LevelLoader::CheckSvgArt(const std::string& path) {
+  auto it = _art.find(path);
+  if (it != _art.end()) return it->second;
+  std::string& result = _art[path];
+  std::string bytes, why;
+  eng::ArtInfo info;
+  if (!_resources.Exists(path))
+    result = "names " + path + ", which does not exist";
+  else if (!_resources.ReadFile(path, bytes, eng::kMaxArtFileBytes, &why))
+    result = "names " + path + ", which can't be read: " + why;
+  else if (!eng::CheckArt(bytes, path, 0, 0, info, why))
+    result = "names " + path + ", which the game refuses: it " + why;
+  else if (info.format != eng::ArtFormat::Svg)
+    result = "names " + path + ", which is not an SVG file (the game draws this art from SVG)";
+  return result;
+}
+
+const LevelLoader::Shared<PainterRig>& LevelLoader::Rig() {
+  if (_rig) return *_rig;
+  _rig.emplace();
+  std::string text, why;
+  if (!_resources.ReadFile(kPainterRigFile, text, eng::kMaxContentJsonBytes, &why)) {
+    _rig->problems.push_back({kPainterRigFile, "(file)", "can't be read: " + why});
+    return *_rig;
+  }
+  auto result = ReadPainterRig(text, kPainterRigFile);
+  _rig->problems = std::move(result.problems);
+  if (result.value) {
+    for (const auto& [field, file] : result.value->Files())
+      if (const std::string& art = CheckSvgArt(file); !art.empty())
+        _rig->problems.push_back({kPainterRigFile, field, art});
+    if (_rig->problems.empty())
+      _rig->value = std::make_shared<const PainterRig>(std::move(*result.value));
+  }
+  return *_rig;
+}
+
+const LevelLoader::Shared<eng::AnimatorGraph>& LevelLoader::Graph(const std::string& path) {
+  if (auto it = _graphs.find(path); it != _graphs.end()) return it->second;
+  Shared<eng::AnimatorGraph>& entry = _graphs[path];
+  std::string text, why;
+  if (!_resources.ReadFile(path, text, eng::kMaxContentJsonBytes, &why)) {
+    entry.problems.push_back({path, "(file)", "can't be read: " + why});
+    return entry;
+  }
+  auto result = eng::AnimatorGraph::Read(text, path);
+  entry.problems = std::move(result.problems);
+  if (result.value)
+    entry.value = std::make_shared<const eng::AnimatorGraph>(std::move(*result.value));
+  return entry;
+}
+
+void LevelLoader::CheckCharacter(LevelDefinition& def, std::vector<ContentProblem>& problems) {
+  const auto& rig = Rig();
+  problems.insert(problems.end(), rig.problems.begin(), rig.problems.end());
+  def.character.painter = rig.value;
+
+  const std::string& path = def.character.animator;
+  const auto& graph = Graph(path);
+  if (!graph.value) {
+    for (const ContentProblem& p : graph.problems)
+      problems.push_back(
+          {def.file, "character.animator", p.file + ": " + p.field + ": " + p.message});
+    return;
+  }
+  def.character.graph = graph.value;
+  const eng::AnimatorGraph& g = *graph.value;
+  auto has = [&](const std::string& name, eng::ParameterType type) {
+    int i = g.ParameterIndex(name);
+    return i >= 0 && g.Parameters[static_cast<size_t>(i)].Type == type;
+  };
+  for (const char* b : {"isGood", "isBad"})
+    if (!has(b, eng::ParameterType::Bool))
+      problems.push_back({def.file, "character.animator", path + " has no bool parameter " + b});
+  auto triggers = [&](const std::vector<std::string>& names, const char* field) {
+    for (size_t i = 0; i < names.size(); ++i)
+      if (!has(names[i], eng::ParameterType::Trigger))
+        problems.push_back(
+            {def.file, eng::ItemPath(field, i), "the animator has no trigger named " + names[i]});
+  };
+  triggers(def.character.winTriggers, "character.winTriggers");
+  triggers(def.character.loseTriggers, "character.loseTriggers");
+  if (rig.value) {
+    std::set<std::string> missing;
+    for (const auto& state : g.States)
+      if (auto it = state.Pose.Parts.find("head"); it != state.Pose.Parts.end())
+        if (!it->second.Look.empty() && !rig.value->headLooks.count(it->second.Look))
+          missing.insert(it->second.Look);
+    for (const std::string& look : missing)
+      problems.push_back({def.file, "character.animator",
+                          path + " shows the head look '" + look + "', which " + kPainterRigFile +
+                              " has no file for (head.files)"});
+  }
+}
+
+bool LevelLoader::Load(const std::string& file, LevelDefinition& out,
+                       std::vector<ContentProblem>& problems) {
+  size_t before = problems.size();
+  std::string text, why;
+  if (!_resources.ReadFile(file, text, eng::kMaxContentJsonBytes, &why)) {
+    problems.push_back({file, "(file)", "can't be read: " + why});
+    return false;
+  }
+  auto result = ReadLevelFile(text, file);
+  if (!result.value) {
+    problems.insert(problems.end(), result.problems.begin(), result.problems.end());
+    return false;
+  }
+  out = std::move(*result.value);
+  for (const auto& [field, path] : out.ArtFiles())
+    if (const std::string& art = CheckSvgArt(path); !art.empty())
+      problems.push_back({file, field, art});
+  CheckCharacter(out, problems);
+  return problems.size() == before;
+}
+
+bool LoadLevelDefinition(eng::App& app, const std::string& file, LevelDefinition& out,
+                         std::vector<ContentProblem>& problems) {
+  auto* resources = app.GetSystem<eng::Resources>();
+  if (!resources) {
+    problems.push_back({file, "(file)", "no content folder is set up"});
+    return false;
+  }
+  return LevelLoader(*resources).Load(file, out, problems);
+}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#pragma once
+// The game's sound content: the mixer's groups and exposed parameters, and the clip files.
+//
+// Mixer: "Master" (parameter "volume_master") with two groups under it, "Music"
+// ("volume_music") for the music loop and "SFX" ("volume_sfx") for every effect, the UI's click
+// and popup sounds included. GameSettings writes the three parameters.
+//
+// Clips (OGG files under content/, made by tools/audio/make_audio.py): see the constants below.
+
+#include <string_view>
+
+namespace eng {
+class App;
+class Mixer;
+}  // namespace eng
+
+namespace game::GameAudio {
+
+inline constexpr std::string_view kMasterParameter = "volume_master";
+inline constexpr std::string_view kMusicParameter = "volume_music";
+inline constexpr std::string_view kSfxParameter = "volume_sfx";
+inline constexpr std::string_view kMusicGroup = "Music";
+inline constexpr std::string_view kSfxGroup = "SFX";
+
+// UI.
+inline constexpr std::string_view kClick = "audio/ui_click.ogg";
+inline constexpr std::string_view kPopupOpen = "audio/popup_open.ogg";
+inline constexpr std::string_view kPopupClose = "audio/popup_close.ogg";
+// Play field.
+inline constexpr std::string_view kBrushLoop = "audio/brush_loop.ogg";
+inline constexpr std::string_view kStageChime = "audio/stage_chime.ogg";
+inline constexpr std::string_view kBadStroke = "audio/bad_stroke.ogg";
+// Win and lose.
+inline constexpr std::string_view kStarPop1 = "audio/star_pop_1.ogg";
+inline constexpr std::string_view kStarPop2 = "audio/star_pop_2.ogg";
+inline constexpr std::string_view kStarPop3 = "audio/star_pop_3.ogg";
+inline constexpr std::string_view kWinFanfare = "audio/win_fanfare.ogg";
+inline constexpr std::string_view kConfetti = "audio/confetti.ogg";
+inline constexpr std::string_view kLose = "audio/lose.ogg";
+// Music.
+inline constexpr std::string_view kMusicLoop = "audio/music_loop.ogg";
+
+// Adds the groups and parameters above to `mixer` (once; a second call changes nothing).
+void ConfigureMixer(eng::Mixer& mixer);
+// The same on the App's audio system, if it has one.
+void ConfigureMixer(eng::App& app);
+
+}  // namespace game::GameAudio
