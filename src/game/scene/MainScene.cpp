@@ -138,7 +138,7 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   auto& rosette = rosetteNode.AddComponent<eng::SpriteRenderer>();
   rosette.SetSortingOrder(SortingOrder::Rosette);
   rosetteNode.AddComponent<eng::SpriteWhileActive>(std::string(ArtFiles::Rosette),
-                                                eng::Vector2{1.0f, 1.0f});
+                                                   eng::Vector2{1.0f, 1.0f});
   app.Tweens()
       .ToFloat(
           rosetteNode, [&rosetteNode] { return rosetteNode.LocalEulerAngles().z; },
