@@ -1,7 +1,9 @@
 // Brushline: the program. Parses the command line and runs the game on a window or headless.
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,13 +20,13 @@ int main(int argc, char** argv) {
   std::vector<std::string> screenshots;
   std::string window;
   std::string validateDir;
-  int playLevel = -1;
+  // Numbers are read as text and parsed here: decimal only, errors instead of clamping.
+  std::string frames, seed, playLevel;
   bool autoplay = false;
-  long long seed = -1;
   cli.add_flag("--headless", run.headless,
                "Run without a window: offscreen driver, fixed 1/60 s frames");
   cli.add_flag("--software", run.software, "Use the software renderer");
-  cli.add_option("--frames", run.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", frames, "Stop after N frames (0: run until closed)");
   cli.add_option("--input-script", run.inputScript,
                  "Pointer events: one 'FRAME down|move|up X Y' per line")
       ->check(CLI::ExistingFile);
@@ -33,40 +35,55 @@ int main(int argc, char** argv) {
   cli.add_option("--content", run.contentDir, "Content folder")->check(CLI::ExistingDirectory);
   cli.add_option("--screenshot", screenshots, "FRAME:PATH, write a PNG of that frame (repeatable)");
   cli.add_option("--window", window, "Window size WxH in pixels");
-  cli.add_option("--seed", seed, "Seed of the shared random generator")
-      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--seed", seed, "Seed of the shared random generator (0 to 2^64-1)");
   auto* validate = cli.add_option("--validate-content", validateDir,
                                   "Check the content (optionally of DIR) and exit")
                        ->expected(0, 1);
   cli.add_option("--play-level", playLevel,
-                 "Developer: play level N, restarting it after a win or a loss")
-      ->check(CLI::NonNegativeNumber);
+                 "Developer: play level N (from 0), restarting it after a win or a loss");
   cli.add_flag("--autoplay", autoplay,
                "Developer: a bot paints every level headless and prints the results");
   cli.add_option("--scene", options.firstScene, "Developer: start in another scene (e.g. Example)");
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    // One line, exit 2, like every other bad option below.
+    std::fprintf(stderr, "brushline: %s (see --help)\n", e.what());
+    return 2;
+  }
+  auto bad = [](const char* option, const std::string& error) {
+    std::fprintf(stderr, "%s: %s\n", option, error.c_str());
+    return 2;
+  };
+
+  std::string error;
+  if (cli.count("--frames") > 0 && !eng::ParseDecimal(frames, 0, INT64_MAX, run.frames, error))
+    return bad("--frames", error);
+  std::optional<uint64_t> seedValue;
+  if (cli.count("--seed") > 0) {
+    uint64_t value = 0;
+    if (!eng::ParseDecimal(seed, value, error)) return bad("--seed", error);
+    seedValue = value;
+  }
+  int64_t level = -1;
+  if (cli.count("--play-level") > 0 && !eng::ParseDecimal(playLevel, 0, 9999, level, error))
+    return bad("--play-level", error);
 
   for (const std::string& s : screenshots) {
     std::pair<int64_t, std::string> shot;
-    std::string error;
-    if (!eng::ParseScreenshotOption(s, shot, error)) {
-      std::fprintf(stderr, "--screenshot: %s\n", error.c_str());
-      return 2;
-    }
+    if (!eng::ParseScreenshotOption(s, shot, error)) return bad("--screenshot", error);
     run.screenshots.push_back(shot);
   }
-  if (!window.empty()) {
-    std::string error;
-    if (!eng::ParseWindowSize(window, run.windowWidth, run.windowHeight, error)) {
-      std::fprintf(stderr, "--window: %s\n", error.c_str());
-      return 2;
-    }
-  }
-  if (playLevel >= 0 && autoplay) {
+  if (cli.count("--window") > 0 &&
+      !eng::ParseWindowSize(window, run.windowWidth, run.windowHeight, error))
+    return bad("--window", error);
+  if (level >= 0 && autoplay) {
     std::fprintf(stderr, "--play-level and --autoplay can't be used together\n");
     return 2;
   }
-  if (playLevel >= 0) options.session = {game::LevelSession::Mode::Repeat, playLevel};
+  if (level >= 0) options.session = {game::LevelSession::Mode::Repeat, static_cast<int>(level)};
   if (autoplay) {
     options.session.mode = game::LevelSession::Mode::Autoplay;
     run.headless = true;
@@ -92,7 +109,7 @@ int main(int argc, char** argv) {
 
   // --- The game -------------------------------------------------------------------------------
   eng::App app;
-  if (seed >= 0) app.GetRandom().Seed(static_cast<uint64_t>(seed));
+  if (seedValue) app.GetRandom().Seed(*seedValue);
   game::Game game;
   return eng::RunApp(app, run, [&](eng::App& a) { return game.Setup(a, options); });
 }

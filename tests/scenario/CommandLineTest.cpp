@@ -1,6 +1,8 @@
 // The binary's command line, headless: input scripts that don't parse, the content check, and the
 // preference file across launches.
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -31,6 +33,80 @@ TEST(InputScript, ABadLineStopsTheRunNamingTheLine) {
     EXPECT_NE(run.exitCode, 0) << run.output;
     EXPECT_TRUE(run.Has(file + ":" + std::to_string(c.line) + ": ")) << run.output;
   }
+}
+
+// A script that is not a regular file is refused at once, never read: a FIFO would wait for a
+// writer forever and /dev/zero would be read until memory ran out.
+TEST(InputScript, ASpecialFileIsRefusedInOneLine) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* problem;
+  } cases[] = {
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       "is not a regular file (it is a FIFO)"},
+      {"symlink to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "is not a regular file (it is a character device)"},
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string file = dir / "script.txt";
+    c.make(file);
+    RunResult run = RunBrushline("--headless --frames 5 --input-script " + Quote(file) +
+                                 " --data-dir " + Quote(dir / "data"));
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    if (c.problem) {
+      EXPECT_TRUE(run.Has(file + " " + c.problem)) << run.output;
+    }
+    EXPECT_EQ(CountLinesWith(run.output, "[error]") + CountLinesWith(run.output, "--input-script"),
+              1)
+        << run.output;
+  }
+}
+
+// A number that does not fit or is not plain decimal stops the program before anything starts,
+// with exit code 2 and one line naming the option.
+TEST(Options, BadNumbersAreRefusedNamingTheOption) {
+  struct Case {
+    const char* args;
+    const char* line;  // the start of the one line
+  } cases[] = {
+      {"--frames 99999999999999999999", "--frames: 99999999999999999999 is out of range"},
+      {"--frames -1", "--frames: -1 is out of range"},
+      {"--frames 1e9", "--frames: expected a whole number"},
+      {"--seed 18446744073709551616", "--seed: 18446744073709551616 is out of range"},
+      {"--seed 0x10", "--seed: expected a whole number"},
+      {"--play-level 10000", "--play-level: 10000 is out of range"},
+      {"--play-level 010x", "--play-level: expected a whole number"},
+      {"--window 16384x16", "--window: 16384x16 is out of range"},
+      {"--window 540x960x", "--window: expected WIDTHxHEIGHT"},
+      {"--screenshot 99999999999999999999:/tmp/x.png", "--screenshot: expected FRAME:PATH"},
+      {"--no-such-option", "brushline: The following argument was not expected: --no-such-option"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    TempDir dir;
+    RunResult run =
+        RunBrushline(std::string("--headless ") + c.args + " --data-dir " + Quote(dir / "data"));
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    std::vector<std::string> lines = Lines(run.output);
+    ASSERT_EQ(lines.size(), 1u) << run.output;
+    EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << run.output;
+    EXPECT_FALSE(fs::exists(dir / "data")) << "nothing started";
+  }
+}
+
+// "010" is ten, not octal eight; the largest seed is taken as it is.
+TEST(Options, NumbersAreDecimal) {
+  TempDir dir;
+  RunResult run = RunBrushline(
+      "--headless --frames 3 --play-level 010 --seed 18446744073709551615 "
+      "--data-dir " +
+      Quote(dir / "data"));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(run.Has("LevelSession: playing level 10 ")) << run.output;
 }
 
 TEST(ValidateContent, TheShippedContentPasses) {
@@ -225,6 +301,53 @@ TEST(Prefs, AGarbageFileIsKeptAsideAndTheGameStarts) {
   nlohmann::json prefs = nlohmann::json::parse(ReadFile(dir.Path() / "prefs.json"));
   EXPECT_EQ(prefs.value("first_boot", -1), 0);
   EXPECT_FALSE(prefs.contains("level_index")) << "started from defaults";
+}
+
+// Whatever the save holds, the game starts and plays a level of the catalogue.
+TEST(Prefs, AnySaveStartsTheGameOnALevelOfTheCatalogue) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& prefs)> make;
+    int level;          // the level played first
+    const char* error;  // the one error line, or null for none
+  } cases[] = {
+      {"level_index -2", [](const fs::path& p) { WriteFile(p, R"({"level_index": -2})"); }, 11,
+       nullptr},
+      {"level_index INT_MIN",
+       [](const fs::path& p) { WriteFile(p, R"({"level_index": -2147483648})"); }, 5, nullptr},
+      {"level_index INT_MAX",
+       [](const fs::path& p) { WriteFile(p, R"({"level_index": 2147483647})"); }, 8, nullptr},
+      {"nested 100,000 deep",
+       [](const fs::path& p) {
+         WriteFile(
+             p, "{\"level_index\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
+       },
+       0, "not an integer"},
+      {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, 0,
+       "is not a regular file (it is a FIFO)"},
+      {"symlink to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, 0,
+       "is not a regular file (it is a character device)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.make(dir.Path() / "prefs.json");
+    RunResult run = RunBrushline("--headless --frames 30 --data-dir " + Quote(dir.Path().string()));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Has("LevelSession: playing level " + std::to_string(c.level) + " "))
+        << run.output;
+    if (c.error) {
+      EXPECT_EQ(CountLinesWith(run.output, "[error]"), 1) << run.output;
+      EXPECT_TRUE(run.Has(c.error)) << run.output;
+      EXPECT_TRUE(run.Has("prefs.json.corrupt-1")) << run.output;
+      EXPECT_TRUE(fs::symlink_status(dir.Path() / "prefs.json.corrupt-1").type() !=
+                  fs::file_type::not_found);
+    } else {
+      EXPECT_EQ(CountLinesWith(run.output, "[error]"), 0) << run.output;
+    }
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.Path() / "prefs.json")))
+        << "the game saved a regular file";
+  }
 }
 
 }  // namespace

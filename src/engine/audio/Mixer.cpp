@@ -231,8 +231,13 @@ void Mixer::RenderBlock(float* out, size_t n) {
   // Group gains glide toward their targets; a voice's gain runs from the block's start total to
   // its end total.
   std::array<float, kMaxGroups> startTotal{}, endTotal{};
+  for (Group& g : _groups)
+    if (!g.busy) g.gain = DbToGain(g.db);  // not heard: no glide needed
   for (size_t g = 0; g < _groups.size(); ++g) startTotal[g] = CurrentGain(static_cast<int>(g));
-  for (Group& g : _groups) g.gain = MoveToward(g.gain, DbToGain(g.db), _rampStep * nf);
+  for (Group& g : _groups) {
+    g.gain = MoveToward(g.gain, DbToGain(g.db), _rampStep * nf);
+    g.busy = false;
+  }
   for (size_t g = 0; g < _groups.size(); ++g) endTotal[g] = CurrentGain(static_cast<int>(g));
 
   constexpr float kScale = 1.0f / 32768.0f;
@@ -243,6 +248,8 @@ void Mixer::RenderBlock(float* out, size_t n) {
     const int16_t* s = clip.Samples();
     const size_t len = clip.Frames();
     const auto group = static_cast<size_t>(v.group);
+    for (MixerGroupId g = v.group; g >= 0; g = _groups[static_cast<size_t>(g)].parent)
+      _groups[static_cast<size_t>(g)].busy = true;
 
     float volStart = v.volume;
     float volEnd = v.stopping ? MoveToward(v.volume, 0.0f, stopStep * nf)

@@ -6,8 +6,10 @@
 // (AddGroup) and may expose a group's volume as a named float parameter in decibels
 // (SetFloat("volume_music", -80)). 0 dB is full level; -80 dB and below silence the group
 // completely; values above +20 dB are clamped there. A voice's level is its own volume times its
-// group's gain times every parent's gain. Gains never jump: every change glides to its new value
-// over kRampSeconds, so muting or unmuting never clicks.
+// group's gain times every parent's gain. Gains never jump while they are heard: a change glides
+// to its new value over kRampSeconds, so muting or unmuting never clicks. A group that nothing
+// played through in the last block takes its new gain at once, so a group muted before its sound
+// starts (the stored settings applied at launch) is silent from the first sample.
 //
 // Voices. Play() takes a free voice (or, when all kMaxVoices are busy, the oldest voice that does
 // not loop) and returns its handle; a handle stays valid until that voice ends or is stopped, and
@@ -106,7 +108,8 @@ class Mixer {
     std::string parameter;
     MixerGroupId parent = -1;
     float db = 0;
-    float gain = 1;  // current (gliding) own gain
+    float gain = 1;     // current (gliding) own gain
+    bool busy = false;  // a voice played through it (or a group below it) in the last block
   };
   struct Voice {
     AudioClipPtr clip;

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "engine/core/RegularFile.h"
 
 namespace eng {
 
@@ -90,15 +90,13 @@ ScriptParseResult ParseInputScript(std::string_view text, std::string_view fileN
 }
 
 bool ScriptedPointer::LoadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = fmt::format("INPUT: can't read the input script {}", path);
+  std::string text;
+  FileReadResult read = ReadRegularFile(path, kMaxScriptBytes, text);
+  if (!read.Ok()) {
+    error = fmt::format("INPUT: the input script {} {}", path, read.Describe());
     return false;
   }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  std::string name = path;
-  ScriptParseResult r = ParseInputScript(ss.str(), name);
+  ScriptParseResult r = ParseInputScript(text, path);
   if (!r.Ok()) {
     error = r.error;
     return false;

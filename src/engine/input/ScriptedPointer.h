@@ -37,7 +37,12 @@ class ScriptedPointer {
  public:
   ScriptedPointer() = default;
 
-  // Loads a script file; false with the message in `error` (already formatted with file and line).
+  // A script of one event per frame for an hour of play is about 5 MiB.
+  static constexpr size_t kMaxScriptBytes = 64u << 20;
+
+  // Loads a script file: only a regular file of at most kMaxScriptBytes (a FIFO or a device is
+  // refused without reading it). False with the message in `error` (already formatted with the
+  // file, and the line for a parse error).
   bool LoadFile(const std::string& path, std::string& error);
   void SetEvents(std::vector<ScriptedEvent> events);
 

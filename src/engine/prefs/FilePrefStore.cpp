@@ -1,13 +1,13 @@
 #include "engine/prefs/FilePrefStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdint>
-#include <nlohmann/json.hpp>
+#include <charconv>
+#include <random>
 #include <system_error>
 #include <utility>
 
@@ -16,7 +16,6 @@ namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
 
 // Highest N tried for "prefs.json.corrupt-<N>" before giving up on keeping a rejected file.
 constexpr int kMaxCorruptCopies = 9999;
@@ -25,45 +24,34 @@ std::string ErrnoText(int err) {
   return std::error_code(err, std::generic_category()).message();
 }
 
-// Log-safe text: control and non-ASCII bytes become '?', long text is cut.
-std::string Printable(std::string_view text, size_t maxLength = 80) {
-  std::string out;
-  for (char c : text.substr(0, maxLength)) {
-    auto b = static_cast<unsigned char>(c);
-    out.push_back(b < 0x20 || b >= 0x7f ? '?' : c);
-  }
-  if (text.size() > maxLength) out += "...";
-  return out;
+constexpr std::string_view kTmpPrefix = "prefs.json.tmp";
+
+// True for "prefs.json.tmp-<pid>-<anything>" written by a process that no longer runs, and for the
+// fixed "prefs.json.tmp" of older versions.
+bool IsLeftover(std::string_view name) {
+  if (name.substr(0, kTmpPrefix.size()) != kTmpPrefix) return false;
+  name.remove_prefix(kTmpPrefix.size());
+  if (name.empty()) return true;
+  if (name.front() != '-') return false;
+  name.remove_prefix(1);
+  long pid = 0;
+  auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), pid);
+  if (ec != std::errc() || end == name.data() || pid <= 0 || end == name.data() + name.size() ||
+      *end != '-')
+    return false;
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
-// nlohmann's messages start with "[json.exception.parse_error.101] "; the tag says nothing to a
-// reader of the log.
-std::string ParseErrorText(const char* what) {
-  std::string_view text(what);
-  if (size_t end = text.find("] "); !text.empty() && text.front() == '[' && end != text.npos)
-    text.remove_prefix(end + 2);
-  return Printable(text, 160);
-}
-
-// Reads the whole file. Returns 0 on success, otherwise the errno of the failing call.
-int ReadWholeFile(const fs::path& path, std::string& out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      out.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      int err = errno;
-      ::close(fd);
-      return err;
-    }
+// Creates a new temporary file next to prefs.json. Never opens an existing file or follows a
+// symlink: a name that is taken (by anything) is skipped for the next one.
+int CreateTempFile(const fs::path& dir, fs::path& path) {
+  static std::mt19937_64 rng(std::random_device{}());
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    path = dir / fmt::format("{}-{}-{:016x}", kTmpPrefix, ::getpid(), rng());
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  ::close(fd);
-  return 0;
+  return -1;
 }
 
 bool WriteAll(int fd, std::string_view data) {
@@ -80,9 +68,9 @@ bool WriteAll(int fd, std::string_view data) {
 
 }  // namespace
 
-FilePrefStore::FilePrefStore(std::filesystem::path dataDir, Log& log)
+FilePrefStore::FilePrefStore(std::filesystem::path dataDir, Log& log, OpenForRead open)
     : _dataDir(std::move(dataDir)), _filePath(_dataDir / FileName), _log(log) {
-  Load();
+  Load(open);
 }
 
 int FilePrefStore::GetInt(std::string_view key, int defaultValue) const {
@@ -103,7 +91,7 @@ bool FilePrefStore::HasKey(std::string_view key) const {
   return _values.find(key) != _values.end();
 }
 
-void FilePrefStore::Load() {
+void FilePrefStore::Load(OpenForRead open) {
   std::error_code ec;
   fs::create_directories(_dataDir, ec);
   std::error_code dirEc;
@@ -113,45 +101,45 @@ void FilePrefStore::Load() {
         fmt::format("cannot create the data folder {} ({})", _dataDir.string(), reason));
     return;
   }
+  RemoveLeftovers();
 
   std::string text;
-  if (int err = ReadWholeFile(_filePath, text); err != 0) {
-    if (err != ENOENT) RejectFile(fmt::format("cannot be read ({})", ErrnoText(err)));
-    return;
+  FileReadResult read = ReadRegularFile(_filePath, MaxFileBytes, text, open);
+  switch (read.status) {
+    case FileReadResult::Status::Ok:
+      break;
+    case FileReadResult::Status::Missing:
+      return;
+    case FileReadResult::Status::NotRegular:
+    case FileReadResult::Status::TooLarge:
+      RejectFile(read.Describe());
+      return;
+    case FileReadResult::Status::ReadError:
+      // Maybe the player's progress, just not readable now: leave it be and never write over it.
+      _readFailed = true;
+      _inMemoryOnly = true;
+      _ioFailureReported = true;
+      _log.Error(fmt::format(
+          "PREFS: {} {}; left it as it is and playing on from defaults, kept in memory only for "
+          "this session",
+          _filePath.string(), read.Describe()));
+      return;
   }
 
-  Json doc;
-  try {
-    doc = Json::parse(text);
-  } catch (const Json::exception& e) {  // parse_error, and out_of_range for 1e400
-    RejectFile(fmt::format("is not valid JSON ({})", ParseErrorText(e.what())));
-    return;
-  }
-  if (!doc.is_object()) {
-    RejectFile(
-        fmt::format("does not hold a JSON object (its top level is a JSON {})", doc.type_name()));
-    return;
-  }
+  std::string problem;
+  if (!ParsePrefsText(text, _values, problem)) RejectFile(problem);
+}
 
-  std::map<std::string, int, std::less<>> values;
-  for (const auto& [key, value] : doc.items()) {
-    if (!value.is_number_integer()) {
-      RejectFile(
-          fmt::format("has a value that is not an integer (\"{}\": {})", Printable(key),
-                      Printable(value.dump(-1, ' ', false, Json::error_handler_t::replace))));
-      return;
-    }
-    bool inRange = value.is_number_unsigned()
-                       ? value.get<uint64_t>() <= static_cast<uint64_t>(INT_MAX)
-                       : value.get<int64_t>() >= INT_MIN && value.get<int64_t>() <= INT_MAX;
-    if (!inRange) {
-      RejectFile(fmt::format("has a value outside the 32-bit integer range (\"{}\": {})",
-                             Printable(key), value.dump()));
-      return;
-    }
-    values.emplace(key, value.get<int>());
+void FilePrefStore::RemoveLeftovers() {
+  std::error_code ec;
+  for (fs::directory_iterator it(_dataDir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (!IsLeftover(name)) continue;
+    std::error_code typeEc;
+    // A folder of that name is not ours to delete; it no longer gets in the way of saving.
+    if (it->symlink_status(typeEc).type() == fs::file_type::directory) continue;
+    ::unlink(it->path().c_str());
   }
-  _values = std::move(values);
 }
 
 void FilePrefStore::RejectFile(const std::string& problem) {
@@ -173,20 +161,15 @@ void FilePrefStore::RejectFile(const std::string& problem) {
 }
 
 bool FilePrefStore::Save(std::string& error) const {
-  Json doc = Json::object();
-  for (const auto& [key, value] : _values) doc[key] = value;
-  std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace);
-  text.push_back('\n');
-
-  fs::path tmpPath = _filePath;
-  tmpPath += ".tmp";
+  std::string text = FormatPrefsText(_values);
+  fs::path tmpPath;
   auto fail = [&](std::string_view step) {
     error = fmt::format("{}: {}", step, ErrnoText(errno));
     return false;
   };
 
-  int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("creating " + tmpPath.filename().string());
+  int fd = CreateTempFile(_dataDir, tmpPath);
+  if (fd < 0) return fail("creating a temporary file");
   bool written = WriteAll(fd, text) || fail("writing " + tmpPath.filename().string());
   written = written && (::fsync(fd) == 0 || fail("syncing " + tmpPath.filename().string()));
   // close() can report a deferred write error, so it counts too.
@@ -208,6 +191,7 @@ bool FilePrefStore::Save(std::string& error) const {
 }
 
 void FilePrefStore::SaveOrReport() {
+  if (_readFailed) return;  // already reported; the unreadable file is never written over
   std::string error;
   if (Save(error)) {
     _inMemoryOnly = false;

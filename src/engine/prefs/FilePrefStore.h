@@ -10,16 +10,25 @@
 //
 // Loading happens once, in the constructor; afterwards every read is served from memory.
 //   - A missing data folder is created. A missing file means "no values yet" and is not an error.
-//   - A file that cannot be read or is not exactly an object of 32-bit integers (bad JSON, an
-//     array, a string/float/bool value, a value outside the int range) is rejected as a whole:
-//     it is renamed to "prefs.json.corrupt-<N>" (the first N from 1 that is not taken, so earlier
-//     ones are never overwritten), one error line says which file and what was wrong, and the
-//     store starts from defaults.
+//   - Only a regular file of at most MaxFileBytes is read. A FIFO, a device (a symlink to
+//     /dev/zero), a folder or a larger file is never read: it is set aside like a corrupt file.
+//   - A file that is not exactly a flat object of 32-bit integers (bad JSON, an array, nesting, a
+//     string/float/bool value, a value outside the int range) is rejected as a whole: it is
+//     renamed to "prefs.json.corrupt-<N>" (the first N from 1 that is not taken, so earlier ones
+//     are never overwritten), one error line says which file and what was wrong (quoting at most
+//     a short prefix of the offending value), and the store starts from defaults.
+//   - A file that exists but cannot be read (no permission, an I/O error) is not corrupt: it may
+//     hold the player's progress. It stays where it is, untouched; one error line says so, and
+//     the store plays on from defaults in memory only, never writing over it.
 //
-// Saving: every SetInt rewrites the whole file, atomically and durably. The new content goes to
-// "prefs.json.tmp" in the same folder, which is fsynced, renamed over "prefs.json", and then the
-// folder is fsynced. A process killed at any instant leaves either the previous or the new file,
-// never a partial one (a stray "prefs.json.tmp" may remain; it is ignored and reused).
+// Saving: every SetInt rewrites the whole file, atomically and durably. The new content goes to a
+// temporary file of a fresh name in the same folder, "prefs.json.tmp-<pid>-<random>", created with
+// O_CREAT|O_EXCL|O_NOFOLLOW (so no existing file or symlink is ever written through), fsynced,
+// renamed over "prefs.json", and then the folder is fsynced. A process killed at any instant
+// leaves either the previous or the new file, never a partial one, and prefs.json is always a
+// regular file the game wrote. Temporary files left by a killed run (their process is gone), and
+// a stray "prefs.json.tmp" from older versions, are removed when the store loads; a folder of
+// that name is left alone and does not stop saving.
 //
 // When the folder cannot be created or written, the game goes on: values keep living in memory
 // and every later SetInt still updates them (and still tries to save). The failure is logged
@@ -34,15 +43,20 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/prefs/PrefsFormat.h"
 
 namespace eng {
 
 class FilePrefStore final : public PrefStore {
  public:
   static constexpr std::string_view FileName = "prefs.json";
+  // A real prefs.json is a few hundred bytes; anything beyond this is not one.
+  static constexpr size_t MaxFileBytes = 1024 * 1024;
 
-  FilePrefStore(std::filesystem::path dataDir, Log& log);
+  // `open` replaces the call that opens prefs.json for reading (tests simulate EACCES with it).
+  FilePrefStore(std::filesystem::path dataDir, Log& log, OpenForRead open = nullptr);
   FilePrefStore(const FilePrefStore&) = delete;
   FilePrefStore& operator=(const FilePrefStore&) = delete;
 
@@ -53,11 +67,14 @@ class FilePrefStore final : public PrefStore {
   const std::filesystem::path& DataDir() const { return _dataDir; }
   // The full path of prefs.json.
   const std::filesystem::path& FilePath() const { return _filePath; }
-  // True when the most recent save (or creating the folder) failed: values are in memory only.
+  // True when the most recent save (or creating the folder, or reading the file) failed: values
+  // are in memory only.
   bool InMemoryOnly() const { return _inMemoryOnly; }
 
  private:
-  void Load();
+  void Load(OpenForRead open);
+  // Removes temporary files that a killed run left behind.
+  void RemoveLeftovers();
   // Renames the rejected file aside and logs the one error line for it.
   void RejectFile(const std::string& problem);
   // Writes every value to disk. Returns false (with a reason in `error`) when any step fails.
@@ -68,8 +85,10 @@ class FilePrefStore final : public PrefStore {
   std::filesystem::path _dataDir;
   std::filesystem::path _filePath;
   Log& _log;
-  std::map<std::string, int, std::less<>> _values;
+  PrefValues _values;
   bool _inMemoryOnly = false;
+  // The file exists but could not be read: it is never written over in this session.
+  bool _readFailed = false;
   bool _ioFailureReported = false;
 };
 

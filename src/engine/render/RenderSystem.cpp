@@ -121,7 +121,8 @@ void RenderSystem::RenderFrame(Scene* scene) {
     overlay->DrawOverlay(_context);
     _context.Flush();
   }
-  for (const std::string& path : _screenshots) _device->SaveScreenshot(path);
+  for (const std::string& path : _screenshots)
+    if (!_device->SaveScreenshot(path)) ++_failedScreenshots;
   _screenshots.clear();
   if (!_captures.empty()) {
     std::vector<std::function<void(const Image*)>> captures;

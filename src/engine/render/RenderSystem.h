@@ -63,6 +63,8 @@ class RenderSystem : public AppSystem {
 
   // Saves the screen to `path` (PNG) at the end of this frame's drawing, before presenting.
   void RequestScreenshot(std::string path);
+  // Requested screenshots that could not be saved (each logged by the device).
+  int FailedScreenshots() const { return _failedScreenshots; }
   // Captures the screen at the end of this frame's drawing, before presenting, and hands the
   // image to `done` (nullptr when the capture failed; the failure is logged).
   void RequestScreenCapture(std::function<void(const Image*)> done);
@@ -82,6 +84,7 @@ class RenderSystem : public AppSystem {
   RenderDevice* _device;
   RenderContext _context;
   std::string _defaultFont;
+  int _failedScreenshots = 0;
   std::vector<Camera*> _cameras;
   std::vector<Renderer*> _renderers;
   struct DrawItem {

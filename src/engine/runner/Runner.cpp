@@ -1,7 +1,11 @@
 #include "engine/runner/Runner.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 
 #include "engine/audio/AudioSystem.h"
@@ -20,11 +24,48 @@ namespace {
 constexpr const char* kBundledFont = "fonts/Comfortaa-Bold.ttf";
 constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool ParseInt(std::string_view s, int64_t& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
+  std::string error;
+  return ParseDecimal(s, INT64_MIN, INT64_MAX, out, error);
 }
 }  // namespace
+
+bool ParseDecimal(std::string_view text, int64_t min, int64_t max, int64_t& out,
+                  std::string& error) {
+  std::string_view digits = text.substr(!text.empty() && text.front() == '-' ? 1 : 0);
+  int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+  if (!AllDigits(digits) || (ec != std::errc() && ec != std::errc::result_out_of_range) ||
+      end != text.data() + text.size()) {
+    error = fmt::format("expected a whole number from {} to {}, got '{}'", min, max, text);
+    return false;
+  }
+  if (ec == std::errc::result_out_of_range || value < min || value > max) {
+    error = fmt::format("{} is out of range (from {} to {})", text, min, max);
+    return false;
+  }
+  out = value;
+  return true;
+}
+
+bool ParseDecimal(std::string_view text, uint64_t& out, std::string& error) {
+  uint64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+  if (!AllDigits(text) || end != text.data() + text.size()) {
+    error = fmt::format("expected a whole number from 0 to {}, got '{}'", UINT64_MAX, text);
+    return false;
+  }
+  if (ec != std::errc()) {
+    error = fmt::format("{} is out of range (from 0 to {})", text, UINT64_MAX);
+    return false;
+  }
+  out = value;
+  return true;
+}
 
 bool ParseScreenshotOption(std::string_view text, std::pair<int64_t, std::string>& out,
                            std::string& error) {
@@ -42,9 +83,15 @@ bool ParseScreenshotOption(std::string_view text, std::pair<int64_t, std::string
 bool ParseWindowSize(std::string_view text, int& width, int& height, std::string& error) {
   size_t x = text.find('x');
   int64_t w = 0, h = 0;
-  if (x == std::string_view::npos || !ParseInt(text.substr(0, x), w) ||
-      !ParseInt(text.substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384) {
+  if (x == std::string_view::npos || !AllDigits(text.substr(0, x)) ||
+      !AllDigits(text.substr(x + 1)) || !ParseInt(text.substr(0, x), w) ||
+      !ParseInt(text.substr(x + 1), h)) {
     error = "expected WIDTHxHEIGHT (e.g. 540x960), got '" + std::string(text) + "'";
+    return false;
+  }
+  if (w < kMinWindowSide || h < kMinWindowSide || w > kMaxWindowSide || h > kMaxWindowSide) {
+    error = fmt::format("{} is out of range: each side from {} to {} pixels", text, kMinWindowSide,
+                        kMaxWindowSide);
     return false;
   }
   width = static_cast<int>(w);
@@ -153,6 +200,8 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   for (; nextShot < shots.size(); ++nextShot)
     log.Error("APP: no screenshot " + shots[nextShot].second + ": the run stopped at frame " +
               std::to_string(app.FrameCount()));
+  // A screenshot that could not be written fails the run (the device logged why).
+  if (exitCode == 0 && render.FailedScreenshots() > 0) exitCode = 1;
   return exitCode;
 }
 

@@ -16,7 +16,8 @@
 // the pointer, step the App (1/60 s headless; real time clamped to 0.1 s in a window), pace to
 // App::TargetFrameRate in a window, take the screenshots of that frame, stop after `frames`
 // frames (exit 0) or when the App quits (its exit code).
-// Exit codes: 0 done, 1 setup/app failure, 2 platform or option failure (one log line says why).
+// Exit codes: 0 done, 1 setup/app failure or a screenshot that could not be written, 2 platform or
+// option failure (one log line says why).
 
 #include <cstdint>
 #include <functional>
@@ -40,10 +41,24 @@ struct RunOptions {
   std::string fontPath;    // "" = content/fonts/Comfortaa-Bold.ttf, else a system fallback
 };
 
+// Option values are decimal: "010" is ten, never octal; no sign, spaces or suffixes. A value out
+// of range is an error, never clamped. The messages are meant to follow "--option: ".
+
+// A whole number from `min` to `max`. False with a message on a malformed or out-of-range value.
+bool ParseDecimal(std::string_view text, int64_t min, int64_t max, int64_t& out,
+                  std::string& error);
+// The same for the full unsigned 64-bit range (seeds).
+bool ParseDecimal(std::string_view text, uint64_t& out, std::string& error);
+
+// Window sides the renderer can make on every machine we run on.
+inline constexpr int kMinWindowSide = 64;
+inline constexpr int kMaxWindowSide = 8192;
+
 // "FRAME:PATH" → pair. False with a message on a malformed value.
 bool ParseScreenshotOption(std::string_view text, std::pair<int64_t, std::string>& out,
                            std::string& error);
-// "WxH" → width, height. False with a message on a malformed value.
+// "WxH" → width, height, each kMinWindowSide to kMaxWindowSide. False with a message on a
+// malformed or out-of-range value. The platform checks again against what its renderer reports.
 bool ParseWindowSize(std::string_view text, int& width, int& height, std::string& error);
 
 int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>& setup);

@@ -66,9 +66,8 @@ void LevelSession::Start() {
 }
 
 int LevelSession::LevelAfterProgress() const {
-  // The level after the stored progress, wrapping round to the first after the last.
-  long long next = static_cast<long long>(PrefsManager::LevelIndex()) + 1;
-  return static_cast<int>(next % _levelController->LevelsCount());
+  return LevelController::LevelAfterProgress(PrefsManager::LevelIndex(),
+                                             _levelController->LevelsCount());
 }
 
 void LevelSession::Play(int index) {

@@ -24,6 +24,12 @@ void LevelController::Awake() {
       std::string(GameConstants::LevelResourcesPath), AssetLoaderSlot());
 }
 
+int LevelController::LevelAfterProgress(int levelIndex, int levelsCount) {
+  long long next = static_cast<long long>(levelIndex) + 1;  // INT_MAX + 1 does not overflow
+  long long index = next % levelsCount;
+  return static_cast<int>(index < 0 ? index + levelsCount : index);
+}
+
 Level* LevelController::GetLevel(int index) const {
   return _levelsContainer ? _levelsContainer->GetLevelByIndex<Level>(index) : nullptr;
 }

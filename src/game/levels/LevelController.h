@@ -33,6 +33,11 @@ class LevelController : public eng::Component {
   static void SetAssetLoader(LevelAssetLoader loader) { AssetLoaderSlot() = std::move(loader); }
 
   int LevelsCount() const { return _levelsContainer ? _levelsContainer->LevelsCount() : 0; }
+  // The catalogue index played after the stored progress `levelIndex` (won levels minus one):
+  // (levelIndex + 1) modulo `levelsCount`, wrapping to the first level after the last. Any stored
+  // value, negative or INT_MAX, picks a level in 0..levelsCount-1 (the remainder is taken as a
+  // floor, never negative). `levelsCount` must be above 0.
+  static int LevelAfterProgress(int levelIndex, int levelsCount);
   // The Level asset whose index is `index`, or null.
   Level* GetLevel(int index) const;
   // Replaces the spawned level by a fresh copy of `level.Prefab` and returns the level object

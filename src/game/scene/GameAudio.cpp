@@ -3,8 +3,13 @@
 #include <string>
 
 #include "engine/app/App.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/Mixer.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "game/core/GameSettings.h"
+#include "game/gameplay/PlayFieldSounds.h"
 
 namespace game::GameAudio {
 
@@ -17,6 +22,46 @@ void ConfigureMixer(eng::Mixer& mixer) {
 
 void ConfigureMixer(eng::App& app) {
   if (auto* audio = app.GetSystem<eng::AudioSystem>()) ConfigureMixer(audio->GetMixer());
+}
+
+eng::AudioSource& AddSource(eng::Node& parent, const char* name, std::string_view clip,
+                            std::string_view group, float volume, bool loop) {
+  eng::Node& node = parent.CreateChild(name);
+  auto& source = node.AddComponent<eng::AudioSource>();
+  if (auto* audio = node.GetScene().GetApp().GetSystem<eng::AudioSystem>())
+    source.SetClip(audio->LoadClip(clip));
+  source.SetOutputGroup(group);
+  source.SetVolume(volume);
+  source.SetLoop(loop);
+  return source;
+}
+
+void BuildSceneSounds(eng::Scene& scene, eng::Node& environmentNode,
+                      LevelController& levelController, GameEnvironment& environment) {
+  eng::App& app = scene.GetApp();
+  auto* audio = app.GetSystem<eng::AudioSystem>();
+
+  // Settings first: they set the mixer before the first sound is mixed.
+  auto& settings = scene.CreateNode("GameSettings").AddComponent<GameSettings>();
+  GameSettings::Content content;
+  content.audioMixer = audio ? &audio->GetMixer() : nullptr;
+  settings.Setup(content);
+
+  eng::Node& musicNode = scene.CreateNode("Music");
+  auto& music = AddSource(musicNode, "Loop", kMusicLoop, kMusicGroup, 0.8f, true);
+  music.SetPlayOnEnable(true);
+
+  eng::Node& sounds = environmentNode.CreateChild("Sounds");
+  PlayFieldSounds::Content fx;
+  fx.levelController = &levelController;
+  fx.environment = &environment;
+  fx.brush = &AddSource(sounds, "Brush", kBrushLoop, kSfxGroup, 1.0f, true);
+  fx.stageChime = &AddSource(sounds, "StageChime", kStageChime, kSfxGroup, 0.8f);
+  fx.badStroke = &AddSource(sounds, "BadStroke", kBadStroke, kSfxGroup, 0.7f);
+  fx.confetti = &AddSource(sounds, "Confetti", kConfetti, kSfxGroup, 0.7f);
+  fx.fanfare = &AddSource(sounds, "Fanfare", kWinFanfare, kSfxGroup, 0.85f);
+  fx.lose = &AddSource(sounds, "Lose", kLose, kSfxGroup, 0.8f);
+  sounds.AddComponent<PlayFieldSounds>().Setup(fx);
 }
 
 }  // namespace game::GameAudio

@@ -11,8 +11,16 @@
 
 namespace eng {
 class App;
+class AudioSource;
 class Mixer;
+class Node;
+class Scene;
 }  // namespace eng
+
+namespace game {
+class GameEnvironment;
+class LevelController;
+}  // namespace game
 
 namespace game::GameAudio {
 
@@ -44,5 +52,16 @@ inline constexpr std::string_view kMusicLoop = "audio/music_loop.ogg";
 void ConfigureMixer(eng::Mixer& mixer);
 // The same on the App's audio system, if it has one.
 void ConfigureMixer(eng::App& app);
+
+// A node `name` under `parent` with an AudioSource playing `clip` through `group` (clips load
+// through the App's audio system; without one the source stays silent).
+eng::AudioSource& AddSource(eng::Node& parent, const char* name, std::string_view clip,
+                            std::string_view group, float volume, bool loop = false);
+
+// The main scene's sound content: the music (a loop on "Music", started with the scene), the
+// settings that apply the stored mute choices (GameSettings on the App's mixer), and the play
+// field's effects under `environmentNode` (PlayFieldSounds).
+void BuildSceneSounds(eng::Scene& scene, eng::Node& environmentNode,
+                      LevelController& levelController, GameEnvironment& environment);
 
 }  // namespace game::GameAudio

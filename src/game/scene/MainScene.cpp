@@ -25,6 +25,7 @@
 #include "game/gameplay/GameCamera2D.h"
 #include "game/gameplay/GameEnvironment.h"
 #include "game/levels/LevelController.h"
+#include "game/scene/GameAudio.h"
 #include "game/scene/LevelBuilder.h"
 #include "game/scene/PlayField.h"
 #include "game/states/GameStatesManager.h"
@@ -194,6 +195,9 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
 
   // Levels are spawned at the controller's position: the world origin.
   auto& levelController = scene.CreateNode("LevelController").AddComponent<LevelController>();
+
+  // Music, the sound settings and the play field's sounds.
+  GameAudio::BuildSceneSounds(scene, envNode, levelController, environment);
 
   // The game flow.
   scene.CreateNode("GameStates").AddComponent<GameStatesManager>();

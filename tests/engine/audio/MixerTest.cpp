@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -87,6 +88,15 @@ TEST_F(MixerTest, VolumeChangesGlideWithoutClicks) {
   mixer.SetFloat("volume_music", 0);
   std::vector<float> back = Render(2 * static_cast<size_t>(Mixer::kRampSeconds * kRate));
   EXPECT_FLOAT_EQ(back.back(), 0.5f);
+}
+
+TEST_F(MixerTest, AGroupMutedBeforeItsSoundStartsIsSilentFromTheFirstSample) {
+  Render(256);  // the mixer has been running
+  mixer.SetFloat("volume_music", -80);
+  VoiceHandle v = mixer.Play(LevelClip(1.0, 0.5f), music, 1.0f, true);
+  std::vector<float> out = Render(2000);
+  EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
+  EXPECT_TRUE(mixer.IsPlaying(v));
 }
 
 TEST_F(MixerTest, ALoopWrapsWithoutAGap) {

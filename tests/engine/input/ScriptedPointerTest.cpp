@@ -78,7 +78,7 @@ TEST(InputScript, LoadsAFile) {
   EXPECT_FALSE(sp.LoadFile(path, error));
   EXPECT_EQ(error, "INPUT: " + path + ":2: expected down, move or up, got 'press'");
   EXPECT_FALSE(sp.LoadFile(path + ".missing", error));
-  EXPECT_NE(error.find("can't read"), std::string::npos);
+  EXPECT_EQ(error, "INPUT: the input script " + path + ".missing does not exist");
 }
 
 }  // namespace

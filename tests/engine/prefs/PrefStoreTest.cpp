@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -191,6 +192,7 @@ TEST_P(CorruptFile, IsKeptAsideWithOneErrorAndDefaultsUsed) {
     EXPECT_EQ(errors[0].rfind("PREFS: ", 0), 0u) << errors[0];
     EXPECT_NE(errors[0].find(FilePath().string()), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(c.problem), std::string::npos) << errors[0];
+    EXPECT_LT(errors[0].size(), 400u) << "the line quotes only a short prefix";
     EXPECT_NE(errors[0].find("prefs.json.corrupt-1"), std::string::npos) << errors[0];
     EXPECT_EQ(ReadBytes(_dataDir / "prefs.json.corrupt-1"), c.content);
     EXPECT_FALSE(fs::exists(FilePath()));
@@ -218,7 +220,24 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"HugeNegativeValue", R"({"level_index": -2147483649})", "outside the 32-bit"},
         CorruptCase{"FloatTooBigForADouble", R"({"level_index": 1e400})", "not valid JSON"},
         CorruptCase{"HugeUnsignedValue", R"({"level_index": 18446744073709551615})",
-                    "outside the 32-bit"}),
+                    "outside the 32-bit"},
+        CorruptCase{"NestedObjectValue", R"({"level_index": {"level_index": 3}})",
+                    "not an integer (\"level_index\": {...)"},
+        // 200 KB, 100,000 deep: neither reading it nor describing it may recurse.
+        CorruptCase{
+            "ValueNested100000Deep",
+            "{\"level_index\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
+            "not an integer (\"level_index\": [...)"},
+        CorruptCase{"TopLevelNested100000Deep", std::string(100000, '[') + std::string(100000, ']'),
+                    "its top level is a JSON array"},
+        CorruptCase{"LongStringValueIsQuotedShort",
+                    R"({"level_index": ")" + std::string(60000, 'x') + "\"}",
+                    "(\"level_index\": \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\")"},
+        CorruptCase{"LongKeyIsQuotedShort", "{\"" + std::string(60000, 'k') + "\": 1.5}",
+                    "(\"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\": 1.5)"},
+        CorruptCase{"LargerThanTheLimit",
+                    R"({"level_index": 3, "pad": ")" + std::string(1 << 20, ' ') + "\"}",
+                    "is larger than 1 MiB"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(FilePrefStoreTest, EachRejectedFileGetsTheNextFreeName) {
@@ -235,6 +254,198 @@ TEST_F(FilePrefStoreTest, EachRejectedFileGetsTheNextFreeName) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("prefs.json.corrupt-2"), std::string::npos) << errors[0];
 }
+
+// ---- Files that are not regular files ---------------------------------------------------------
+
+struct SpecialCase {
+  const char* name;
+  // Makes prefs.json at `path` (the folder exists).
+  std::function<void(const fs::path& path)> make;
+  const char* problem;
+  // Test listings show the case by its name.
+  friend void PrintTo(const SpecialCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SpecialFile : public FilePrefStoreTest, public ::testing::WithParamInterface<SpecialCase> {};
+
+// Each of these once hung the start (a FIFO waits for a writer) or read until memory ran out.
+TEST_P(SpecialFile, IsSetAsideUnreadAndTheStoreStartsFromDefaults) {
+  const SpecialCase& c = GetParam();
+  fs::create_directories(_dataDir);
+  c.make(FilePath());
+  std::error_code ec;
+  const fs::file_type madeType = fs::symlink_status(FilePath(), ec).type();
+
+  {
+    FilePrefStore store(_dataDir, _log);
+    EXPECT_FALSE(store.HasKey("level_index"));
+    std::vector<std::string> errors = ErrorLines(_log);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.problem), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("prefs.json.corrupt-1"), std::string::npos) << errors[0];
+    EXPECT_EQ(fs::symlink_status(_dataDir / "prefs.json.corrupt-1", ec).type(), madeType)
+        << "the thing itself is set aside (a symlink, not its target)";
+    store.SetInt("level_index", 2);
+    EXPECT_FALSE(store.InMemoryOnly());
+  }
+  EXPECT_EQ(fs::symlink_status(FilePath(), ec).type(), fs::file_type::regular);
+  _log.Clear();
+  FilePrefStore again(_dataDir, _log);
+  EXPECT_EQ(again.GetInt("level_index", -1), 2);
+  EXPECT_TRUE(ErrorLines(_log).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SpecialFile,
+    ::testing::Values(
+        SpecialCase{"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+                    "is not a regular file (it is a FIFO)"},
+        SpecialCase{"SymlinkToDevZero",
+                    [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+                    "is not a regular file (it is a character device)"},
+        SpecialCase{"Folder", [](const fs::path& p) { fs::create_directory(p); },
+                    "is not a regular file (it is a folder)"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// ---- Files that exist but cannot be read ------------------------------------------------------
+
+struct UnreadableCase {
+  const char* name;
+  int err;
+  const char* reason;
+  // Test listings show the case by its name.
+  friend void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnreadableFile : public FilePrefStoreTest,
+                       public ::testing::WithParamInterface<UnreadableCase> {};
+
+// The tests may run as root, which reads any file: the failing open is simulated.
+int g_failingOpenErrno = 0;
+int FailingOpen(const char*, int) {
+  errno = g_failingOpenErrno;
+  return -1;
+}
+
+// The file may hold the player's progress: it is neither set aside nor written over.
+TEST_P(UnreadableFile, IsLeftAloneAndValuesLiveInMemory) {
+  const UnreadableCase& c = GetParam();
+  fs::create_directories(_dataDir);
+  const std::string progress = R"({"first_boot": 0, "level_index": 40})";
+  WriteBytes(FilePath(), progress);
+
+  g_failingOpenErrno = c.err;
+  FilePrefStore store(_dataDir, _log, FailingOpen);
+  EXPECT_EQ(store.GetInt("level_index", -1), -1);
+  store.SetInt("level_index", 0);
+  store.SetInt("first_boot", 0);
+  EXPECT_EQ(store.GetInt("level_index", -1), 0) << "play goes on with values in memory";
+  EXPECT_TRUE(store.InMemoryOnly());
+
+  std::vector<std::string> errors = ErrorLines(_log);
+  ASSERT_EQ(errors.size(), 1u) << "logged once, not once per write";
+  EXPECT_NE(errors[0].find(FilePath().string() + " cannot be read (" + c.reason + ")"),
+            std::string::npos)
+      << errors[0];
+  EXPECT_NE(errors[0].find("left it as it is"), std::string::npos) << errors[0];
+  EXPECT_EQ(ReadBytes(FilePath()), progress);
+  EXPECT_EQ(FolderEntries(_dataDir), std::vector<std::string>{"prefs.json"});
+}
+
+TEST_F(FilePrefStoreTest, AFileWithoutReadPermissionIsLeftAlone) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
+  fs::create_directories(_dataDir);
+  WriteBytes(FilePath(), R"({"level_index": 40})");
+  fs::permissions(FilePath(), fs::perms::none);
+  {
+    FilePrefStore store(_dataDir, _log);
+    store.SetInt("level_index", 0);
+  }
+  fs::permissions(FilePath(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadBytes(FilePath()), R"({"level_index": 40})");
+  ASSERT_EQ(ErrorLines(_log).size(), 1u);
+  EXPECT_NE(ErrorLines(_log)[0].find("Permission denied"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, UnreadableFile,
+                         ::testing::Values(UnreadableCase{"PermissionDenied", EACCES,
+                                                          "Permission denied"},
+                                           UnreadableCase{"IoError", EIO, "Input/output error"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---- The temporary file ---------------------------------------------------------------------
+
+// The pid of a process that has ended.
+pid_t DeadPid() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+struct TempCase {
+  const char* name;
+  // Prepares the folder before the store loads; `outside` is a file beside the data folder.
+  std::function<void(const fs::path& dir, const fs::path& outside)> prepare;
+  // What is in the folder after one save (sorted).
+  std::vector<std::string> entriesAfter;
+  // Test listings show the case by its name.
+  friend void PrintTo(const TempCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class TempFile : public FilePrefStoreTest, public ::testing::WithParamInterface<TempCase> {};
+
+TEST_P(TempFile, SavingNeverWritesThroughOrLeavesAnythingBehind) {
+  const TempCase& c = GetParam();
+  fs::create_directories(_dataDir);
+  const fs::path outside = _root / "outside.txt";
+  WriteBytes(outside, "not the game's");
+  c.prepare(_dataDir, outside);
+
+  {
+    FilePrefStore store(_dataDir, _log);
+    store.SetInt("level_index", 5);
+    EXPECT_FALSE(store.InMemoryOnly());
+    store.SetInt("level_index", 6);
+  }
+  EXPECT_TRUE(ErrorLines(_log).empty()) << ErrorLines(_log).front();
+  EXPECT_EQ(ReadBytes(outside), "not the game's") << "a symlink was followed";
+  std::error_code ec;
+  EXPECT_EQ(fs::symlink_status(FilePath(), ec).type(), fs::file_type::regular);
+  EXPECT_EQ(FolderEntries(_dataDir), c.entriesAfter);
+  FilePrefStore again(_dataDir, _log);
+  EXPECT_EQ(again.GetInt("level_index", -1), 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leftovers, TempFile,
+    ::testing::Values(
+        TempCase{"OldFixedNameAsSymlink",
+                 [](const fs::path& dir, const fs::path& outside) {
+                   fs::create_symlink(outside, dir / "prefs.json.tmp");
+                 },
+                 {"prefs.json"}},
+        TempCase{"FixedNameAsFolder",
+                 [](const fs::path& dir, const fs::path&) {
+                   fs::create_directory(dir / "prefs.json.tmp");
+                 },
+                 {"prefs.json", "prefs.json.tmp"}},
+        TempCase{"KilledRunsFileAndSymlink",
+                 [](const fs::path& dir, const fs::path& outside) {
+                   pid_t dead = DeadPid();
+                   WriteBytes(dir / fmt::format("prefs.json.tmp-{}-0123456789abcdef", dead),
+                              "{\"level_index\": 9");
+                   fs::create_symlink(
+                       outside, dir / fmt::format("prefs.json.tmp-{}-0000000000000000", dead));
+                 },
+                 {"prefs.json"}},
+        TempCase{"ARunningProcessesFileIsKept",
+                 [](const fs::path& dir, const fs::path&) {
+                   WriteBytes(dir / fmt::format("prefs.json.tmp-{}-0000000000000001", ::getppid()),
+                              "{}");
+                 },
+                 {"prefs.json", fmt::format("prefs.json.tmp-{}-0000000000000001", ::getppid())}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // ---- Folders that cannot be written ---------------------------------------------------------
 

@@ -112,6 +112,28 @@ TEST(Runner, TakesScreenshotsOnTheirFrames) {
   EXPECT_EQ(shot.GetPixel32(5, 5).g, 128);
 }
 
+// A full disk once wrote 0 bytes, logged "saved" and exited 0.
+TEST(Runner, AScreenshotThatCantBeWrittenFailsTheRun) {
+  struct Case {
+    const char* path;
+    const char* error;
+  } cases[] = {
+      {"/dev/full", "RENDER: can't save /dev/full: No space left on device"},
+      {"/nonexistent-folder/shot.png",
+       "RENDER: can't save /nonexistent-folder/shot.png: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    RunOptions o = Headless(2);
+    o.screenshots = {{1, c.path}};
+    App app;
+    app.GetLog().SetEcho(false);
+    EXPECT_EQ(RunApp(app, o, [](App& a) { return SetupScene(a, 0); }), 1);
+    EXPECT_TRUE(app.GetLog().Contains(c.error, LogLevel::Error));
+    EXPECT_EQ(app.GetLog().Count("RENDER: saved"), 0u);
+  }
+}
+
 TEST(Runner, FeedsTheInputScript) {
   std::string path = ::testing::TempDir() + "/runner_script.txt";
   std::ofstream(path) << "# two taps\n2 down 540 960\n2 up 540 960\n4 down 100 100\n";
@@ -165,9 +187,21 @@ TEST(Runner, ParsesItsOptionValues) {
     const char* text;
     bool ok;
     int w, h;
-  } sizes[] = {{"540x960", true, 540, 960}, {"1080x1920", true, 1080, 1920}, {"540", false, 0, 0},
-               {"x960", false, 0, 0},       {"540x", false, 0, 0},           {"5x5", false, 0, 0},
-               {"540X960", false, 0, 0},    {"-5x960", false, 0, 0}};
+  } sizes[] = {{"540x960", true, 540, 960},
+               {"1080x1920", true, 1080, 1920},
+               {"540", false, 0, 0},
+               {"x960", false, 0, 0},
+               {"540x", false, 0, 0},
+               {"5x5", false, 0, 0},
+               {"540X960", false, 0, 0},
+               {"-5x960", false, 0, 0},
+               {"64x8192", true, 64, 8192},
+               {"16384x16", false, 0, 0},
+               {"8193x960", false, 0, 0},
+               {"63x960", false, 0, 0},
+               {"+540x960", false, 0, 0},
+               {"540x 960", false, 0, 0},
+               {"99999999999999999999x960", false, 0, 0}};
   for (const SizeRow& r : sizes) {
     int w = 0, h = 0;
     std::string error;
@@ -175,6 +209,61 @@ TEST(Runner, ParsesItsOptionValues) {
     if (r.ok) {
       EXPECT_EQ(w, r.w);
       EXPECT_EQ(h, r.h);
+    }
+  }
+}
+
+// Decimal only, and never clamped: "010" once read as octal 8, and numbers past the type's end
+// were silently cut to its largest value.
+TEST(Runner, ParsesNumbersAsDecimalAndRefusesWhatDoesNotFit) {
+  struct Row {
+    const char* text;
+    int64_t min, max;
+    bool ok;
+    int64_t value;
+    const char* error;  // part of the message
+  } rows[] = {
+      {"010", 0, 9999, true, 10, ""},
+      {"0", 0, 9999, true, 0, ""},
+      {"9999", 0, 9999, true, 9999, ""},
+      {"10000", 0, 9999, false, 0, "10000 is out of range (from 0 to 9999)"},
+      {"99999999999999999999", 0, INT64_MAX, false, 0, "is out of range"},
+      {"9223372036854775807", 0, INT64_MAX, true, INT64_MAX, ""},
+      {"-1", 0, 9999, false, 0, "is out of range"},
+      {"-0", 0, 9999, true, 0, ""},
+      {"0x10", 0, 9999, false, 0, "expected a whole number from 0 to 9999, got '0x10'"},
+      {"1e3", 0, 9999, false, 0, "got '1e3'"},
+      {"+5", 0, 9999, false, 0, "got '+5'"},
+      {" 5", 0, 9999, false, 0, "got ' 5'"},
+      {"5 ", 0, 9999, false, 0, "got '5 '"},
+      {"", 0, 9999, false, 0, "got ''"},
+      {"-", 0, 9999, false, 0, "got '-'"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text);
+    int64_t out = -77;
+    std::string error;
+    EXPECT_EQ(ParseDecimal(r.text, r.min, r.max, out, error), r.ok);
+    EXPECT_EQ(out, r.ok ? r.value : -77) << "a refused value leaves the output alone";
+    EXPECT_NE(error.find(r.error), std::string::npos) << error;
+  }
+  struct SeedRow {
+    const char* text;
+    bool ok;
+    uint64_t value;
+  } seeds[] = {{"18446744073709551615", true, UINT64_MAX},
+               {"18446744073709551616", false, 0},
+               {"99999999999999999999", false, 0},
+               {"0010", true, 10},
+               {"-1", false, 0},
+               {"", false, 0}};
+  for (const SeedRow& r : seeds) {
+    SCOPED_TRACE(r.text);
+    uint64_t out = 0;
+    std::string error;
+    EXPECT_EQ(ParseDecimal(r.text, out, error), r.ok) << error;
+    if (r.ok) {
+      EXPECT_EQ(out, r.value);
     }
   }
 }

@@ -94,6 +94,34 @@ TEST_F(AppEventsTest, InitialisesOneFrameAfterInitAndWritesEachEventAsAJsonLine)
   EXPECT_FALSE(app.GetLog().Contains("not initialized", eng::LogLevel::Error));
 }
 
+// A full disk (here /dev/full): the events are lost, and that is said once, not per event.
+TEST_F(AppEventsTest, AFailedWriteIsLoggedOnce) {
+  fs::create_symlink("/dev/full", _dir / "analytics.jsonl");
+  Launch();
+  app.Step(kDt);
+  app.Step(kDt);
+  ASSERT_TRUE(AppEventsSdk::IsInitialized());
+  AnalyticsManager::LogWinEvent(3);
+  AnalyticsManager::LogLoseEvent(4);
+  EXPECT_EQ(app.GetLog().Count("APP EVENTS: "), 1u);
+  EXPECT_TRUE(app.GetLog().Contains("No space left on device", eng::LogLevel::Error));
+}
+
+// A run killed while writing left a torn line: the next events start on a line of their own.
+TEST_F(AppEventsTest, EventsAfterATornLineAreWholeLines) {
+  std::ofstream(_dir / "analytics.jsonl", std::ios::binary)
+      << R"({"event":"level_win","params":{"index":"1"}})"
+      << "\n"
+      << R"({"event":"lev)";
+  Launch();
+  app.Step(kDt);
+  app.Step(kDt);
+  AnalyticsManager::LogWinEvent(2);
+  AnalyticsManager::LogWinEvent(3);
+  EXPECT_EQ(Indexes(), (std::vector<std::string>{"level_win:1", "level_win:2", "level_win:3"}));
+  EXPECT_EQ(app.GetLog().Count("cut-off line"), 1u);
+}
+
 TEST_F(AppEventsTest, EarlyEventsWaitAndAreDeliveredInOrderOnceInitialised) {
   Launch();
   app.Step(kDt);

@@ -264,3 +264,25 @@ TEST_F(LevelControllerTest, ALevelWithoutATemplateSpawnsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever a save holds, the next level is one of the catalogue's (a stored -2 once made the
+// index -1, and the game quit at every start).
+TEST(LevelAfterProgress, AnyStoredCounterPicksALevelOfTheCatalogue) {
+  struct Case {
+    int levelIndex;
+    int count;
+    int expected;
+  } cases[] = {
+      {-1, 12, 0},      {0, 12, 1},           {10, 12, 11},    {11, 12, 0},
+      {-2, 12, 11},     {-13, 12, 0},         {-14, 12, 11},   {INT_MIN, 12, 5},
+      {INT_MAX, 12, 8}, {INT_MAX - 1, 12, 7}, {INT_MIN, 1, 0}, {INT_MAX, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "level_index " << c.levelIndex << ", " << c.count);
+    EXPECT_EQ(LevelController::LevelAfterProgress(c.levelIndex, c.count), c.expected);
+  }
+}
+
+}  // namespace

@@ -2,10 +2,12 @@
 // reaches the device through SDL_mixer's music hook, from a ring buffer the main thread fills.
 //
 // Only the hook runs on SDL's audio thread, and it touches nothing but the ring (under _mutex).
-// Recording (the 'disk' driver) in game time: the hook waits for the game's frames instead of
-// writing silence, and the game waits for room instead of dropping frames, so the file holds
-// exactly the game's sound, as fast as both sides run (SDL_DISKAUDIODELAY=0 removes the driver's
-// own real-time pacing).
+// The hook never waits: SDL holds its device lock around it, and SDL_mixer takes that lock while
+// it decodes a clip. What the ring lacks is silence.
+//
+// Recording (SDL's 'disk' driver, which writes at real-time pace) in game time: the game waits
+// for room instead of dropping frames, so the file holds the game's whole sound in order and a
+// headless run goes at real time; loading and frames slower than real time show as silence.
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -44,7 +46,6 @@ class SdlAudioBackend final : public AudioBackend {
       std::lock_guard lock(_mutex);
       _closing = true;
     }
-    _data.notify_all();
     _room.notify_all();
     if (g_hookOwner == this) {
       Mix_HookMusic(nullptr, nullptr);
@@ -106,17 +107,14 @@ class SdlAudioBackend final : public AudioBackend {
       _fill += n;
       taken += n;
     }
-    lock.unlock();
-    _data.notify_all();
     return taken;
   }
 
   void Drain(double maxSeconds) override {
     if (!_owner) return;
     std::unique_lock lock(_mutex);
-    _room.wait_for(lock, std::chrono::duration<double>(maxSeconds), [&] {
-      return (_fill == 0 && (_waiting || !(_paced && _recording))) || _closing;
-    });
+    _room.wait_for(lock, std::chrono::duration<double>(maxSeconds),
+                   [&] { return _fill == 0 || _closing; });
     lock.unlock();
     // The device's own buffer still holds the last frames taken.
     SDL_Delay(static_cast<Uint32>(2 * kDeviceFrames * 1000 / std::max(1, _rate)));
@@ -140,8 +138,8 @@ class SdlAudioBackend final : public AudioBackend {
     stereo.resize(count);
     for (size_t i = 0; i < count; ++i)
       stereo[i] = static_cast<int16_t>(std::lround(std::clamp(f[i], -1.0f, 1.0f) * 32767.0f));
-    // Free the chunk without Mix_FreeChunk: it locks the device to stop channels (none play ours),
-    // and the hook may be waiting for the game's next frame while holding that lock.
+    // Free the chunk without Mix_FreeChunk: it locks the device to stop channels, and none play
+    // ours.
     if (chunk->allocated) SDL_free(chunk->abuf);
     SDL_free(chunk);
     return true;
@@ -192,26 +190,15 @@ class SdlAudioBackend final : public AudioBackend {
 
   void Fill(float* out, size_t frames) {
     std::unique_lock lock(_mutex);
-    size_t done = 0;
-    while (done < frames) {
-      size_t n = std::min(frames - done, _fill);
-      size_t first = std::min(n, kRingFrames - _read);
-      std::memcpy(out + 2 * done, &_ring[2 * _read], first * 2 * sizeof(float));
-      if (n > first)
-        std::memcpy(out + 2 * (done + first), &_ring[0], (n - first) * 2 * sizeof(float));
-      _read = (_read + n) % kRingFrames;
-      _fill -= n;
-      done += n;
-      if (n > 0) _room.notify_all();
-      if (done == frames || !(_paced && _recording) || _closing) break;
-      _waiting = true;
-      _room.notify_all();
-      bool got =
-          _data.wait_for(lock, std::chrono::seconds(1), [&] { return _fill > 0 || _closing; });
-      _waiting = false;
-      if (!got) break;
-    }
-    if (done < frames) std::memset(out + 2 * done, 0, (frames - done) * 2 * sizeof(float));
+    size_t n = std::min(frames, _fill);
+    size_t first = std::min(n, kRingFrames - _read);
+    std::memcpy(out, &_ring[2 * _read], first * 2 * sizeof(float));
+    if (n > first) std::memcpy(out + 2 * first, &_ring[0], (n - first) * 2 * sizeof(float));
+    _read = (_read + n) % kRingFrames;
+    _fill -= n;
+    lock.unlock();
+    if (n > 0) _room.notify_all();
+    if (n < frames) std::memset(out + 2 * n, 0, (frames - n) * 2 * sizeof(float));
   }
 
   bool _paced;
@@ -225,12 +212,10 @@ class SdlAudioBackend final : public AudioBackend {
   std::string _driver;
 
   mutable std::mutex _mutex;
-  std::condition_variable _data;  // frames arrived (or closing)
-  std::condition_variable _room;  // frames were taken (or the hook waits for more)
+  std::condition_variable _room;  // frames were taken (or closing)
   std::vector<float> _ring;
   size_t _read = 0;
   size_t _fill = 0;
-  bool _waiting = false;
   bool _closing = false;
 };
 

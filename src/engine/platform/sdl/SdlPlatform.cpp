@@ -107,6 +107,20 @@ class SdlPlatform final : public Platform {
       error = std::string("RENDER: can't create a renderer: ") + SDL_GetError();
       return false;
     }
+    // Render targets and screenshots are as large as the window: refuse a window the renderer
+    // can't make a texture of, rather than failing later.
+    SDL_RendererInfo info{};
+    int outW = 0, outH = 0;
+    if (SDL_GetRendererInfo(r, &info) == 0 && SDL_GetRendererOutputSize(r, &outW, &outH) == 0 &&
+        info.max_texture_width > 0 && info.max_texture_height > 0 &&
+        (outW > info.max_texture_width || outH > info.max_texture_height)) {
+      error = "RENDER: a " + std::to_string(outW) + "x" + std::to_string(outH) +
+              " window is larger than the " + info.name + " renderer can draw (at most " +
+              std::to_string(info.max_texture_width) + "x" +
+              std::to_string(info.max_texture_height) + ")";
+      SDL_DestroyRenderer(r);
+      return false;
+    }
     _device = std::make_unique<SdlRenderDevice>(_window, r, o.logicalWidth, o.logicalHeight);
     LogInfoF("RENDER: {} renderer on the '{}' video driver, window {}x{}, screen {}x{}",
              _device->Name(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", w, h,

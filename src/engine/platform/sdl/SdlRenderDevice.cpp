@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/core/RegularFile.h"
 #include "engine/render/Svg.h"
 
 namespace eng {
@@ -462,17 +463,13 @@ bool SdlRenderDevice::SavePng(const Image& image, const std::string& path) {
     LogErrorF("RENDER: nothing to save to {}", path);
     return false;
   }
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.Data()), image.Width(),
-                                         image.Height(), 32, image.Pitch(), SDL_PIXELFORMAT_RGBA32);
-  if (!s) {
-    LogErrorF("RENDER: can't save {}: {}", path, SDL_GetError());
-    return false;
-  }
-  int rc = IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
-  if (rc != 0) {
-    LogErrorF("RENDER: can't save {}: {}", path, IMG_GetError());
+  // Encode in memory, then write the file ourselves: every write is checked, so a full disk is
+  // an error and not a "saved" over an empty file.
+  std::string png;
+  if (!EncodePng(image, png)) return false;  // logged
+  std::string error;
+  if (!WriteWholeFile(path, png, error)) {
+    LogErrorF("RENDER: can't save {}: {}", path, error);
     return false;
   }
   LogInfoF("RENDER: saved {}", path);

@@ -1,13 +1,14 @@
 #include "game/analytics/sdk/AppEventsSdk.h"
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
+#include "game/analytics/sdk/EventLog.h"
 
 namespace game::sdk {
 
@@ -16,6 +17,8 @@ namespace {
 struct Settings {
   std::string dataDir;
   int initFrames = 1;
+  std::optional<EventLog> eventLog;  // of dataDir, made on the first event
+  bool writeFailureReported = false;
 };
 
 Settings& GetSettings() {
@@ -32,11 +35,19 @@ AppEventsSdkHost* Host() {
   return HostSlot().Get();
 }
 
-void AppendLine(const std::string& dir, const nlohmann::ordered_json& line) {
-  std::filesystem::path path = std::filesystem::path(dir) / "analytics.jsonl";
-  std::ofstream out(path, std::ios::app | std::ios::binary);
-  if (out) out << line.dump() << '\n';
-  if (!out) eng::LogError("APP EVENTS: couldn't write " + path.string());
+void AppendLine(eng::Log& log, const nlohmann::ordered_json& line) {
+  Settings& settings = GetSettings();
+  if (!settings.eventLog)
+    settings.eventLog.emplace(std::filesystem::path(settings.dataDir) / EventLog::FileName);
+  std::string error;
+  if (settings.eventLog->Append(
+          line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), log, error))
+    return;
+  if (settings.writeFailureReported) return;
+  settings.writeFailureReported = true;
+  log.Error("APP EVENTS: " + settings.eventLog->Path().string() + ": " + error +
+            "; this event and any later one that can't be written are lost (further failures "
+            "are not reported)");
 }
 
 }  // namespace
@@ -109,11 +120,14 @@ void AppEventsSdk::LogAppEvent(const std::string& eventName, std::optional<float
   const eng::Time& time = host->GetApp().GetTime();
   line["time"] = time.TimeSinceStart();
   line["frame"] = time.FrameCount();
-  AppendLine(dir, line);
+  AppendLine(host->GetApp().GetLog(), line);
 }
 
 void AppEventsSdk::SetDataDir(std::string dir) {
-  GetSettings().dataDir = std::move(dir);
+  Settings& settings = GetSettings();
+  settings.dataDir = std::move(dir);
+  settings.eventLog.reset();
+  settings.writeFailureReported = false;
 }
 const std::string& AppEventsSdk::DataDir() {
   return GetSettings().dataDir;

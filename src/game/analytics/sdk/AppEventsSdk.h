@@ -13,7 +13,8 @@
 //   {"event":"level_win","params":{"index":"5"},"value":1.0,"time":12.5,"frame":750}
 // "value" is the value to sum (left out when none is given), "time" the App's scaled game time in
 // seconds since start and "frame" its frame count — never a wall clock. No data dir set (the
-// default): nothing is written.
+// default): nothing is written. Each event is one whole line or nothing (see EventLog); a failed
+// write is logged once per data dir setting.
 
 #include <optional>
 #include <string>
