@@ -1,9 +1,9 @@
-// One frame of the painting loop at 1080 × 1920 (and 1440 × 2560), headless on the GL path (SDL's offscreen video
-// driver): the game's systems as eng::RunApp adds them (platform, resources, texture cache,
-// pointer input, render system), the play-field layers and systems, the Main scene with a level
-// session repeating level 0, in-memory preferences. A scripted drag moves the finger about 15
-// logical pixels per frame back and forth over the first stage's shape (drifting slowly up and
-// down), so every held frame paints, adds a stroke sample and (every 5th held frame) takes a
+// One frame of the painting loop at 1080 × 1920 (and 1440 × 2560), headless on the GL path (SDL's
+// offscreen video driver): the game's systems as eng::RunApp adds them (platform, resources,
+// texture cache, pointer input, render system), the play-field layers and systems, the Main scene
+// with a level session repeating level 0, in-memory preferences. A scripted drag moves the finger
+// about 15 logical pixels per frame back and forth over the first stage's shape (drifting slowly up
+// and down), so every held frame paints, adds a stroke sample and (every 5th held frame) takes a
 // coverage sample: the invisible camera rendered into a 432 × 768 target, read back and counted.
 //
 // BM_DragFrame: one iteration is one App::Step(1/60), rendering and presenting included, timed
