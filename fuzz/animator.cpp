@@ -1,22 +1,18 @@
-// The animator-graph reader: the painter's state graph as the level builder and the content check
-// read it. Any text gives a checked graph or one error, never a crash or a hang.
+// The animator-graph reader: the painter's state graph as the level loader and the content check
+// read it. Any text gives a checked graph or problems naming the file, never a crash, a hang or
+// an exception.
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
+#include <string_view>
 
-#include "JsonText.h"
+#include "ContentChecks.h"
 #include "engine/anim/AnimatorGraph.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  nlohmann::json doc;
-  if (!fuzz::ParseContentJson({reinterpret_cast<const char*>(data), size}, doc)) return 0;
-  eng::AnimatorGraph graph;
-  std::string error;
-  if (!eng::AnimatorGraph::FromJson(doc, graph, error)) {
-    if (error.empty()) std::abort();
-    return 0;
-  }
+  const std::string file = "art/character/painter_animator.json";
+  auto r =
+      eng::AnimatorGraph::Read(std::string_view(reinterpret_cast<const char*>(data), size), file);
+  fuzz::CheckContentResult(r, file);
   return 0;
 }

@@ -1,25 +1,16 @@
-// The rig reader: the painter's rig settings as the level builder and the content check read
-// them. Any text gives settings or one error, never a crash.
+// The rig reader: the painter's rig.json as the level loader and the content check read it. Any
+// text gives a rig or problems naming the file and field, never a crash or an exception.
 
-#include "engine/anim/Rig.h"
-
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
+#include <string_view>
 
-#include "JsonText.h"
+#include "ContentChecks.h"
+#include "game/content/PainterRig.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  nlohmann::json doc;
-  if (!fuzz::ParseContentJson({reinterpret_cast<const char*>(data), size}, doc)) return 0;
-  eng::RigSettings settings;
-  std::string error;
-  if (!eng::RigSettings::FromJson(doc, settings, error)) {
-    if (error.empty()) std::abort();
-    return 0;
-  }
-  if (!std::isfinite(settings.MaxAngle) || !std::isfinite(settings.MaxOffset)) std::abort();
+  const std::string file = "art/character/rig.json";
+  auto r = game::ReadPainterRig(std::string_view(reinterpret_cast<const char*>(data), size), file);
+  fuzz::CheckContentResult(r, file);
   return 0;
 }
