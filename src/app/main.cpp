@@ -15,6 +15,7 @@
 int main(int argc, char** argv) {
   // --- Options --------------------------------------------------------------------------------
   CLI::App cli{"Brushline: paint inside the outlines."};
+  cli.set_version_flag("--version", std::string("brushline ") + BRUSHLINE_VERSION);
   eng::RunOptions run;
   game::GameOptions options;
   std::vector<std::string> screenshots;
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return cli.exit(e);
   } catch (const CLI::ParseError& e) {
     // One line, exit 2, like every other bad option below.

@@ -103,4 +103,7 @@ std::unique_ptr<HapticDevice> CreateHapticDevice(bool headless);
 // The per-user folder for save files (created if missing), "" when the system has none.
 std::string PlatformPrefPath(const std::string& organisation, const std::string& application);
 
+// The folder the running program's file is in (ending in '/'), "" when the system can't say.
+std::string PlatformProgramDir();
+
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/resources/NewFile.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,16 +31,16 @@ bool WriteNewFile(const std::string& folder, const std::string& stem, std::strin
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) {
-    error = "can't create the folder " + folder + ": " + ec.message();
+    error = fmt::format("can't create the folder {}: {}", folder, ec.message());
     return false;
   }
   for (int i = 1; i <= kMaxNames; ++i) {
-    std::string candidate =
-        folder + "/" + stem + (i == 1 ? "" : "-" + std::to_string(i)) + std::string(extension);
+    std::string candidate = i == 1 ? fmt::format("{}/{}{}", folder, stem, extension)
+                                   : fmt::format("{}/{}-{}{}", folder, stem, i, extension);
     int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      error = "can't create " + candidate + ": " + std::strerror(errno);
+      error = fmt::format("can't create {}: {}", candidate, std::strerror(errno));
       return false;
     }
     bool ok = WriteAll(fd, bytes);
@@ -54,14 +55,13 @@ bool WriteNewFile(const std::string& folder, const std::string& stem, std::strin
     }
     if (!ok) {
       ::unlink(candidate.c_str());
-      error = "can't write " + candidate + ": " + std::strerror(writeErrno);
+      error = fmt::format("can't write {}: {}", candidate, std::strerror(writeErrno));
       return false;
     }
     path = candidate;
     return true;
   }
-  error = "no free name for " + folder + "/" + stem + std::string(extension) + " (tried " +
-          std::to_string(kMaxNames) + ")";
+  error = fmt::format("no free name for {}/{}{} (tried {})", folder, stem, extension, kMaxNames);
   return false;
 }
 

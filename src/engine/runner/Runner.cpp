@@ -14,6 +14,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/resources/ContentLocation.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/ui/UISystem.h"
@@ -101,6 +102,19 @@ bool ParseWindowSize(std::string_view text, int& width, int& height, std::string
 
 int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>& setup) {
   Log& log = app.GetLog();
+  std::string contentDir = options.contentDir;
+  if (contentDir.empty()) {
+    std::vector<std::string> tried;
+    contentDir = DefaultContentDir(&tried);
+    if (contentDir.empty()) {
+      std::string list;
+      for (const std::string& t : tried) list += (list.empty() ? "" : ", ") + t;
+      log.Error("APP: no content folder found (looked in " + list +
+                "); name one with --content DIR");
+      return 2;
+    }
+  }
+  log.Info("APP: content from " + contentDir);
   PlatformOptions po;
   po.headless = options.headless;
   po.software = options.software;
@@ -114,7 +128,7 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   }
   Platform& platform = *created;
   app.AddSystem<PlatformSystem>(std::move(created));
-  Resources& resources = app.AddSystem<Resources>(options.contentDir);
+  Resources& resources = app.AddSystem<Resources>(contentDir);
   app.AddSystem<TextureCache>(platform.Device(), resources);
   auto& audio =
       app.AddSystem<AudioSystem>(CreateAudioBackend(platform.IsHeadless(), log), &resources, log);

@@ -16,8 +16,9 @@
 // the pointer, step the App (1/60 s headless; real time clamped to 0.1 s in a window), pace to
 // App::TargetFrameRate in a window, take the screenshots of that frame, stop after `frames`
 // frames (exit 0) or when the App quits (its exit code).
-// Exit codes: 0 done, 1 setup/app failure or a screenshot that could not be written, 2 platform or
-// option failure (one log line says why).
+// Without options.contentDir the content folder is found as resources/ContentLocation.h says.
+// Exit codes: 0 done, 1 setup/app failure or a screenshot that could not be written, 2 platform,
+// option or content-folder failure (one log line says why).
 
 #include <cstdint>
 #include <functional>
@@ -37,7 +38,7 @@ struct RunOptions {
   std::vector<std::pair<int64_t, std::string>> screenshots;  // frame (from 1), PNG path
   int windowWidth = 0;  // 0 = fit the display (headless: 1080 × 1920)
   int windowHeight = 0;
-  std::string contentDir;  // "" = BRUSHLINE_CONTENT_DIR
+  std::string contentDir;  // "" = found as resources/ContentLocation.h says
   std::string fontPath;    // "" = content/fonts/Comfortaa-Bold.ttf, else a system fallback
 };
 

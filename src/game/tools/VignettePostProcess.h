@@ -5,17 +5,17 @@
 #include <memory>
 
 #include "engine/render/CameraPostProcess.h"
-#include "engine/render/Material.h"
+#include "engine/render/PassMaterial.h"
 
 namespace game {
 
 class VignettePostProcess : public eng::CameraPostProcess {
  public:
   VignettePostProcess() = default;
-  explicit VignettePostProcess(std::shared_ptr<eng::Material> m) : material(std::move(m)) {}
+  explicit VignettePostProcess(std::shared_ptr<eng::PassMaterial> m) : material(std::move(m)) {}
 
   // Set by the content.
-  std::shared_ptr<eng::Material> material;
+  std::shared_ptr<eng::PassMaterial> material;
 
   void OnRenderImage(eng::Camera& camera, eng::RenderDevice& device) override;
 };

@@ -255,4 +255,12 @@ std::string PlatformPrefPath(const std::string& organisation, const std::string&
   return s;
 }
 
+std::string PlatformProgramDir() {
+  char* path = SDL_GetBasePath();
+  if (!path) return {};
+  std::string s(path);
+  SDL_free(path);
+  return s;
+}
+
 }  // namespace eng

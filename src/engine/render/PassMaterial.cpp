@@ -1,4 +1,4 @@
-#include "engine/render/Material.h"
+#include "engine/render/PassMaterial.h"
 
 #include <algorithm>
 #include <cmath>

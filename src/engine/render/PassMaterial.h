@@ -1,7 +1,7 @@
 #pragma once
-// Materials of full-screen passes. A pass has no shaders here: the image a camera drew is already
-// in the device's output, and the material draws its effect over it, so the output becomes the
-// image seen through the material.
+// Materials of full-screen passes (a mesh's Material is in render/MeshRenderer.h). A pass has no
+// shaders here: the image a camera drew is already in the device's output, and the material draws
+// its effect over it, so the output becomes the image seen through the material.
 
 #include <memory>
 
@@ -12,9 +12,9 @@ namespace eng {
 class RenderDevice;
 class Texture;
 
-class Material {
+class PassMaterial {
  public:
-  virtual ~Material() = default;
+  virtual ~PassMaterial() = default;
   // Passes the device's current output through the material, in place.
   virtual void Blit(RenderDevice& device) = 0;
 };
@@ -23,7 +23,7 @@ class Material {
 // the corners, measured on the ellipse that fits the output), full `intensity` at radius +
 // softness and beyond, a smooth ramp between. The mask is a small texture made on first use and
 // remade when a setting changes.
-class VignetteMaterial : public Material {
+class VignetteMaterial : public PassMaterial {
  public:
   struct Settings {
     Color color = Color::Black();

@@ -1,0 +1,30 @@
+#include "engine/resources/ContentLocation.h"
+
+#include <filesystem>
+
+#include "engine/platform/Platform.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+std::string FindContentDir(const std::string& programDir, std::vector<std::string>* tried) {
+  std::vector<std::string> candidates;
+  if (!programDir.empty())
+    candidates.push_back((fs::path(programDir) / ".." / "share" / "brushline").lexically_normal());
+  candidates.push_back(fs::path(BRUSHLINE_CONTENT_DIR).lexically_normal());
+  for (std::string& c : candidates)
+    while (c.size() > 1 && c.back() == '/') c.pop_back();
+  if (tried) *tried = candidates;
+  for (const std::string& c : candidates) {
+    std::error_code ec;
+    if (fs::is_directory(fs::path(c) / "Game", ec)) return c;
+  }
+  return {};
+}
+
+std::string DefaultContentDir(std::vector<std::string>* tried) {
+  return FindContentDir(PlatformProgramDir(), tried);
+}
+
+}  // namespace eng
