@@ -76,8 +76,8 @@ def main():
         if not os.path.exists(os.path.join(ART, rel)):
             fail("missing %s" % rel)
     levels = json.load(open(os.path.join(ART, "levels", "levels.json")))["levels"]
-    if len(levels) != 12 or len(set(levels)) != 12:
-        fail("levels.json must list 12 different subjects")
+    if not levels or len(set(levels)) != len(levels):
+        fail("levels.json must list different subjects, at least one")
     for i, name in enumerate(levels):
         d = os.path.join(ART, "levels", name)
         js = json.load(open(os.path.join(d, "stages.json")))

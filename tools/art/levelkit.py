@@ -228,10 +228,31 @@ def tutorial_path(shape):
     return [[round(p[0]), round(p[1])] for p in pts]
 
 
-SUBJECTS = []
+SUBJECTS = {}  # level index -> the function that draws the subject
 
 
-def subject(fn):
-    SUBJECTS.append(fn)
-    return fn
+def subject(level):
+    """Registers a level picture under its level index: @subject(level=12).
+
+    The index is written next to each subject so that adding, moving or removing a subject in
+    subjects.py never renumbers the others (a player's progress is a level index)."""
+    if not isinstance(level, int) or isinstance(level, bool) or level < 0:
+        raise SystemExit("@subject needs level=N with N a level index from 0, got %r" % (level,))
+
+    def register(fn):
+        if level in SUBJECTS:
+            raise SystemExit("level %d is taken by %s and %s" % (level, SUBJECTS[level].__name__, fn.__name__))
+        SUBJECTS[level] = fn
+        return fn
+    return register
+
+
+def level_order():
+    """The subjects' functions by level index; the indexes must run from 0 without gaps."""
+    order = sorted(SUBJECTS)
+    missing = sorted(set(range(len(order))) - set(order))
+    if missing:
+        raise SystemExit("no subject for level(s) %s: level indexes run from 0 without gaps"
+                         % ", ".join(map(str, missing)))
+    return [SUBJECTS[i] for i in order]
 

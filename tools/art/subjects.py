@@ -1,8 +1,12 @@
-"""The twelve level pictures, in shipping order (level 0 first)."""
+"""The level pictures, each under its level index: @subject(level=N).
+
+A new picture takes the next free index (see tools/art/README.md); the order of the functions in
+this file does not matter.
+"""
 from levelkit import *  # noqa: F401,F403
 
 
-@subject
+@subject(level=0)
 def apple():
     body = smooth([
         (256, 172), (306, 142), (372, 146), (424, 196), (444, 278), (426, 366),
@@ -21,7 +25,7 @@ def apple():
     ], over=over, tutorial=True)
 
 
-@subject
+@subject(level=1)
 def sun():
     cx, cy = 256, 256
     disk = circle(cx, cy, 128)
@@ -36,7 +40,7 @@ def sun():
     ], over=over)
 
 
-@subject
+@subject(level=2)
 def mushroom():
     cap = smooth([(70, 300), (84, 206), (146, 118), (256, 80), (366, 118), (428, 206),
                   (442, 300), (404, 322), (256, 310), (108, 322)])
@@ -63,7 +67,7 @@ LIME = "#A8D84E"
 WAFFLE = "#F2A65A"
 
 
-@subject
+@subject(level=3)
 def fish():
     k, tx, ty = 1.14, -38.0, -30.0
 
@@ -94,7 +98,7 @@ def fish():
     ], over=over)
 
 
-@subject
+@subject(level=4)
 def tree():
     cx, cy = 256, 166
     pts = []
@@ -128,7 +132,7 @@ def tree():
     ], over=over)
 
 
-@subject
+@subject(level=5)
 def icecream():
     top = smooth([(156, 212), (162, 150), (204, 104), (256, 90), (308, 104), (350, 150), (356, 212),
                   (334, 234), (304, 222), (272, 238), (240, 222), (208, 238), (178, 222)])
@@ -172,7 +176,7 @@ def icecream():
     ], under=waffle, over=over)
 
 
-@subject
+@subject(level=6)
 def cup():
     mug = rpoly([(134, 168), (374, 168), (362, 398), (146, 398)], [16, 16, 34, 34])
 
@@ -200,7 +204,7 @@ def cup():
     ], under=rim, over=over)
 
 
-@subject
+@subject(level=7)
 def flower():
     c = (256, 188)
     center = circle(c[0], c[1], 64)
@@ -227,7 +231,7 @@ def flower():
     ], over=over)
 
 
-@subject
+@subject(level=8)
 def butterfly():
     body = smooth([(256, 118), (280, 132), (284, 168), (274, 196), (284, 226), (288, 300), (280, 368),
                    (256, 404), (232, 368), (224, 300), (228, 226), (238, 196), (228, 168), (232, 132)])
@@ -253,7 +257,7 @@ def butterfly():
     ], over=over)
 
 
-@subject
+@subject(level=9)
 def boat():
     hull = rpoly([(74, 318), (446, 318), (390, 414), (136, 414)], [14, 18, 30, 30])
     hl_ = boundary_point(hull, y=392, pick="min")
@@ -280,7 +284,7 @@ def boat():
     ], under=under, over=over)
 
 
-@subject
+@subject(level=10)
 def house():
     slope = (252 - 74) / (256 - 64.0)
     roof = rpoly([(62, 252), (256, 74), (330, 74 + (330 - 256) * slope * 0 + (330 - 256) * (252 - 74) / (450 - 256)),
@@ -311,7 +315,7 @@ def house():
     ], under=under, over=over)
 
 
-@subject
+@subject(level=11)
 def rocket():
     L, R, B = 180, 332, 348
     body = (PathBuilder((L, B)).L((L, 212)).C((L, 134), (214, 62), (256, 28)).C((298, 62), (R, 134), (R, 212))
@@ -352,11 +356,12 @@ def grass(x, y, s=1.0):
 def main():
     check = "--check" in sys.argv
     only = [a for a in sys.argv[1:] if not a.startswith("--")]
-    for fn in SUBJECTS:
+    order = level_order()
+    for fn in order:
         sub = fn()
         if only and sub.name not in only:
             continue
         build_subject(sub, check)
     with open(os.path.join(ART, "levels", "levels.json"), "w") as f:
-        names = [fn.__name__ for fn in SUBJECTS]
+        names = [fn.__name__ for fn in order]
         f.write(json.dumps({"levels": names}, indent=1) + "\n")

@@ -11,8 +11,9 @@
 //   - SVG documents without a usable size, over kMaxArtPixels a side (their own size, or the
 //     size they are asked to rasterise at), with more than kMaxSvgElements elements, nesting
 //     deeper than kMaxSvgDepth, or a stroke-dasharray with a dash or gap under kMinSvgDash user
-//     units (or one that is not plain numbers): each dash is one more piece for the rasteriser,
-//     so tiny dashes on a long path never finish.
+//     units (or one that is not plain numbers), or dashed strokes that could make more than
+//     kMaxSvgDashes dashes: each dash is one more piece for the rasteriser, whose time grows
+//     faster than their number, so tiny dashes or a very long dashed path never finish.
 
 #include <cstddef>
 #include <string>
@@ -25,6 +26,7 @@ inline constexpr int kMaxArtPixels = 4096;
 inline constexpr int kMaxSvgElements = 5000;
 inline constexpr int kMaxSvgDepth = 64;
 inline constexpr float kMinSvgDash = 0.1f;
+inline constexpr double kMaxSvgDashes = 20000;
 
 enum class ArtFormat { Unknown, Png, Jpeg, Bmp, Gif, Svg };
 

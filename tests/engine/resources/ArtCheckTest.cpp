@@ -111,6 +111,17 @@ TEST(ArtCheck, PicturesOverTheLimitsAreRefusedBeforeDecoding) {
        "has a stroke-dasharray that is not a list of plain numbers"},
       {"ordinary dashes", Svg("<path d=\"M0 0L64 64\" stroke-dasharray=\"4 2px\"/>"), "a.svg", 0, 0,
        ""},
+      {"dashes with zero gaps", Svg("<path d=\"M0 0L64 64\" stroke-dasharray=\"4 0\"/>"), "a.svg",
+       0, 0, ""},
+      {"a dashed line ten million long",  // over 20 s in the rasteriser
+       Svg("<path d=\"M0 0L1e7 0\" stroke=\"#000\" stroke-dasharray=\"1 1\"/>"), "a.svg", 0, 0,
+       "has dashed strokes that could make 80001024 dashes"},
+      {"many dashed circles", Svg([] {
+         std::string s = "<g stroke-dasharray=\"0.5\">";
+         for (int i = 0; i < 200; ++i) s += "<circle cx=\"32\" cy=\"32\" r=\"30\"/>";
+         return s + "</g>";
+       }()),
+       "a.svg", 0, 0, "has dashed strokes that could make"},
       {"no dashes at all", Svg("<path d=\"M0 0L64 64\" stroke-dasharray=\"0 0\"/>"), "a.svg", 0, 0,
        ""},
       {"100,000 rectangles", Rects(100000), "a.svg", 0, 0, "has more than 5000 elements"},
