@@ -57,6 +57,10 @@ FileReadResult ReadRegularFile(const std::filesystem::path& path, size_t maxByte
     r.err = errno;
     r.status =
         r.err == ENOENT ? FileReadResult::Status::Missing : FileReadResult::Status::ReadError;
+    if (r.err == ELOOP) {  // a symlink that leads back to itself: there is no file to read
+      r.status = FileReadResult::Status::NotRegular;
+      r.kind = "a symlink loop";
+    }
     return r;
   }
   struct stat st {};

@@ -6,11 +6,11 @@
 //   eng::FileReadResult r = eng::ReadRegularFile(path, 1 << 20, text);
 //   if (!r.Ok()) log.Error(path + " " + r.Describe());
 //
-// A FIFO, a device (a symlink to /dev/zero), a folder or a socket is refused without reading a
-// byte: the file is opened with O_NONBLOCK, so opening a FIFO with no writer does not wait, and
-// its type is checked on the open descriptor. A symlink to a regular file is followed. A file
-// larger than `maxBytes` is refused after reading at most `maxBytes + 1` bytes, so a file that
-// grows while it is read is still bounded.
+// A FIFO, a device (a symlink to /dev/zero), a folder, a socket or a symlink loop is refused
+// without reading a byte: the file is opened with O_NONBLOCK, so opening a FIFO with no writer
+// does not wait, and its type is checked on the open descriptor. A symlink to a regular file is
+// followed. A file larger than `maxBytes` is refused from its size, or, if it grows while it is
+// read, as soon as more than `maxBytes` have arrived, so memory stays bounded either way.
 
 #include <cstddef>
 #include <filesystem>
@@ -23,7 +23,7 @@ struct FileReadResult {
   enum class Status {
     Ok,
     Missing,     // no such file (also a dangling symlink)
-    NotRegular,  // a FIFO, device, folder or socket: `kind` names it
+    NotRegular,  // a FIFO, device, folder, socket or symlink loop: `kind` names it
     TooLarge,    // more than the limit
     ReadError,   // open or read failed: `err` is the errno
   };

@@ -304,7 +304,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
                     "is not a regular file (it is a character device)"},
         SpecialCase{"Folder", [](const fs::path& p) { fs::create_directory(p); },
-                    "is not a regular file (it is a folder)"}),
+                    "is not a regular file (it is a folder)"},
+        SpecialCase{"SymlinkToItself", [](const fs::path& p) { fs::create_symlink(p, p); },
+                    "is not a regular file (it is a symlink loop)"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // ---- Files that exist but cannot be read ------------------------------------------------------
