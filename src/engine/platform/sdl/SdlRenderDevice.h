@@ -124,6 +124,7 @@ class SdlRenderDevice final : public RenderDevice {
   void* _glFinish = nullptr;
   std::deque<void*> _fences;  // one GL sync object per presented frame still in flight
   bool _warnedSync = false;
+  bool _readBackFailing = false;  // logged once per run of failing read-backs
   std::map<std::tuple<std::string, int, int>, TTF_Font*> _fonts;
   std::unordered_set<std::string> _badFonts;
 };
