@@ -149,9 +149,9 @@ struct Flow {
   LoseState* lose = nullptr;
 };
 
-#define START_FLOW(name, stored)                            \
-  Flow name(stored);                                        \
-  if (!name.skipped.empty()) GTEST_SKIP() << name.skipped;  \
+#define START_FLOW(name, stored)                           \
+  Flow name(stored);                                       \
+  if (!name.skipped.empty()) GTEST_SKIP() << name.skipped; \
   ASSERT_TRUE(name.ok) << name.app.FailureMessage()
 
 TEST(GameFlow, TheGameOpensOnTheHomeScreenShowingTheLevelToPlay) {
@@ -364,8 +364,8 @@ TEST(GameFlow, TheScreensNumberLevelsAndFormatTheTime) {
   struct TimeCase {
     int seconds;
     const char* text;
-  } timeCases[] = {{125, "TIME: 02:05"}, {59, "TIME: 00:59"}, {0, "TIME: 00:00"},
-                   {3725, "TIME: 62:05"}};
+  } timeCases[] = {
+      {125, "TIME: 02:05"}, {59, "TIME: 00:59"}, {0, "TIME: 00:00"}, {3725, "TIME: 62:05"}};
   for (const TimeCase& c : timeCases) {
     gameplayScreen->UpdateTimeText(c.seconds);
     EXPECT_EQ(f.Text("Gameplay", "Time"), c.text) << c.seconds;
