@@ -13,6 +13,7 @@
 #include "engine/render/BackdropRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/resources/SpriteWhileActive.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/tween/TweenManager.h"
 #include "game/analytics/AdjustAnalytics.h"
@@ -164,8 +165,11 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   eng::Node& winView = scene.CreateNode("WinView");
   eng::Node& rosetteNode = winView.CreateChild("Rosette");
   rosetteNode.SetPosition({0, -0.45f, 0});
-  auto& rosette =
-      SpriteNode(app, rosetteNode, ArtFiles::Rosette, {1.0f, 1.0f}, SortingOrder::Rosette);
+  // Rasterised when the win view shows it, let go when it hides.
+  auto& rosette = rosetteNode.AddComponent<eng::SpriteRenderer>();
+  rosette.SetSortingOrder(SortingOrder::Rosette);
+  rosetteNode.AddComponent<eng::SpriteWhileActive>(std::string(ArtFiles::Rosette),
+                                                   eng::Vector2{1.0f, 1.0f});
   app.Tweens()
       .ToFloat(
           rosetteNode, [&rosetteNode] { return rosetteNode.LocalEulerAngles().z; },
@@ -182,9 +186,10 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   eng::Node& envNode = scene.CreateNode("Environment");
   eng::Node& bgNode = envNode.CreateChild("Background");
   bgNode.SetPosition({0, -0.25f, 0.5f});
-  // The art continues in mirrored copies past its edges, so wide and tall screens see no bars.
-  auto& background =
-      bgNode.AddComponent<eng::BackdropRenderer>(Svg(app, ArtFiles::Background, {1.0f, 1.78f}));
+  // Baked at the window's size once; the art continues in mirrored copies past its edges, so
+  // wide and tall screens see no bars.
+  auto& background = bgNode.AddComponent<eng::BackdropRenderer>();
+  background.SetArt(std::string(ArtFiles::Background), {1.0f, 1.78f});
   background.SetSortingOrder(SortingOrder::Background);
 
   eng::Node& lightsNode = envNode.CreateChild("Lights");
