@@ -125,9 +125,9 @@ TEST(WholeGame, FromLaunchThroughWinLoseRetryPauseAndARelaunch) {
   RunResult run = RunBrushline("--headless --input-script " + Quote(dir / "flow.txt") + data +
                                " --frames " + std::to_string(script.Frame()));
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  const std::vector<std::string> keys = {"UI: shows",    "GameplayState: playing level",
-                                         "won, stars 3", "lost",
-                                         "KEYS:",        "AUDIO: paused",
+  const std::vector<std::string> keys = {"UI: shows",     "GameplayState: playing level",
+                                         "won, stars 3",  "lost",
+                                         "KEYS:",         "AUDIO: paused",
                                          "AUDIO: resumed"};
   const std::vector<std::string> expected = {
       "UI: shows Home",
