@@ -12,6 +12,14 @@
 #include "game/content/ContentValidator.h"
 #include "game/program/Game.h"
 
+// In the browser the frames run after main has returned, so the world lives on the heap there
+// (and is never torn down: the page ends with it).
+#ifdef __EMSCRIPTEN__
+#define BRUSHLINE_WORLD(Type, name) Type& name = *new Type
+#else
+#define BRUSHLINE_WORLD(Type, name) Type name
+#endif
+
 int main(int argc, char** argv) {
   // --- Options --------------------------------------------------------------------------------
   CLI::App cli{"Brushline: paint inside the outlines."};
@@ -96,7 +104,7 @@ int main(int argc, char** argv) {
   if (validate->count() > 0) {
     if (!validateDir.empty()) run.contentDir = validateDir;
     run.headless = true;
-    eng::App app;
+    BRUSHLINE_WORLD(eng::App, app);
     return eng::RunApp(app, run, [](eng::App& a) {
       game::Game::ConfigureLayers(a);
       game::ContentReport report = game::ValidateContent(a);
@@ -111,8 +119,8 @@ int main(int argc, char** argv) {
   }
 
   // --- The game -------------------------------------------------------------------------------
-  eng::App app;
+  BRUSHLINE_WORLD(eng::App, app);
   if (seedValue) app.GetRandom().Seed(*seedValue);
-  game::Game game;
+  BRUSHLINE_WORLD(game::Game, game);
   return eng::RunApp(app, run, [&](eng::App& a) { return game.Setup(a, options); });
 }

@@ -1,7 +1,7 @@
 // The game's sound, really mixed: the real binary runs headless on SDL's 'disk' audio driver,
 // which writes what the device would play to a file (48 kHz stereo float), and the test reads the
 // samples. Music plays from the start; music muted in the saves and the game restarted, the file
-// is silent; a finished stage rings its chime.
+// is silent, and the effects' mute leaves the music alone; a finished stage rings its chime.
 
 #include <cmath>
 #include <cstring>
@@ -95,6 +95,15 @@ TEST(AudioDisk, MusicPlaysAndItsMuteSurvivesARestart) {
   std::vector<float> muted = Left(dir.Path() / "second.raw");
   ASSERT_GT(muted.size(), static_cast<size_t>(kRate));
   EXPECT_EQ(Peak(muted), 0.0) << "nothing else sounds before play starts";
+
+  // Music back on, sound effects off: the music plays again, the effects' mute leaves it alone.
+  prefs["music_mute"] = 0;
+  prefs["sound_mute"] = 1;
+  WriteFile(dir.Path() / "data/prefs.json", prefs.dump());
+  RunResult third =
+      RunRecorded(dir / "third.raw", "--headless --frames 60 --data-dir " + Quote(data));
+  ASSERT_EQ(third.exitCode, 0) << third.output;
+  EXPECT_GT(MusicBand(Left(dir.Path() / "third.raw"), 0.8), 0.005);
 }
 
 TEST(AudioDisk, AFinishedStageRingsItsChime) {

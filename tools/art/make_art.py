@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import character_art  # noqa: E402
 import env_art  # noqa: E402
 import subjects  # noqa: E402
+import ui_art  # noqa: E402
 
 
 def main():
@@ -27,6 +28,7 @@ def main():
     if not only:
         env_art.build()
         character_art.build()
+        ui_art.build()
 
 
 if __name__ == "__main__":

@@ -55,9 +55,9 @@ class ExampleStroke : public Component {
 
 }  // namespace
 
-void RegisterExampleScene(App& app, std::string artFolder) {
+void RegisterExampleScene(App& app, std::string artFolder, std::function<void(Scene&)> more) {
   if (artFolder.empty()) artFolder = std::string(BRUSHLINE_CONTENT_DIR) + "/../tests/data/svg";
-  app.RegisterScene("Example", [artFolder](Scene& scene) {
+  app.RegisterScene("Example", [artFolder, more](Scene& scene) {
     App& a = scene.GetApp();
     Node& camNode = scene.CreateNode("Main Camera");
     camNode.SetLocalPosition({0, 0, -10});
@@ -112,6 +112,8 @@ void RegisterExampleScene(App& app, std::string artFolder) {
     text.SetOutlineWidth(6);
     text.SetOutlineColor({0.17f, 0.18f, 0.26f, 1});
     text.SetSortingOrder(3);
+
+    if (more) more(scene);
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -138,8 +139,15 @@ bool ParseViewBox(const std::string& v, float (&out)[4]) {
 
 std::string FormatNumber(float f) {
   char buf[32];
+#ifdef __EMSCRIPTEN__
+  // The browser build's standard library has no floating-point to_chars; nine significant digits
+  // round-trip a float just the same.
+  int n = std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(f));
+  return n > 0 && n < static_cast<int>(sizeof buf) ? std::string(buf, n) : std::string("0");
+#else
   auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, f);
   return ec == std::errc() ? std::string(buf, ptr) : std::string("0");
+#endif
 }
 
 }  // namespace

@@ -25,9 +25,10 @@
 // - Never co_await inside a lambda coroutine whose captures die before it ends: pass values as
 //   parameters, which live in the coroutine frame.
 
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+#include "engine/routine/Coroutine.h"
 
 namespace eng {
 

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/haptics/Haptics.h"
@@ -18,6 +19,9 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/ui/UISystem.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/BrowserLoop.h"
+#endif
 
 namespace eng {
 
@@ -162,61 +166,87 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
     return 1;
   }
 
-  auto shots = options.screenshots;
-  std::stable_sort(shots.begin(), shots.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  size_t nextShot = 0;
-
+  // The frame loop. Each call of step() runs one frame; false once the run is over.
+  struct LoopState {
+    std::vector<std::pair<int64_t, std::string>> shots;
+    size_t nextShot = 0;
+    PlatformEvents events;
+    double lastStart = 0.0;
+    bool first = true;
+    int exitCode = 0;
+  };
+  auto state = std::make_shared<LoopState>();
+  state->shots = options.screenshots;
+  std::stable_sort(state->shots.begin(), state->shots.end(),
+                   [](auto& a, auto& b) { return a.first < b.first; });
+  state->lastStart = platform.NowSeconds();
   const bool headless = platform.IsHeadless();
-  PlatformEvents events;
-  double lastStart = platform.NowSeconds();
-  bool first = true;
-  int exitCode = 0;
-  for (;;) {
+  const int64_t frames = options.frames;
+
+  auto step = [&app, &platform, &input, &render, &log, state, headless, frames]() -> bool {
+    LoopState& st = *state;
     double frameStart = platform.NowSeconds();
-    events.Clear();
-    platform.PollEvents(events);
-    if (events.quit) {
+    st.events.Clear();
+    platform.PollEvents(st.events);
+    if (st.events.quit) {
       log.Info("APP: window closed");
-      exitCode = 0;
-      break;
+      st.exitCode = 0;
+      return false;
     }
-    input.Feed(events.pointer);
+    input.Feed(st.events.pointer);
 
     int fps = std::max(1, app.TargetFrameRate());
     float dt;
-    if (headless || first) {
+    if (headless || st.first) {
       dt = headless ? 1.0f / 60.0f : 1.0f / static_cast<float>(fps);
     } else {
-      dt = static_cast<float>(std::clamp(frameStart - lastStart, 0.0, 0.1));
+      dt = static_cast<float>(std::clamp(frameStart - st.lastStart, 0.0, 0.1));
     }
-    first = false;
-    lastStart = frameStart;
+    st.first = false;
+    st.lastStart = frameStart;
 
     int64_t frame = app.FrameCount() + 1;
-    while (nextShot < shots.size() && shots[nextShot].first <= frame) {
-      if (shots[nextShot].first == frame) render.RequestScreenshot(shots[nextShot].second);
-      ++nextShot;
+    while (st.nextShot < st.shots.size() && st.shots[st.nextShot].first <= frame) {
+      if (st.shots[st.nextShot].first == frame)
+        render.RequestScreenshot(st.shots[st.nextShot].second);
+      ++st.nextShot;
     }
 
     app.Step(dt);
 
     if (app.QuitRequested()) {
-      exitCode = app.ExitCode();
-      break;
+      st.exitCode = app.ExitCode();
+      return false;
     }
-    if (options.frames > 0 && app.FrameCount() >= options.frames) break;
+    return !(frames > 0 && app.FrameCount() >= frames);
+  };
+  auto finish = [&app, &log, &render, state]() {
+    LoopState& st = *state;
+    for (; st.nextShot < st.shots.size(); ++st.nextShot)
+      log.Error("APP: no screenshot " + st.shots[st.nextShot].second +
+                ": the run stopped at frame " + std::to_string(app.FrameCount()));
+    // A screenshot that could not be written fails the run (the device logged why).
+    if (st.exitCode == 0 && render.FailedScreenshots() > 0) st.exitCode = 1;
+    return st.exitCode;
+  };
 
+#ifdef __EMSCRIPTEN__
+  // The page drives the frames: this returns at once and the loop runs after main has returned
+  // (the App and everything it was given must outlive main; see src/app/main.cpp).
+  RunBrowserLoop(headless, std::move(step), std::move(finish));
+  return 0;
+#else
+  for (;;) {
+    double frameStart = platform.NowSeconds();
+    if (!step()) break;
     if (!headless) {
+      int fps = std::max(1, app.TargetFrameRate());
       double left = 1.0 / fps - (platform.NowSeconds() - frameStart);
       if (left > 0.0005) platform.SleepSeconds(left);
     }
   }
-  for (; nextShot < shots.size(); ++nextShot)
-    log.Error("APP: no screenshot " + shots[nextShot].second + ": the run stopped at frame " +
-              std::to_string(app.FrameCount()));
-  // A screenshot that could not be written fails the run (the device logged why).
-  if (exitCode == 0 && render.FailedScreenshots() > 0) exitCode = 1;
-  return exitCode;
+  return finish();
+#endif
 }
 
 }  // namespace eng

@@ -8,8 +8,11 @@
 // units (at least the reference size on both axes), centred, pivot in the middle:
 //   1080 × 1920 (9:16)   → 1080 × 1920 units, scale 1
 //   1080 × 2340 (9:19.5) → 1080 × 2340 units, scale 1 (taller: edge-anchored elements move out)
-//   1080 × 1440 (3:4)    → 1440 × 1920 units, scale 0.75 (wider: the layout keeps its height)
-//   1080 × 608 (16:9 desktop window) → 3413 × 1920 units, scale about 0.32
+//   1440 × 1920 (3:4)    → 1440 × 1920 units, scale 1 (wider: the layout keeps its height)
+//   1080 × 1440          → 1440 × 1920 units, scale 0.75 (a logical screen smaller than the
+//                          reference is scaled down to fit it)
+// (The game's logical screen always holds the 1080 × 1920 reference, see the README, so there
+// the scale is 1 and the canvas is the logical screen; the scale matters to other screens.)
 // Elements anchored to an edge or corner stay on it; elements anchored to the centre keep their
 // place relative to the centre; stretched elements follow the screen's shape.
 //

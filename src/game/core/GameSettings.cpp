@@ -23,8 +23,22 @@ void GameSettings::Awake() {
 }
 
 void GameSettings::Start() {
+  _started = true;
   UpdateVibrationButtons(MuteVibrations());
   UpdateVolumes();
+}
+
+void GameSettings::AddMusicButton(ButtonImageSwitch* button) {
+  _musicButtons.emplace_back(button);
+  if (_started && button) button->UpdateState(!MuteMusic());
+}
+void GameSettings::AddSoundButton(ButtonImageSwitch* button) {
+  _soundButtons.emplace_back(button);
+  if (_started && button) button->UpdateState(!MuteSound());
+}
+void GameSettings::AddVibrationButton(ButtonImageSwitch* button) {
+  _vibrationButtons.emplace_back(button);
+  if (_started && button) button->UpdateState(!MuteVibrations());
 }
 
 void GameSettings::OnDestroy() {

@@ -46,10 +46,11 @@ class GameSettings : public eng::Component {
   };
   // Set by the content. The mixer must outlive the component (it is the App's).
   void Setup(Content content);
-  // Content that is made after the settings (the popups' toggles) adds its switches here.
-  void AddMusicButton(ButtonImageSwitch* button) { _musicButtons.emplace_back(button); }
-  void AddSoundButton(ButtonImageSwitch* button) { _soundButtons.emplace_back(button); }
-  void AddVibrationButton(ButtonImageSwitch* button) { _vibrationButtons.emplace_back(button); }
+  // Content that is made after the settings (the popups' toggles) adds its switches here. A
+  // switch added once the settings have started shows the current choice at once.
+  void AddMusicButton(ButtonImageSwitch* button);
+  void AddSoundButton(ButtonImageSwitch* button);
+  void AddVibrationButton(ButtonImageSwitch* button);
 
   static GameSettings* I() { return _instance; }
 
@@ -83,6 +84,7 @@ class GameSettings : public eng::Component {
   static bool _muteMaster;
 
   eng::Mixer* _audioMixer = nullptr;
+  bool _started = false;
   std::vector<eng::Ref<ButtonImageSwitch>> _musicButtons;
   std::vector<eng::Ref<ButtonImageSwitch>> _soundButtons;
   std::vector<eng::Ref<ButtonImageSwitch>> _vibrationButtons;

@@ -22,6 +22,7 @@
 #include "game/scene/GameAudio.h"
 #include "game/scene/LevelBuilder.h"
 #include "game/scene/MainScene.h"
+#include "game/ui/example/ExampleScreen.h"
 
 namespace game {
 
@@ -83,7 +84,7 @@ bool Game::Setup(eng::App& app, const GameOptions& options) {
   MainSceneOptions mainOptions{options.session};
   app.RegisterScene("Main",
                     [mainOptions](eng::Scene& scene) { BuildMainScene(scene, mainOptions); });
-  eng::RegisterExampleScene(app);
+  eng::RegisterExampleScene(app, {}, BuildExampleScreen);
   if (options.firstScene != "Main" && !app.HasScene(options.firstScene)) {
     app.GetLog().Error("GAME: there is no scene named " + options.firstScene);
     return false;

@@ -63,12 +63,12 @@ struct Shape {
   const char* name;
   int w, h;  // logical screen (1080 wide, as the window's shape makes it)
 };
-// 9:16, 9:19.5, 9:21, 3:4 and a wide desktop window (16:9 landscape).
-const Shape kShapes[] = {{"9x16", 1080, 1920},
-                         {"9x19.5", 1080, 2340},
-                         {"9x21", 1080, 2520},
-                         {"3x4", 1080, 1440},
-                         {"16x9", 1080, 608}};
+// 9:16, 9:19.5, 9:21, 3:4 and a wide desktop window (16:9 landscape), as the game's logical
+// screen makes them (always holding 1080 × 1920), plus two logical screens smaller than the
+// reference, which the canvas scales down.
+const Shape kShapes[] = {
+    {"9x16", 1080, 1920}, {"9x19.5", 1080, 2340},    {"9x21", 1080, 2520},     {"3x4", 1440, 1920},
+    {"16x9", 3413, 1920}, {"small 3x4", 1080, 1440}, {"small 16x9", 1080, 608}};
 
 struct Anchoring {
   const char* name;

@@ -158,6 +158,22 @@ TEST_F(GameSettingsTest, VibrationChangesNoMixerParameterAndOnlyItsToggles) {
   EXPECT_EQ(Look(_sound), kUntouched);
 }
 
+TEST_F(GameSettingsTest, ASwitchAddedLaterShowsTheChoiceAtOnce) {
+  _store.SetInt("music_mute", 1);
+  Start();
+  eng::Node& n = _world->scene().CreateNode("PopupMusic");
+  auto& image = n.AddComponent<eng::UIImage>();
+  auto& sw = n.AddComponent<ButtonImageSwitch>();
+  ButtonImageSwitch::Content content;
+  content.image = &image;
+  content.colorSwitch = true;
+  sw.Setup(content);
+  _settings->AddMusicButton(&sw);
+  EXPECT_EQ(image.GetColor(), kOff);
+  GameSettings::SetMuteMusic(false);
+  EXPECT_EQ(image.GetColor(), kOn) << "and follows every change";
+}
+
 TEST_F(GameSettingsTest, TheMasterMuteLivesInMemoryOnly) {
   Start();
   GameSettings::SetMuteMaster(true);

@@ -31,6 +31,7 @@ namespace {
 constexpr int kRate = 48000;
 constexpr int kDeviceFrames = 1024;
 constexpr size_t kRingFrames = 32768;
+constexpr size_t kDeclickFrames = 96;  // 2 ms
 
 // SDL_mixer has one device per process; the first backend that opens it owns the hook.
 void* g_hookOwner = nullptr;
@@ -173,7 +174,8 @@ class SdlAudioBackend final : public AudioBackend {
     const char* driver = SDL_GetCurrentAudioDriver();
     _driver = driver ? driver : "?";
     _recording = _driver == "disk";
-    _target = 2 * kDeviceFrames + static_cast<size_t>(_rate / 60);
+    // Three device buffers and a frame ahead (about 80 ms): room for a slow frame.
+    _target = 3 * kDeviceFrames + static_cast<size_t>(_rate / 60);
     Mix_AllocateChannels(0);
     if (!g_hookOwner) {
       g_hookOwner = this;
@@ -198,7 +200,27 @@ class SdlAudioBackend final : public AudioBackend {
     _fill -= n;
     lock.unlock();
     if (n > 0) _room.notify_all();
-    if (n < frames) std::memset(out + 2 * n, 0, (frames - n) * 2 * sizeof(float));
+    // A frame of the game came too late: the gap is silence, faded into and out of so it does not
+    // click.
+    if (_starved && n > 0) {
+      size_t fade = std::min(n, kDeclickFrames);
+      for (size_t i = 0; i < fade; ++i) {
+        float g = static_cast<float>(i) / static_cast<float>(fade);
+        out[2 * i] *= g;
+        out[2 * i + 1] *= g;
+      }
+      _starved = false;
+    }
+    if (n < frames) {
+      size_t fade = std::min(n, kDeclickFrames);
+      for (size_t i = 0; i < fade; ++i) {
+        float g = static_cast<float>(i) / static_cast<float>(fade);
+        out[2 * (n - 1 - i)] *= g;
+        out[2 * (n - 1 - i) + 1] *= g;
+      }
+      std::memset(out + 2 * n, 0, (frames - n) * 2 * sizeof(float));
+      _starved = true;
+    }
   }
 
   bool _paced;
@@ -217,6 +239,7 @@ class SdlAudioBackend final : public AudioBackend {
   size_t _read = 0;
   size_t _fill = 0;
   bool _closing = false;
+  bool _starved = false;  // audio thread only: the last buffer ran out of frames
 };
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "engine/platform/sdl/SdlPlatform.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +42,13 @@ class SdlPlatform final : public Platform {
 
   bool Init(const PlatformOptions& o, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (!_headless && !HasEnv("SDL_VIDEODRIVER")) {
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is the window, with or without --headless; there is no display to check.
+    const bool checkDisplay = false;
+#else
+    const bool checkDisplay = !_headless && !HasEnv("SDL_VIDEODRIVER");
+#endif
+    if (checkDisplay) {
       if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         std::string_view current = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         if (current == "offscreen" || current == "dummy") {
@@ -59,6 +68,17 @@ class SdlPlatform final : public Platform {
     }
 
     int w = o.windowWidth, h = o.windowHeight;
+#ifdef __EMSCRIPTEN__
+    if (w <= 0 || h <= 0) {
+      // The canvas's size on the page, in device pixels; the page keeps it portrait.
+      double cssW = 0, cssH = 0;
+      emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+      const double ratio = emscripten_get_device_pixel_ratio();
+      w = cssW > 0 ? static_cast<int>(cssW * ratio) : 1080;
+      h = cssH > 0 ? static_cast<int>(cssH * ratio) : 1920;
+    }
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
     if (w <= 0 || h <= 0) {
       if (_headless) {
         w = 1080;
@@ -77,6 +97,7 @@ class SdlPlatform final : public Platform {
       }
     }
     Uint32 flags = _headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+#endif
     _window = SDL_CreateWindow(o.title.c_str(), o.windowX, o.windowY, w, h, flags);
     if (!_window) {
       error = _headless
@@ -128,8 +149,12 @@ class SdlPlatform final : public Platform {
     return true;
   }
 
-  bool IsHeadless() const override { return _headless; }
-  RenderDevice& Device() override { return *_device; }
+  bool IsHeadless() const override {
+    return _headless;
+  }
+  RenderDevice& Device() override {
+    return *_device;
+  }
 
   int WindowWidth() const override {
     int w = 0, h = 0;
@@ -248,6 +273,12 @@ std::unique_ptr<Platform> CreateSdlPlatform(const PlatformOptions& options, std:
 }
 
 std::string PlatformPrefPath(const std::string& organisation, const std::string& application) {
+#ifdef __EMSCRIPTEN__
+  // The page mounts the browser's persistent storage here before the game starts.
+  (void)organisation;
+  (void)application;
+  return "/data/";
+#endif
   char* path = SDL_GetPrefPath(organisation.c_str(), application.c_str());
   if (!path) return {};
   std::string s(path);

@@ -24,6 +24,8 @@
 //                the same time.
 //   HideAll()  — stops every routine of the master, then starts hiding every visible canvas at
 //                once. Attached canvases are left as they are.
+//   PlayAudioClip(clip) — plays clip, or the default clip when clip is null, once from the start
+//                on the master's audio source; with neither nothing plays.
 // The canvas's own element routines run on the canvases, so stopping the master never cuts them.
 
 #include <memory>
@@ -34,6 +36,11 @@
 #include "engine/core/Object.h"
 #include "engine/routine/Routine.h"
 
+namespace eng {
+class AudioSource;
+class AudioClip;
+}  // namespace eng
+
 namespace game {
 
 class UIAttachedCanvas;
@@ -43,10 +50,18 @@ enum class ShowCanvasMode { SingleSync = 0, SingleAsync = 1 };
 
 class UIMasterCanvas : public eng::Component {
  public:
+  using ClipPtr = std::shared_ptr<const eng::AudioClip>;
+
   int ExecutionOrder() const override { return -1000; }
 
   bool AllowInput() const { return _allowInput; }
   void SetAllowInput(bool allow) { _allowInput = allow; }
+
+  // Authored: the source the UI sounds play on, and the clip for requests that name none.
+  void SetAudioSource(eng::AudioSource* source);
+  eng::AudioSource* GetAudioSource() const;
+  void SetDefaultClip(ClipPtr clip) { _defaultClip = std::move(clip); }
+  const ClipPtr& DefaultClip() const { return _defaultClip; }
 
   bool AnyCanvasVisible() const;
   const std::vector<eng::Ref<UICanvas>>& Canvases() const { return _canvases; }
@@ -54,6 +69,7 @@ class UIMasterCanvas : public eng::Component {
   UICanvas* Show(const std::string& canvasName);
   UICanvas* Show(const std::string& canvasName, ShowCanvasMode mode);
   void HideAll();
+  void PlayAudioClip(const ClipPtr& clip);
 
  protected:
   void OnEnable() override;
@@ -68,6 +84,8 @@ class UIMasterCanvas : public eng::Component {
   bool _allowInput = false;
   std::vector<eng::Ref<UICanvas>> _canvases;
   std::vector<eng::Ref<UIAttachedCanvas>> _attachedCanvases;
+  eng::Ref<eng::AudioSource> _audioSource;
+  ClipPtr _defaultClip;
 };
 
 }  // namespace game

@@ -1,0 +1,16 @@
+#pragma once
+// The browser build's frame loop. A page can't block in a loop of its own: the browser calls
+// back once per animation frame. RunBrowserLoop hands `step` to it and returns at once.
+//
+// - `step` runs one frame and returns false once the run is over; then `finish` gives the exit
+//   code, the loop stops, and the page's `Module.onGameExit(code)` is called when it has one.
+// - `fast` (fixed-step runs such as --autoplay or --frames): as many frames as fit in about 12 ms
+//   run per callback instead of one, so a scripted run is not held to the display's rate.
+
+#include <functional>
+
+namespace eng {
+
+void RunBrowserLoop(bool fast, std::function<bool()> step, std::function<int()> finish);
+
+}  // namespace eng
