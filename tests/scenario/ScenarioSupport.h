@@ -37,9 +37,11 @@ inline std::string Quote(const std::string& s) {
 }
 
 // Runs `brushline ARGS` (ARGS already quoted where needed) and waits for it.
-inline RunResult RunBrushline(const std::string& args) {
+// `env` (already quoted, ending in a space) sets more environment variables: "HOME='/tmp/x' ".
+inline RunResult RunBrushlineWithEnv(const std::string& env, const std::string& args) {
   RunResult r;
-  std::string command = "SDL_AUDIODRIVER=dummy " + Quote(BRUSHLINE_BINARY) + " " + args + " 2>&1";
+  std::string command =
+      "SDL_AUDIODRIVER=dummy " + env + Quote(BRUSHLINE_BINARY) + " " + args + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return r;
   char buffer[4096];
@@ -47,6 +49,9 @@ inline RunResult RunBrushline(const std::string& args) {
   int status = ::pclose(pipe);
   r.exitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+inline RunResult RunBrushline(const std::string& args) {
+  return RunBrushlineWithEnv("", args);
 }
 
 // A fresh folder under the system's temporary folder, removed with its content at the end.

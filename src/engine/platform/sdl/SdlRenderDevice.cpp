@@ -429,8 +429,12 @@ bool SdlRenderDevice::ReadPixels(Texture* target, IntRect rect, Image& out) {
   if (ok) {
     if (out.Width() != r.w || out.Height() != r.h) out.Resize(r.w, r.h);
     if (SDL_RenderReadPixels(_renderer, &r, SDL_PIXELFORMAT_RGBA32, out.Data(), out.Pitch()) != 0) {
-      LogErrorF("RENDER: read-back failed: {}", SDL_GetError());
+      // Callers sample at a steady rate: one line for a run of failures, not one per call.
+      if (!_readBackFailing) LogErrorF("RENDER: read-back failed: {}", SDL_GetError());
+      _readBackFailing = true;
       ok = false;
+    } else {
+      _readBackFailing = false;
     }
     ++_stats.readBacks;
   }

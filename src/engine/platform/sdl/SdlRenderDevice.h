@@ -109,6 +109,7 @@ class SdlRenderDevice final : public RenderDevice {
   std::vector<RenderVertex> _triangles;  // software path scratch
   std::vector<int> _sequence;
   bool _ttfReady = false;
+  bool _readBackFailing = false;  // logged once per run of failing read-backs
   std::map<std::tuple<std::string, int, int>, TTF_Font*> _fonts;
   std::unordered_set<std::string> _badFonts;
 };
