@@ -1,5 +1,7 @@
 #include "game/scene/GameScreens.h"
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -221,7 +223,8 @@ void BuildHome(eng::Scene& scene, eng::Node& screens, HomeState* state) {
   // The level to be played, as the gameplay screen will number it.
   UICanvas& canvas = *node.GetComponent<HomeViewController>();
   canvas.OnInAnimationStart.Add([label] {
-    if (auto* l = label.Get()) l->SetText(LevelText(PrefsManager::LevelIndex() + 1));
+    if (auto* l = label.Get())
+      l->SetText(LevelText(std::min(PrefsManager::LevelIndex(), INT_MAX - 1) + 1));
   });
 }
 

@@ -1,5 +1,7 @@
 #include "game/states/GameStates.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -89,7 +91,7 @@ void GameplayState::Enter(IGameState*) {
   _uiController->Show("Gameplay");
   auto* view = _viewController.Get();
   if (view) {
-    view->UpdateLevelText(PrefsManager::LevelIndex() + 1);
+    view->UpdateLevelText(std::min(PrefsManager::LevelIndex(), INT_MAX - 1) + 1);
     if (auto* bar = view->LevelProgressBar()) bar->ForceValue(0);
   }
   if (!level) {
