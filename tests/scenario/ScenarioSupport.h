@@ -113,7 +113,8 @@ inline eng::Vector2 FingerFor(eng::Vector2 art, float screenW = 1080, float scre
   return {screenW / 2 + w.x * 1600.0f, screenH / 2 - (w.y + 0.25f) * 1600.0f + 200.0f};
 }
 
-// Writes an input script ("FRAME down|move|up X Y"), frame by frame from frame 1.
+// Writes an input script ("FRAME down|move|up X Y", "FRAME key back", "FRAME focus lost|gained"),
+// frame by frame from frame 1.
 class ScriptWriter {
  public:
   static constexpr float kMaxStep = 18.0f;  // finger travel per frame, pixels
@@ -130,6 +131,9 @@ class ScriptWriter {
   }
   void Wait(int frames) { _frame += frames; }
   void Up() { Event("up", _last); }
+  // "key back", "focus lost", "focus gained" at the current frame.
+  void Key(const std::string& key) { _out << _frame << " key " << key << '\n'; }
+  void Focus(const std::string& change) { _out << _frame << " focus " << change << '\n'; }
   int64_t Frame() const { return _frame; }
   std::string Text() const { return _out.str(); }
 

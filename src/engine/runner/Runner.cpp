@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/haptics/Haptics.h"
+#include "engine/input/AppInput.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
@@ -139,6 +140,7 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   app.AddHousekeeping([&audio] { audio.UnloadUnused(); });
   app.AddSystem<Haptics>(CreateHapticDevice(platform.IsHeadless()));
   PointerInput& input = app.AddSystem<PointerInput>();
+  AppInput& appInput = app.AddSystem<AppInput>();
   RenderSystem& render = app.AddSystem<RenderSystem>(platform.Device());
   app.AddSystem<UISystem>(app);
 
@@ -186,7 +188,8 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   const bool headless = platform.IsHeadless();
   const int64_t frames = options.frames;
 
-  auto step = [&app, &platform, &input, &render, &log, state, headless, frames]() -> bool {
+  auto step = [&app, &platform, &input, &appInput, &render, &log, state, headless,
+               frames]() -> bool {
     LoopState& st = *state;
     double frameStart = platform.NowSeconds();
     st.events.Clear();
@@ -197,6 +200,7 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
       return false;
     }
     input.Feed(st.events.pointer);
+    appInput.Feed(st.events.app);
 
     int fps = std::max(1, app.TargetFrameRate());
     float dt;

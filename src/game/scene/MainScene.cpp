@@ -29,6 +29,7 @@
 #include "game/levels/Level.h"
 #include "game/levels/LevelController.h"
 #include "game/scene/GameAudio.h"
+#include "game/scene/GameKeys.h"
 #include "game/scene/GameScreens.h"
 #include "game/scene/LevelBuilder.h"
 #include "game/scene/PlayField.h"
@@ -244,6 +245,8 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
     screenStates.lose = &statesNode.CreateChild("LoseState").AddComponent<LoseState>();
     UIController& ui = BuildGameScreens(scene, screenStates);
     toBind.push_back(&ui);
+    // Escape or the back key, and the window's focus.
+    statesNode.AddComponent<GameKeys>(states, ui);
     if (options.session.mode == LevelSession::Mode::Repeat) {
       // --play-level N: straight into play on level N.
       states.SetStartingState(screenStates.gameplay);

@@ -1,9 +1,14 @@
 #include "game/ui/game/UIController.h"
 
+#include "engine/core/Log.h"
+
 namespace game {
 
 UICanvas* UIController::ShowOn(UIMasterCanvas* master, const std::string& name) {
-  return master ? master->Show(name, ShowCanvasMode::SingleSync) : nullptr;
+  if (!master) return nullptr;
+  UICanvas* canvas = master->Show(name, ShowCanvasMode::SingleSync);
+  if (canvas) eng::LogInfo("UI: shows " + name);
+  return canvas;
 }
 
 UICanvas* UIController::Show(const std::string& canvasName) {
