@@ -1,14 +1,15 @@
-// One frame of the painting loop at 1080 × 1920, headless on the GL path (SDL's offscreen video
-// driver): the game's systems as eng::RunApp adds them (platform, resources, texture cache,
-// pointer input, render system), the play-field layers and systems, the Main scene with a level
-// session repeating level 0, in-memory preferences. A scripted drag moves the finger about 15
-// logical pixels per frame back and forth over the first stage's shape (drifting slowly up and
-// down), so every held frame paints, adds a stroke sample and (every 5th held frame) takes a
+// One frame of the painting loop at 1080 × 1920 (and 1440 × 2560), headless on the GL path (SDL's
+// offscreen video driver): the game's systems as eng::RunApp adds them (platform, resources,
+// texture cache, pointer input, render system), the play-field layers and systems, the Main scene
+// with a level session repeating level 0, in-memory preferences. A scripted drag moves the finger
+// about 15 logical pixels per frame back and forth over the first stage's shape (drifting slowly up
+// and down), so every held frame paints, adds a stroke sample and (every 5th held frame) takes a
 // coverage sample: the invisible camera rendered into a 432 × 768 target, read back and counted.
 //
 // BM_DragFrame: one iteration is one App::Step(1/60), rendering and presenting included, timed
 // alone (manual time), as the game steps headless: a frame's GL work is still being drawn while
-// the next frame runs, and whatever waits for the GPU (texture uploads, read-backs) pays for it.
+// the next frame runs (the device lets the GPU fall at most one frame behind), and whatever waits
+// for the GPU (the frame bound, read-backs) pays for it. Arguments: the window's width and height.
 // BM_DragFrameFinished: the same, each frame timed until the GL pipeline has drawn it (the
 // whole cost of a frame, nothing overlapped). BM_IdleFrameFinished: finger up, drawn to the end.
 //
@@ -88,14 +89,14 @@ float Triangle(float t, float half) {
 }
 
 struct LevelWorld {
-  LevelWorld() {
+  LevelWorld(int windowW, int windowH) : width(windowW), height(windowH) {
     app = std::make_unique<eng::App>();
     app->GetLog().SetEcho(false);
     eng::RunOptions options;
     options.headless = true;
     options.frames = kSetupFrames;
-    options.windowWidth = 1080;
-    options.windowHeight = 1920;
+    options.windowWidth = windowW;
+    options.windowHeight = windowH;
     int rc = eng::RunApp(*app, options, [this](eng::App& a) {
       game::Game::ConfigureLayers(a);
       game::Game::AddPlayFieldSystems(a);
@@ -179,10 +180,9 @@ struct LevelWorld {
     return frames;
   }
 
-  // Waits until the GL pipeline has drawn everything asked of it (a 1 × 1 read of the screen).
-  // Headless frames are not paced, so untimed frames stepped back to back leave work queued
-  // that the next read-back would otherwise pay for.
-  void Drain() { device->ReadPixels(nullptr, {0, 0, 1, 1}, drainPixel); }
+  // Waits until the GL pipeline has drawn everything asked of it, so work queued by untimed
+  // frames is not paid for by the next timed one.
+  void Drain() { device->Finish(); }
 
   // Schedules this frame's pointer event: a press when the finger is up, else a move.
   void Drive() {
@@ -195,6 +195,7 @@ struct LevelWorld {
     ++k;
   }
 
+  int width, height;
   std::unique_ptr<eng::App> app;
   eng::MemoryPrefStore prefs;
   std::string error;
@@ -203,7 +204,6 @@ struct LevelWorld {
   eng::PaintSystem* paint = nullptr;
   game::LevelSession* session = nullptr;
   game::GameCamera2D* gameCamera = nullptr;
-  eng::Image drainPixel;
   eng::Vector2 centre{540, 1120};
   bool held = false;
   long k = 0;
@@ -212,8 +212,13 @@ struct LevelWorld {
 // Torn down in main, before the game's function-local statics (analytics and the like) go.
 std::unique_ptr<LevelWorld> world;
 
+// The world of the benchmark's window size (state.range(0) × state.range(1), default 1080 × 1920);
+// a world of another size is torn down first.
 LevelWorld* GetWorld(benchmark::State& state) {
-  if (!world) world = std::make_unique<LevelWorld>();
+  int w = state.range(0) > 0 ? static_cast<int>(state.range(0)) : 1080;
+  int h = state.range(1) > 0 ? static_cast<int>(state.range(1)) : 1920;
+  if (world && (world->width != w || world->height != h)) world.reset();
+  if (!world) world = std::make_unique<LevelWorld>(w, h);
   if (!world->error.empty()) {
     state.SkipWithError(world->error.c_str());
     return nullptr;
@@ -354,8 +359,17 @@ void BM_DragFrame(benchmark::State& state) {
 void BM_DragFrameFinished(benchmark::State& state) {
   DragFrames(state, true);
 }
-BENCHMARK(BM_DragFrame)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragFrameFinished)->UseManualTime()->Iterations(1500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragFrame)
+    ->Args({1080, 1920})
+    ->Args({1440, 2560})
+    ->UseManualTime()
+    ->Iterations(3000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragFrameFinished)
+    ->Args({1080, 1920})
+    ->UseManualTime()
+    ->Iterations(1500)
+    ->Unit(benchmark::kMillisecond);
 
 // The same world with the finger up (scene, particles, rendering, present), each frame drawn to
 // the end before the next: what a frame costs when nothing is painted or sampled.
@@ -376,7 +390,7 @@ void BM_IdleFrameFinished(benchmark::State& state) {
   state.counters["allocs_per_frame"] =
       static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_IdleFrameFinished)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleFrameFinished)->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -148,7 +148,13 @@ void BM_PaintFrame(benchmark::State& state, bool withTextures) {
   for (int i = 0; i < 2 * kFramesPerStroke; ++i) bench.Frame();  // warm up: buffers grown
   const int uploadsBefore = bench.visible->UploadCount() + bench.hidden->UploadCount();
   const long long allocsBefore = g_allocations.load();
-  for (auto _ : state) bench.Frame();
+  // With textures, each frame waits until the GPU has taken its uploads, so the figure is the
+  // upload's whole cost, not just its submission.
+  eng::RenderDevice* device = withTextures && bench.platform ? &bench.platform->Device() : nullptr;
+  for (auto _ : state) {
+    bench.Frame();
+    if (device) device->Finish();
+  }
   const long long allocs = g_allocations.load() - allocsBefore;
   const int uploads = bench.visible->UploadCount() + bench.hidden->UploadCount() - uploadsBefore;
   state.counters["allocs_per_frame"] =

@@ -1,6 +1,8 @@
 // Render layer costs: one coverage sample (a hidden camera into a 432 × 768 target, read back and
 // counted at stride 5), a canvas dirty-rectangle upload, and a whole screen frame — each on the GPU
-// renderer (SDL's offscreen GL driver) and on the software renderer, in one process.
+// renderer (SDL's offscreen GL driver) and on the software renderer, in one process. Every
+// iteration waits until the GPU has done its work (RenderDevice::Finish), so the GPU figures are
+// whole costs, not the time to queue the work.
 //
 //   bench_render                       # both paths
 //   bench_render --benchmark_filter=Gpu
@@ -117,7 +119,7 @@ void CoverageSample(benchmark::State& state, bool software) {
   int count = 0;
   for (auto _ : state) {
     w->scoring->Render();
-    w->device->ReadPixels(w->target.get(), {0, 0, 432, 768}, w->readBack);
+    w->device->ReadPixels(w->target.get(), {0, 0, 432, 768}, w->readBack);  // waits for the draw
     count = Count(w->readBack);
     benchmark::DoNotOptimize(count);
   }
@@ -132,6 +134,7 @@ void CanvasUpload(benchmark::State& state, bool software) {
     int x = (i * 37) % 448, y = (i * 53) % 448;
     w->canvasPixels.SetPixel32(x + 10, y + 10, {255, 107, 107, 255});
     w->canvas->Upload(w->canvasPixels, {x, y, 64, 64});
+    w->device->Finish();
     ++i;
   }
 }
@@ -139,7 +142,10 @@ void CanvasUpload(benchmark::State& state, bool software) {
 void ScreenFrame(benchmark::State& state, bool software) {
   World* w = Get(software, state);
   if (!w) return;
-  for (auto _ : state) w->app.Step(1.0f / 60);
+  for (auto _ : state) {
+    w->app.Step(1.0f / 60);
+    w->device->Finish();
+  }
 }
 
 BENCHMARK_CAPTURE(CoverageSample, Gpu, false)->Unit(benchmark::kMillisecond);

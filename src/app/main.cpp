@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   std::string validateDir;
   // Numbers are read as text and parsed here: decimal only, errors instead of clamping.
   std::string frames, seed, playLevel;
-  bool autoplay = false;
+  std::string autoplayStyles;
   cli.add_flag("--headless", run.headless,
                "Run without a window: offscreen driver, fixed 1/60 s frames");
   cli.add_flag("--software", run.software, "Use the software renderer");
@@ -50,8 +50,12 @@ int main(int argc, char** argv) {
                        ->expected(0, 1);
   cli.add_option("--play-level", playLevel,
                  "Developer: play level N (from 0), restarting it after a win or a loss");
-  cli.add_flag("--autoplay", autoplay,
-               "Developer: a bot paints every level headless and prints the results");
+  auto* autoplay =
+      cli.add_option("--autoplay", autoplayStyles,
+                     "Developer: a bot paints every level headless in the given style "
+                     "(careful, sloppy, random, scribble; default: all four) and prints a table "
+                     "of the results; with --play-level N only level N")
+          ->expected(0, 1);
   cli.add_option("--scene", options.firstScene, "Developer: start in another scene (e.g. Example)");
   try {
     cli.parse(argc, argv);
@@ -90,13 +94,16 @@ int main(int argc, char** argv) {
   if (cli.count("--window") > 0 &&
       !eng::ParseWindowSize(window, run.windowWidth, run.windowHeight, error))
     return bad("--window", error);
-  if (level >= 0 && autoplay) {
-    std::fprintf(stderr, "--play-level and --autoplay can't be used together\n");
-    return 2;
+  if (level >= 0) {
+    options.session.mode = game::LevelSession::Mode::Repeat;
+    options.session.level = static_cast<int>(level);
   }
-  if (level >= 0) options.session = {game::LevelSession::Mode::Repeat, static_cast<int>(level)};
-  if (autoplay) {
+  if (autoplay->count() > 0) {
+    if (!game::ParseAutoplayStyles(autoplayStyles.empty() ? "all" : autoplayStyles,
+                                   options.session.styles, error))
+      return bad("--autoplay", error);
     options.session.mode = game::LevelSession::Mode::Autoplay;
+    if (seedValue) options.session.seed = *seedValue;
     run.headless = true;
   }
 

@@ -106,7 +106,7 @@ TEST(Options, NumbersAreDecimal) {
       "--data-dir " +
       Quote(dir / "data"));
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_TRUE(run.Has("LevelSession: playing level 10 ")) << run.output;
+  EXPECT_TRUE(run.Has("GameplayState: playing level 10 ")) << run.output;
 }
 
 TEST(ValidateContent, TheShippedContentPasses) {
@@ -332,9 +332,13 @@ TEST(Prefs, AnySaveStartsTheGameOnALevelOfTheCatalogue) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     c.make(dir.Path() / "prefs.json");
-    RunResult run = RunBrushline("--headless --frames 30 --data-dir " + Quote(dir.Path().string()));
+    // The home screen's play button, pressed once the screen has come in.
+    WriteFile(dir.Path() / "play.txt", "50 down 540 1590\n52 up 540 1590\n");
+    RunResult run = RunBrushline("--headless --frames 90 --input-script " +
+                                 Quote((dir.Path() / "play.txt").string()) + " --data-dir " +
+                                 Quote(dir.Path().string()));
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_TRUE(run.Has("LevelSession: playing level " + std::to_string(c.level) + " "))
+    EXPECT_TRUE(run.Has("GameplayState: playing level " + std::to_string(c.level) + " "))
         << run.output;
     if (c.error) {
       EXPECT_EQ(CountLinesWith(run.output, "[error]"), 1) << run.output;

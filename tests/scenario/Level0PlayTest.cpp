@@ -56,7 +56,7 @@ TEST(Level0, ACarefulSweepWins) {
     bool rowsOnly;
     const char* result;
   } cases[] = {
-      // Painting only new ground: a few bad points while the first samples come in.
+      // Painting only new ground: no bad point, not even at the stage starts.
       {"rows", true, "won, stars 3"},
       // The touch-up strokes repaint painted ground, a bad point a frame, but still win.
       {"whole path", false, "won, stars "},
@@ -136,8 +136,8 @@ TEST(Level0, ScribblingBesideTheShapeLoses) {
   game::LevelDefinition def = Level0();
   ASSERT_GE(def.thresholds.size(), 3u);
   // Round and round a small circle in the empty top-left corner of the canvas: no sample ever
-  // lowers the unpainted count, so after the first nine every frame is a bad point.
-  const int loseFrame = def.thresholds[2] + 10;
+  // lowers the unpainted count, so after the first eleven frames every frame is a bad point.
+  const int loseFrame = def.thresholds[2] + 12;
   ScriptWriter script;
   const eng::Vector2 centre = FingerFor({40, 40});
   auto onCircle = [&](int step) {

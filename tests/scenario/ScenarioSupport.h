@@ -37,9 +37,11 @@ inline std::string Quote(const std::string& s) {
 }
 
 // Runs `brushline ARGS` (ARGS already quoted where needed) and waits for it.
-inline RunResult RunBrushline(const std::string& args) {
+// `env` (already quoted, ending in a space) sets more environment variables: "HOME='/tmp/x' ".
+inline RunResult RunBrushlineWithEnv(const std::string& env, const std::string& args) {
   RunResult r;
-  std::string command = "SDL_AUDIODRIVER=dummy " + Quote(BRUSHLINE_BINARY) + " " + args + " 2>&1";
+  std::string command =
+      "SDL_AUDIODRIVER=dummy " + env + Quote(BRUSHLINE_BINARY) + " " + args + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return r;
   char buffer[4096];
@@ -47,6 +49,9 @@ inline RunResult RunBrushline(const std::string& args) {
   int status = ::pclose(pipe);
   r.exitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+inline RunResult RunBrushline(const std::string& args) {
+  return RunBrushlineWithEnv("", args);
 }
 
 // A fresh folder under the system's temporary folder, removed with its content at the end.
@@ -108,7 +113,8 @@ inline eng::Vector2 FingerFor(eng::Vector2 art, float screenW = 1080, float scre
   return {screenW / 2 + w.x * 1600.0f, screenH / 2 - (w.y + 0.25f) * 1600.0f + 200.0f};
 }
 
-// Writes an input script ("FRAME down|move|up X Y"), frame by frame from frame 1.
+// Writes an input script ("FRAME down|move|up X Y", "FRAME key back", "FRAME focus lost|gained"),
+// frame by frame from frame 1.
 class ScriptWriter {
  public:
   static constexpr float kMaxStep = 18.0f;  // finger travel per frame, pixels
@@ -125,6 +131,9 @@ class ScriptWriter {
   }
   void Wait(int frames) { _frame += frames; }
   void Up() { Event("up", _last); }
+  // "key back", "focus lost", "focus gained" at the current frame.
+  void Key(const std::string& key) { _out << _frame << " key " << key << '\n'; }
+  void Focus(const std::string& change) { _out << _frame << " focus " << change << '\n'; }
   int64_t Frame() const { return _frame; }
   std::string Text() const { return _out.str(); }
 

@@ -13,19 +13,16 @@ ART = os.path.join(ROOT, "art", "levels")
 OUT = os.path.join(ROOT, "Game", "Levels")
 
 # Bad-point thresholds: [most for three stars, most for two stars, most before the level is lost].
-# Every stage start costs a few bad points even with perfect painting (the stroke window needs a
-# few samples to see the new shape shrink), so the limits grow with the number of stages. Levels
-# whose shapes are small or fiddly get a little more room (measured with --autoplay, which paints
-# carefully, and by hand: finishing the last corners of a shape by eye costs far more than the
-# bot, which lifts the moment the shape counts as painted). Scribbling where nothing is left to
-# paint costs about 60 bad points a second, so the last limit loses such play in a few seconds.
+# A bad point is a frame in which the strokes of the last ten frames mostly painted nothing new.
+# Careful rows cost none (a stage start is judged on the new shape alone), so three stars leave a
+# few frames of wasted strokes per stage, for the corners a player finishes by eye; random
+# scribbling over the shapes costs 40 and more on every level (measured with --autoplay). The
+# lose limit is the same everywhere: 300 frames of strokes that paint nothing, so scribbling
+# where nothing is left to paint loses in about five seconds (3 to 6 s after a careful start).
 def thresholds(subject, stages):
-    three = 30 * stages + 20 + EXTRA.get(subject, 0)
-    two = three + 60
-    return [three, two, two + 120]
+    three = 12 + 4 * stages
+    return [three, three + 90, 300]
 
-
-EXTRA = {"tree": 14, "house": 8, "rocket": 16, "flower": 6, "boat": 6}
 
 CHARACTER = {
     "animator": "art/character/painter_animator.json",

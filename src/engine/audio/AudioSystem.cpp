@@ -64,10 +64,19 @@ size_t AudioSystem::UnloadUnused() {
 void AudioSystem::RenderAndWrite(size_t frames) {
   while (frames > 0) {
     size_t n = std::min(frames, kMaxFramesPerStep);
-    _mixer.Render(_buffer.data(), n);
+    if (_paused)
+      std::fill(_buffer.begin(), _buffer.begin() + static_cast<std::ptrdiff_t>(n * 2), 0.0f);
+    else
+      _mixer.Render(_buffer.data(), n);
     _backend->Write(_buffer.data(), n);
     frames -= n;
   }
+}
+
+void AudioSystem::SetPaused(bool paused) {
+  if (paused == _paused) return;
+  _paused = paused;
+  _log.Info(paused ? "AUDIO: paused" : "AUDIO: resumed");
 }
 
 void AudioSystem::Advance(double seconds) {

@@ -59,6 +59,11 @@ class AudioSystem : public AppSystem {
   // frame's unscaled delta). Tests and tools call it to step sound without stepping frames.
   void Advance(double seconds);
 
+  // Paused, the mixer stands still (every voice keeps its place) and the output plays silence;
+  // unpaused, the sound goes on where it stopped. The game pauses while it has no focus.
+  void SetPaused(bool paused);
+  bool Paused() const { return _paused; }
+
   void OnPhase(FramePhase phase, App& app) override;
 
  private:
@@ -71,6 +76,7 @@ class AudioSystem : public AppSystem {
   std::map<std::string, AudioClipPtr, std::less<>> _clips;
   std::vector<float> _buffer;
   double _pendingFrames = 0;  // fractional frames owed to game-time pacing
+  bool _paused = false;
   size_t _decodes = 0;
 };
 

@@ -66,6 +66,25 @@ ScriptParseResult ParseInputScript(std::string_view text, std::string_view fileN
       return fail(fmt::format("frame {} comes after frame {}: frames must not go backwards", frame,
                               lastFrame));
     if (words.size() < 2) return fail("expected down, move or up after the frame number");
+    if (words[1] == "key" || words[1] == "focus") {
+      const bool key = words[1] == "key";
+      const char* expected = key ? "back" : "lost or gained";
+      if (words.size() < 3) return fail(fmt::format("expected {} after '{}'", expected, words[1]));
+      AppEvent event;
+      if (key && words[2] == "back")
+        event = {AppEventKind::KeyDown, Key::Back};
+      else if (!key && words[2] == "lost")
+        event = {AppEventKind::FocusLost};
+      else if (!key && words[2] == "gained")
+        event = {AppEventKind::FocusGained};
+      else
+        return fail(fmt::format("expected {} after '{}', got '{}'", expected, words[1], words[2]));
+      if (words.size() > 3) return fail(fmt::format("unexpected '{}' after the event", words[3]));
+      r.appEvents.push_back({frame, event});
+      lastFrame = frame;
+      if (nl == text.size()) break;
+      continue;
+    }
     PointerAction action;
     if (words[1] == "down")
       action = PointerAction::Down;
@@ -102,12 +121,18 @@ bool ScriptedPointer::LoadFile(const std::string& path, std::string& error) {
     return false;
   }
   SetEvents(std::move(r.events));
+  SetAppEvents(std::move(r.appEvents));
   return true;
 }
 
 void ScriptedPointer::SetEvents(std::vector<ScriptedEvent> events) {
   _events = std::move(events);
   _next = 0;
+}
+
+void ScriptedPointer::SetAppEvents(std::vector<ScriptedAppEvent> events) {
+  _appEvents = std::move(events);
+  _nextApp = 0;
 }
 
 void ScriptedPointer::Add(int64_t frame, PointerAction action, Vector2 position) {
@@ -117,6 +142,11 @@ void ScriptedPointer::Add(int64_t frame, PointerAction action, Vector2 position)
 void ScriptedPointer::TakeEvents(int64_t frame, std::vector<PointerEvent>& out) {
   while (_next < _events.size() && _events[_next].frame <= frame)
     out.push_back(_events[_next++].event);
+}
+
+void ScriptedPointer::TakeAppEvents(int64_t frame, std::vector<AppEvent>& out) {
+  while (_nextApp < _appEvents.size() && _appEvents[_nextApp].frame <= frame)
+    out.push_back(_appEvents[_nextApp++].event);
 }
 
 }  // namespace eng

@@ -2,8 +2,11 @@
 // Scripted pointer input, for tests and `--input-script FILE`.
 //
 // Script format, one event per line:   FRAME down|move|up X Y
+//                                      FRAME key back | FRAME focus lost|gained
 //   FRAME  frame number, counting from 1 (the first stepped frame); frames never go backwards
 //   X Y    logical screen pixels (y down), decimals allowed
+//   key back      the back key (Escape, or a phone's back key) is pressed
+//   focus lost    the window loses the input focus (the app goes to the background); gained: back
 // '#' starts a comment (whole line or after the event); blank lines are ignored.
 // An event for frame F applies at the start of frame F.
 //
@@ -24,8 +27,14 @@ struct ScriptedEvent {
   PointerEvent event;
 };
 
+struct ScriptedAppEvent {
+  int64_t frame = 0;
+  AppEvent event;
+};
+
 struct ScriptParseResult {
   std::vector<ScriptedEvent> events;
+  std::vector<ScriptedAppEvent> appEvents;
   std::string error;  // empty when the script parsed
   bool Ok() const { return error.empty(); }
 };
@@ -45,6 +54,7 @@ class ScriptedPointer {
   // file, and the line for a parse error).
   bool LoadFile(const std::string& path, std::string& error);
   void SetEvents(std::vector<ScriptedEvent> events);
+  void SetAppEvents(std::vector<ScriptedAppEvent> events);
 
   // Programmatic feeding (tests). Events must be added in frame order.
   void Add(int64_t frame, PointerAction action, Vector2 position);
@@ -54,6 +64,8 @@ class ScriptedPointer {
 
   // Appends the events of `frame` (and any earlier ones not yet taken) to `out`.
   void TakeEvents(int64_t frame, std::vector<PointerEvent>& out);
+  // The same for the key and focus events.
+  void TakeAppEvents(int64_t frame, std::vector<AppEvent>& out);
   bool Finished() const { return _next >= _events.size(); }
   int64_t LastFrame() const { return _events.empty() ? 0 : _events.back().frame; }
   size_t Size() const { return _events.size(); }
@@ -61,6 +73,8 @@ class ScriptedPointer {
  private:
   std::vector<ScriptedEvent> _events;
   size_t _next = 0;
+  std::vector<ScriptedAppEvent> _appEvents;
+  size_t _nextApp = 0;
 };
 
 }  // namespace eng

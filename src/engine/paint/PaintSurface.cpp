@@ -56,15 +56,24 @@ void PaintSurface::Awake() {
   renderer->SetUvRect({0, 0, 1, 1});
   if (!_texture && !_canvas.Empty()) {
     if (auto* rs = GetApp().GetSystem<RenderSystem>()) {
+      RenderDevice& device = rs->Device();
       auto texture =
-          rs->Device().CreateTexture(_canvas.Width(), _canvas.Height(), TextureKind::Streaming);
-      if (texture)
+          device.CreateTexture(_canvas.Width(), _canvas.Height(), TextureKind::Streaming);
+      auto back =
+          texture ? device.CreateTexture(_canvas.Width(), _canvas.Height(), TextureKind::Streaming)
+                  : nullptr;
+      if (texture) {
         texture->SetName("paint:" + GetNode().Name());
-      else
+        if (back) back->SetName("paint:" + GetNode().Name());
+      } else {
         GetApp().GetLog().Error("PAINT: surface on '" + GetNode().Name() +
                                 "' got no texture; it paints unseen");
+      }
       _texture = std::move(texture);
-      MarkDirty({0, 0, _canvas.Width(), _canvas.Height()});
+      _back = std::move(back);  // without a second texture, one is used alone
+      const IntRect whole{0, 0, _canvas.Width(), _canvas.Height()};
+      MarkDirty(whole);
+      _backStale = whole;  // both start undefined
     }
   }
   renderer->SetTexture(_texture);
@@ -90,6 +99,8 @@ void PaintSurface::SetTexture(std::shared_ptr<Texture> texture) {
               texture->Name(), texture->Width(), texture->Height(), _canvas.Width(),
               _canvas.Height());
   _texture = std::move(texture);
+  _back.reset();
+  _backStale = {};
   if (MeshRenderer* r = _renderer.Get()) r->SetTexture(_texture);
   MarkDirty({0, 0, _canvas.Width(), _canvas.Height()});
 }
@@ -172,7 +183,27 @@ bool PaintSurface::FlushUpload() {
   _lastFlushed = dirty;
   _dirtyX0 = _dirtyY0 = kEmptyMin;
   _dirtyX1 = _dirtyY1 = kEmptyMax;
-  if (_texture && _texture->Valid() && _texture->Upload(_canvas, dirty)) ++_uploads;
+  if (_back && _back->Valid()) {
+    // Into the texture the last frame did not draw, then draw that one.
+    IntRect rect = dirty;
+    if (!_backStale.Empty()) {
+      int x0 = std::min(rect.x, _backStale.x), y0 = std::min(rect.y, _backStale.y);
+      int x1 = std::max(rect.x + rect.w, _backStale.x + _backStale.w);
+      int y1 = std::max(rect.y + rect.h, _backStale.y + _backStale.h);
+      rect = {x0, y0, x1 - x0, y1 - y0};
+    }
+    if (!_back->Upload(_canvas, rect)) return true;  // logged; keep drawing the older texture
+    ++_uploads;
+    _lastUploaded = rect;
+    std::swap(_texture, _back);
+    _backStale = dirty;
+    if (MeshRenderer* renderer = _renderer.Get()) renderer->SetTexture(_texture);
+    return true;
+  }
+  if (_texture && _texture->Valid() && _texture->Upload(_canvas, dirty)) {
+    ++_uploads;
+    _lastUploaded = dirty;
+  }
   return true;
 }
 

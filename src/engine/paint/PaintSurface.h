@@ -41,6 +41,12 @@
 // but leaves as they were do not. FlushUpload() sends that rectangle, and only that, to the texture
 // and empties it; the PaintSystem calls it once per frame for every surface, after painting.
 //
+// Double buffering. The texture the surface makes itself is a pair: each flush uploads into the
+// one the last frame did not draw (the GPU may still be drawing that frame, and an upload into a
+// texture in use would wait for it), then draws that one. The pair's other texture lags one flush
+// behind, so each upload also carries the rectangle of the flush before (LastUploadedRect()). A
+// texture given with SetTexture is used alone.
+//
 // No heap allocation happens while painting: the canvas, the stroke mask and the dab table are
 // sized when the surface is made.
 
@@ -109,9 +115,10 @@ class PaintSurface : public Component {
 
   // The renderer drawing the canvas (null before the surface awakes or once it is destroyed).
   MeshRenderer* GetRenderer() const;
+  // The texture drawn now (of the pair, the one the last flush filled).
   const std::shared_ptr<Texture>& GetTexture() const { return _texture; }
-  // Uses `texture` (same size as the canvas) from now on; the whole canvas becomes dirty so the
-  // next flush fills it. A size mismatch is logged; uploads are clipped to both.
+  // Uses `texture` (same size as the canvas) alone from now on; the whole canvas becomes dirty so
+  // the next flush fills it. A size mismatch is logged; uploads are clipped to both.
   void SetTexture(std::shared_ptr<Texture> texture);
 
   // Painting with a brush's radius, opacity, hardness and colour (or the override). Points are
@@ -133,6 +140,9 @@ class PaintSurface : public Component {
   // that had one; UploadCount() counts actual texture uploads.
   bool FlushUpload();
   IntRect LastFlushedRect() const { return _lastFlushed; }
+  // The rectangle the last upload sent: the flushed one, grown by the one before it when the
+  // texture is a pair.
+  IntRect LastUploadedRect() const { return _lastUploaded; }
   int UploadCount() const { return _uploads; }
 
  protected:
@@ -161,10 +171,13 @@ class PaintSurface : public Component {
   int _dirtyX0, _dirtyY0, _dirtyX1, _dirtyY1;
   int _strokeX0, _strokeY0, _strokeX1, _strokeY1;
   IntRect _lastFlushed{};
+  IntRect _lastUploaded{};
+  IntRect _backStale{};  // what the pair's other texture lacks: the rectangle of the last flush
   int _uploads = 0;
   bool _hasOverride = false;
   Color _override = Color::Black();
   std::shared_ptr<Texture> _texture;
+  std::shared_ptr<Texture> _back;  // the pair's other texture (null: one texture)
   Ref<MeshRenderer> _renderer;
   PaintSystem* _system = nullptr;
 };

@@ -47,15 +47,28 @@ struct PointerEvent {
   Vector2 position;
 };
 
+// The keys the game answers: Back is Escape on a keyboard and the back key of an Android phone.
+enum class Key { Back };
+
+// What happens to the app besides the pointer: a key pressed (not its auto-repeat), the window
+// losing or regaining the input focus (on a phone: going to the background and coming back).
+enum class AppEventKind { KeyDown, FocusLost, FocusGained };
+struct AppEvent {
+  AppEventKind kind = AppEventKind::KeyDown;
+  Key key = Key::Back;
+};
+
 struct PlatformEvents {
   bool quit = false;
   bool resized = false;
   bool enteredBackground = false;
   bool enteredForeground = false;
   std::vector<PointerEvent> pointer;  // mouse and the first touch, in order
+  std::vector<AppEvent> app;          // keys and focus, in order
   void Clear() {
     quit = resized = enteredBackground = enteredForeground = false;
     pointer.clear();
+    app.clear();
   }
 };
 

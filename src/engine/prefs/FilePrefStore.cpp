@@ -61,6 +61,10 @@ bool WriteAll(int fd, std::string_view data) {
       if (errno == EINTR) continue;
       return false;
     }
+    if (n == 0) {  // no progress: treat it as the full disk it most likely is
+      errno = ENOSPC;
+      return false;
+    }
     data.remove_prefix(static_cast<size_t>(n));
   }
   return true;

@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/render/RenderContext.h"
+#include "engine/render/Svg.h"
+#include "engine/resources/Resources.h"
 
 namespace eng {
 
@@ -23,15 +29,57 @@ void Span(float start, float size, float from, float to, int& first, int& last) 
   last = std::max(first, static_cast<int>(hi));
 }
 
+// Where world coordinate w falls in the art, as a fraction 0..1 from the art's low edge, with
+// every odd copy mirrored.
+float ArtFraction(float w, float start, float size) {
+  float u = (w - start) / size;
+  float copy = std::floor(u);
+  float f = u - copy;
+  return static_cast<long>(copy) % 2 != 0 ? 1.0f - f : f;
+}
+
+// The part of the art [lo, hi] (fractions from its low edge) that the view [from, to] shows
+// through the copies first..last.
+void ArtPart(float start, float size, float from, float to, int first, int last, float& lo,
+             float& hi) {
+  lo = 1;
+  hi = 0;
+  for (int c = first; c <= last; ++c) {
+    float c0 = start + static_cast<float>(c) * size;
+    float a = std::clamp((from - c0) / size, 0.0f, 1.0f),
+          b = std::clamp((to - c0) / size, 0.0f, 1.0f);
+    if (c % 2 != 0) {
+      float m = 1.0f - b;
+      b = 1.0f - a;
+      a = m;
+    }
+    lo = std::min(lo, a);
+    hi = std::max(hi, b);
+  }
+}
+
 }  // namespace
 
+void BackdropRenderer::SetArt(std::string svgPath, Vector2 worldSize) {
+  _artPath = std::move(svgPath);
+  _artSize = worldSize;
+  _svg.clear();
+  _failed = false;
+  _baked.reset();
+  _bakedW = _bakedH = 0;
+}
+
+Vector2 BackdropRenderer::ArtSize() const {
+  return _artPath.empty() ? GetSprite().WorldSize() : _artSize;
+}
+
 Rect BackdropRenderer::ArtRect() const {
-  const Sprite& sprite = GetSprite();
+  Vector2 art = ArtSize();
+  Vector2 pivot = _artPath.empty() ? GetSprite().Pivot() : Vector2{0.5f, 0.5f};
   Vector3 scale = GetNode().LocalScale();
-  Vector2 size{sprite.WorldSize().x * std::fabs(scale.x),
-               sprite.WorldSize().y * std::fabs(scale.y)};
+  Vector2 size{art.x * std::fabs(scale.x), art.y * std::fabs(scale.y)};
   Vector3 p = GetNode().Position();
-  return {p.x - sprite.Pivot().x * size.x, p.y - sprite.Pivot().y * size.y, size.x, size.y};
+  return {p.x - pivot.x * size.x, p.y - pivot.y * size.y, size.x, size.y};
 }
 
 BackdropRenderer::Copies BackdropRenderer::CopiesFor(Rect view) const {
@@ -42,7 +90,108 @@ BackdropRenderer::Copies BackdropRenderer::CopiesFor(Rect view) const {
   return c;
 }
 
+void BackdropRenderer::Bake(RenderContext& context, Rect view, int pixelW, int pixelH) {
+  _baked.reset();
+  _bakedW = pixelW;
+  _bakedH = pixelH;
+  _bakedView = view;
+  ++_bakes;
+  if (_svg.empty()) {
+    auto* resources = GetApp().GetSystem<Resources>();
+    if (!resources || !resources->ReadFile(_artPath, _svg)) {
+      LogErrorF("RENDER: the backdrop on '{}' can't read {}; it draws nothing", GetNode().Name(),
+                _artPath);
+      _failed = true;
+      return;
+    }
+  }
+  Rect art = ArtRect();
+  Copies copies = CopiesFor(view);
+  // The part of the art the view shows, in fractions of the document: x from the left, y from
+  // the top (world y grows upwards, the document's downwards).
+  float u0 = 0, u1 = 1, b0 = 0, b1 = 1;
+  ArtPart(art.x, art.width, view.x, view.x + view.width, copies.firstX, copies.lastX, u0, u1);
+  ArtPart(art.y, art.height, view.y, view.y + view.height, copies.firstY, copies.lastY, b0, b1);
+  const float v0 = 1.0f - b1, v1 = 1.0f - b0;
+  const float pixelsPerUnit = static_cast<float>(pixelW) / view.width;
+  int partW = std::max(1, static_cast<int>(std::lround((u1 - u0) * art.width * pixelsPerUnit)));
+  int partH = std::max(1, static_cast<int>(std::lround((v1 - v0) * art.height * pixelsPerUnit)));
+  bool single = copies.firstX == 0 && copies.lastX == 0 && copies.firstY == 0 && copies.lastY == 0;
+  if (single) {
+    // The view lies inside the art: the part is the picture, at the output's size.
+    partW = pixelW;
+    partH = pixelH;
+  }
+  std::string svg = SvgWithView(_svg, u0, v0, u1, v1, partW, partH);
+  Image part;
+  RenderDevice& device = context.Device();
+  if (svg.empty() || !device.DecodeImage(svg, _artPath, part) || part.Empty()) {
+    LogErrorF("RENDER: the backdrop on '{}' can't rasterise {}; it draws nothing", GetNode().Name(),
+              _artPath);
+    _failed = true;
+    return;
+  }
+  Image picture;
+  if (single) {
+    picture = std::move(part);
+  } else {
+    // Each output pixel takes the part's pixel its (mirrored) art position falls on.
+    std::vector<int> columns(static_cast<size_t>(pixelW)), rows(static_cast<size_t>(pixelH));
+    for (int x = 0; x < pixelW; ++x) {
+      float wx = view.x + (static_cast<float>(x) + 0.5f) / pixelsPerUnit;
+      float u = ArtFraction(wx, art.x, art.width);
+      int c = static_cast<int>((u - u0) / (u1 - u0) * static_cast<float>(part.Width()));
+      columns[static_cast<size_t>(x)] = std::clamp(c, 0, part.Width() - 1);
+    }
+    for (int y = 0; y < pixelH; ++y) {
+      float wy = view.y + view.height - (static_cast<float>(y) + 0.5f) / pixelsPerUnit;
+      float v = 1.0f - ArtFraction(wy, art.y, art.height);
+      int r = static_cast<int>((v - v0) / (v1 - v0) * static_cast<float>(part.Height()));
+      rows[static_cast<size_t>(y)] = std::clamp(r, 0, part.Height() - 1);
+    }
+    picture.Resize(pixelW, pixelH);
+    for (int y = 0; y < pixelH; ++y) {
+      const auto* src = reinterpret_cast<const uint32_t*>(
+          part.Data() + static_cast<size_t>(rows[static_cast<size_t>(y)]) * part.Pitch());
+      auto* dst =
+          reinterpret_cast<uint32_t*>(picture.Data() + static_cast<size_t>(y) * picture.Pitch());
+      for (int x = 0; x < pixelW; ++x) dst[x] = src[columns[static_cast<size_t>(x)]];
+    }
+  }
+  _baked = device.CreateTexture(picture);
+  if (!_baked) {
+    _failed = true;
+    return;
+  }
+  _baked->SetName("backdrop:" + _artPath);
+}
+
 void BackdropRenderer::Draw(RenderContext& context) {
+  if (!_artPath.empty()) {
+    Rect view = context.VisibleWorldRect();
+    if (!(view.width > 0) || !(view.height > 0)) return;
+    Vector2 art = ArtSize();
+    if (!(art.x > 0) || !(art.y > 0)) return;
+    // The output's real pixels: the window's for the screen, the target's own otherwise.
+    float scale = context.Device().Output() ? 1.0f : context.Device().PixelScale();
+    int pixelW = std::max(1, static_cast<int>(std::lround(context.OutputWidth() * scale)));
+    int pixelH = std::max(1, static_cast<int>(std::lround(context.OutputHeight() * scale)));
+    bool same = pixelW == _bakedW && pixelH == _bakedH && view.x == _bakedView.x &&
+                view.y == _bakedView.y && view.width == _bakedView.width &&
+                view.height == _bakedView.height;
+    if (!same && !(_failed && _svg.empty())) {
+      _failed = false;
+      Bake(context, view, pixelW, pixelH);
+    }
+    if (!_baked) return;
+    float z = GetNode().Position().z;
+    float x0 = _bakedView.x, x1 = x0 + _bakedView.width;
+    float y0 = _bakedView.y, y1 = y0 + _bakedView.height;
+    Vector3 c[4] = {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}};
+    FlipQuadCorners(c, FlipX(), FlipY());
+    context.DrawQuad(_baked.get(), {}, c, GetColor());
+    return;
+  }
   const Sprite& sprite = GetSprite();
   if (!sprite.Valid()) return;
   Rect art = ArtRect();

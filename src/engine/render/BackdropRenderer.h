@@ -1,11 +1,26 @@
 #pragma once
-// A sprite that fills the whole view of every camera that draws it: the art is laid on its node as
+// A picture that fills the whole view of the camera that draws it: the art is laid on its node as
 // a SpriteRenderer would lay it, and continues past its edges in mirrored copies (every other copy
 // flipped, so each seam joins a picture to its own mirror image and nothing jumps), as far as the
 // camera sees in every direction. For backgrounds whose screen shape is not known in advance.
 //
-// Colour, flips and the sprite behave as on a SpriteRenderer; the node's rotation is ignored (the
-// copies stay axis-aligned), its scale sizes the art.
+// Two ways to give the art:
+// - SetArt(svg path, world size): the art is baked for the output. Once per output size and view
+//   (so once per window size), the part of the SVG the camera sees is rasterised at the output's
+//   real pixels (the window's, not the logical screen's), mirrored copies included, into one
+//   static texture exactly the size of the view; each frame then draws that one quad, one texel
+//   per pixel. Nothing outside the view is rasterised, uploaded or drawn. A file that can't be
+//   read or decoded draws nothing and is logged once.
+// - A sprite (the constructor or SetSprite, without SetArt): its texture is drawn as the copies
+//   that cover the view, each at the sprite's own resolution.
+//
+// Colour and flips behave as on a SpriteRenderer (the colour tints the baked picture too); the
+// node's rotation is ignored (the copies stay axis-aligned), its scale sizes the art. The bake
+// follows the last camera that drew the backdrop: two cameras with different views would rebake
+// each time.
+
+#include <memory>
+#include <string>
 
 #include "engine/render/SpriteRenderer.h"
 
@@ -15,6 +30,10 @@ class BackdropRenderer : public SpriteRenderer {
  public:
   using SpriteRenderer::SpriteRenderer;
 
+  // Bakes `svgPath` (under the content folder), laid `worldSize` big with its centre on the node.
+  void SetArt(std::string svgPath, Vector2 worldSize);
+  const std::string& ArtPath() const { return _artPath; }
+
   // The grid of copies that covers `view` (world units, x, y the bottom-left corner): the first
   // and last copy in each direction, 0 being the copy on the node. Empty art gives 0..0.
   struct Copies {
@@ -22,11 +41,27 @@ class BackdropRenderer : public SpriteRenderer {
   };
   Copies CopiesFor(Rect view) const;
 
+  // The baked picture (null before the first draw, or when the art failed) and how many bakes
+  // ran.
+  const std::shared_ptr<Texture>& BakedTexture() const { return _baked; }
+  int BakeCount() const { return _bakes; }
+
   void Draw(RenderContext& context) override;
 
  private:
   // The world rectangle of copy (0, 0).
   Rect ArtRect() const;
+  Vector2 ArtSize() const;
+  void Bake(RenderContext& context, Rect view, int pixelW, int pixelH);
+
+  std::string _artPath;
+  Vector2 _artSize{};
+  std::string _svg;  // the file, read on the first bake
+  bool _failed = false;
+  std::shared_ptr<Texture> _baked;
+  Rect _bakedView{};  // the world rectangle the baked texture covers
+  int _bakedW = 0, _bakedH = 0;
+  int _bakes = 0;
 };
 
 }  // namespace eng

@@ -121,7 +121,14 @@ class RenderDevice {
   // An image as PNG file bytes, for callers that write the file themselves. False, logged, on
   // failure (`out` is then empty).
   virtual bool EncodePng(const Image& image, std::string& out) = 0;
+  // Shows the frame. GPU devices also keep the GPU from falling more than a frame behind, so
+  // queued work (and the memory it holds) never piles up, and a read-back waits for one frame at
+  // most.
   virtual void Present() = 0;
+  // Waits until the GPU has drawn everything asked of it so far (nothing on the software
+  // renderer). For measurements: a benchmark that times GPU work calls it before stopping the
+  // clock.
+  virtual void Finish() {}
 
   // Text. Rasterises UTF-8 `text` (newlines break lines, aligned by `align`) with the TTF font at
   // `fontPath` and `pixelSize`, white on transparent, so the draw tint colours it. With

@@ -180,7 +180,11 @@ bool SvgDocumentSize(std::string_view svg, float& width, float& height) {
   return true;
 }
 
-std::string SvgWithPixelSize(std::string_view svg, int width, int height) {
+namespace {
+
+// The root rewritten to width × height pixels; with `part` (u0, v0, u1, v1), its viewBox narrowed
+// to that part of the document and stretched to fill.
+std::string Rewrite(std::string_view svg, int width, int height, const float* part) {
   if (width <= 0 || height <= 0) return {};
   auto tag = FindRoot(svg);
   if (!tag) return {};
@@ -191,14 +195,24 @@ std::string SvgWithPixelSize(std::string_view svg, int width, int height) {
   if (!hasViewBox) {
     float w = 0, h = 0;
     if (!SvgDocumentSize(svg, w, h)) return {};
+    vb[0] = vb[1] = 0;
+    vb[2] = w;
+    vb[3] = h;
     viewBox = "0 0 " + FormatNumber(w) + " " + FormatNumber(h);
   }
+  if (part) {
+    if (!(part[2] > part[0]) || !(part[3] > part[1])) return {};
+    viewBox = FormatNumber(vb[0] + part[0] * vb[2]) + " " + FormatNumber(vb[1] + part[1] * vb[3]) +
+              " " + FormatNumber((part[2] - part[0]) * vb[2]) + " " +
+              FormatNumber((part[3] - part[1]) * vb[3]);
+  }
   std::string out;
-  out.reserve(svg.size() + 64);
+  out.reserve(svg.size() + 96);
   out.append(svg.substr(0, tag->begin));
   out += "<svg";
   for (auto& a : tag->attributes) {
     if (a.name == "width" || a.name == "height") continue;
+    if (part && (a.name == "viewBox" || a.name == "preserveAspectRatio")) continue;
     char q = a.value.find('"') == std::string::npos ? '"' : '\'';
     out += ' ';
     out += a.name;
@@ -208,10 +222,23 @@ std::string SvgWithPixelSize(std::string_view svg, int width, int height) {
     out += q;
   }
   if (!viewBox.empty()) out += " viewBox=\"" + viewBox + "\"";
+  if (part) out += " preserveAspectRatio=\"none\"";
   out += " width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) + "\"";
   out += tag->selfClosing ? "/>" : ">";
   out.append(svg.substr(tag->end));
   return out;
+}
+
+}  // namespace
+
+std::string SvgWithPixelSize(std::string_view svg, int width, int height) {
+  return Rewrite(svg, width, height, nullptr);
+}
+
+std::string SvgWithView(std::string_view svg, float u0, float v0, float u1, float v1, int width,
+                        int height) {
+  const float part[4] = {u0, v0, u1, v1};
+  return Rewrite(svg, width, height, part);
 }
 
 }  // namespace eng

@@ -16,4 +16,10 @@ bool SvgDocumentSize(std::string_view svg, float& width, float& height);
 // empty string when there is no <svg> root element or the size is not positive.
 std::string SvgWithPixelSize(std::string_view svg, int width, int height);
 
+// A copy of `svg` that shows only part of the document, stretched to width × height pixels: the
+// part from (u0, v0) to (u1, v1) in fractions of the document (0, 0 its top-left corner, 1, 1 its
+// bottom-right). Empty when SvgWithPixelSize would be, or the part is empty.
+std::string SvgWithView(std::string_view svg, float u0, float v0, float u1, float v1, int width,
+                        int height);
+
 }  // namespace eng

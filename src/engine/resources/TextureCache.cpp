@@ -139,4 +139,11 @@ size_t TextureCache::UnloadUnused() {
   return std::erase_if(_textures, unused) + std::erase_if(_images, unused);
 }
 
+size_t TextureCache::UnloadUnused(std::string_view path) {
+  auto unused = [path](const auto& entry) {
+    return std::get<0>(entry.first) == path && entry.second.use_count() == 1;
+  };
+  return std::erase_if(_textures, unused) + std::erase_if(_images, unused);
+}
+
 }  // namespace eng

@@ -66,6 +66,9 @@ class TextureCache : public AppSystem {
 
   // Drops entries nothing else holds; returns how many were dropped.
   size_t UnloadUnused();
+  // The same for the entries of one file only (every pixel size of it).
+  size_t UnloadUnused(std::string_view path);
+  RenderDevice& Device() const { return *_device; }
   size_t Count() const { return _textures.size() + _images.size(); }
   size_t Loads() const { return _loads; }  // decodes done (cache misses)
 

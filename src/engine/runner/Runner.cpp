@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/haptics/Haptics.h"
+#include "engine/input/AppInput.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
@@ -139,6 +140,7 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   app.AddHousekeeping([&audio] { audio.UnloadUnused(); });
   app.AddSystem<Haptics>(CreateHapticDevice(platform.IsHeadless()));
   PointerInput& input = app.AddSystem<PointerInput>();
+  AppInput& appInput = app.AddSystem<AppInput>();
   RenderSystem& render = app.AddSystem<RenderSystem>(platform.Device());
   app.AddSystem<UISystem>(app);
 
@@ -174,6 +176,9 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
     double lastStart = 0.0;
     bool first = true;
     int exitCode = 0;
+    // Frame pacing in a window, past the first second: intervals between frame starts.
+    int64_t intervals = 0, slowIntervals = 0;
+    double intervalSum = 0.0, intervalMax = 0.0;
   };
   auto state = std::make_shared<LoopState>();
   state->shots = options.screenshots;
@@ -183,7 +188,8 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   const bool headless = platform.IsHeadless();
   const int64_t frames = options.frames;
 
-  auto step = [&app, &platform, &input, &render, &log, state, headless, frames]() -> bool {
+  auto step = [&app, &platform, &input, &appInput, &render, &log, state, headless,
+               frames]() -> bool {
     LoopState& st = *state;
     double frameStart = platform.NowSeconds();
     st.events.Clear();
@@ -194,13 +200,21 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
       return false;
     }
     input.Feed(st.events.pointer);
+    appInput.Feed(st.events.app);
 
     int fps = std::max(1, app.TargetFrameRate());
     float dt;
     if (headless || st.first) {
       dt = headless ? 1.0f / 60.0f : 1.0f / static_cast<float>(fps);
     } else {
-      dt = static_cast<float>(std::clamp(frameStart - st.lastStart, 0.0, 0.1));
+      double interval = frameStart - st.lastStart;
+      dt = static_cast<float>(std::clamp(interval, 0.0, 0.1));
+      if (app.FrameCount() >= fps) {
+        ++st.intervals;
+        st.intervalSum += interval;
+        st.intervalMax = std::max(st.intervalMax, interval);
+        if (interval > 0.020) ++st.slowIntervals;
+      }
     }
     st.first = false;
     st.lastStart = frameStart;
@@ -227,6 +241,12 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
                 ": the run stopped at frame " + std::to_string(app.FrameCount()));
     // A screenshot that could not be written fails the run (the device logged why).
     if (st.exitCode == 0 && render.FailedScreenshots() > 0) st.exitCode = 1;
+    if (st.intervals > 0)
+      log.Info(fmt::format(
+          "APP: frame pacing after the first second: {} frames, mean {:.2f} ms, longest {:.2f} "
+          "ms, {} over 20 ms",
+          st.intervals, 1000.0 * st.intervalSum / static_cast<double>(st.intervals),
+          1000.0 * st.intervalMax, st.slowIntervals));
     return st.exitCode;
   };
 

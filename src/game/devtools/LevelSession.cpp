@@ -1,8 +1,8 @@
 #include "game/devtools/LevelSession.h"
 
-#include <cmath>
-#include <cstdio>
-#include <map>
+#include <fmt/format.h>
+
+#include <iostream>
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
@@ -10,6 +10,7 @@
 #include "engine/di/Container.h"
 #include "engine/input/PointerInput.h"
 #include "engine/render/Camera.h"
+#include "engine/resources/TextureCache.h"
 #include "game/core/GameConstants.h"
 #include "game/core/PrefsManager.h"
 #include "game/gameplay/GameCamera2D.h"
@@ -23,11 +24,12 @@
 
 namespace game {
 
-namespace {
-constexpr float kBotStepPixels = 18.0f;  // finger travel per frame
-constexpr int kBotHoldFrames = 8;        // still frames before lifting, so the last sample counts
-constexpr int kBotMaxTries = 5;
-}  // namespace
+LevelSession::LevelSession(Options options) : _options(std::move(options)) {
+  if (_options.styles.empty())
+    _options.styles.assign(std::begin(kAutoplayStyles), std::end(kAutoplayStyles));
+}
+
+LevelSession::~LevelSession() = default;
 
 void LevelSession::Inject(eng::Container& container) {
   _levelController = &container.Resolve<LevelController>("LevelSession");
@@ -40,24 +42,35 @@ LevelPrefab* LevelSession::CurrentLevel() const {
 }
 
 void LevelSession::Start() {
+  eng::Log& log = GetApp().GetLog();
   int count = _levelController->LevelsCount();
   if (count == 0) {
-    eng::LogError("LevelSession: there are no levels to play");
+    log.Error("LevelSession: there are no levels to play");
     GetApp().Quit(1);
+    return;
+  }
+  if (_options.mode != Mode::Sequence && _options.level >= count) {
+    log.Error(fmt::format("LevelSession: there is no level {} (levels 0 to {})", _options.level,
+                          count - 1));
+    GetApp().Quit(2);
     return;
   }
   switch (_options.mode) {
     case Mode::Repeat:
-      if (_options.level < 0 || _options.level >= count) {
-        eng::LogErrorF("LevelSession: there is no level {} (levels 0 to {})", _options.level,
-                       count - 1);
+      if (_options.level < 0) {
+        log.Error(fmt::format("LevelSession: there is no level {} (levels 0 to {})", _options.level,
+                              count - 1));
         GetApp().Quit(2);
         return;
       }
       Play(_options.level);
       break;
     case Mode::Autoplay:
-      Play(0);
+      for (int level = 0; level < count; ++level) {
+        if (_options.level >= 0 && level != _options.level) continue;
+        for (AutoplayStyle style : _options.styles) _runs.push_back({level, style});
+      }
+      StartRun(0);
       break;
     case Mode::Sequence:
       Play(LevelAfterProgress());
@@ -71,30 +84,27 @@ int LevelSession::LevelAfterProgress() const {
 }
 
 void LevelSession::Play(int index) {
+  eng::Log& log = GetApp().GetLog();
   Level* level = _levelController->GetLevel(index);
   if (!level) {
-    eng::LogErrorF("LevelSession: level {} is missing from the catalogue", index);
+    log.Error(fmt::format("LevelSession: level {} is missing from the catalogue", index));
     GetApp().Quit(1);
     return;
   }
   _index = index;
   _ended = false;
-  _botStage = -1;
-  _botTries = 0;
-  _botPressed = false;
-  _botPath.clear();
   _levelStartFrame = GetApp().FrameCount();
   _environment->SetActiveWinParticles(false);
   _environment->SetRoseteVisible(false);
   _gameCamera->ActiveGameplayView();
   auto* spawned = dynamic_cast<LevelPrefab*>(_levelController->SpawnLevel(*level));
   if (!spawned) {
-    eng::LogErrorF("LevelSession: level {} could not be built", index);
+    log.Error(fmt::format("LevelSession: level {} could not be built", index));
     GetApp().Quit(1);
     return;
   }
   _level = spawned;
-  eng::LogInfoF("LevelSession: playing level {} ({})", index, level->Name());
+  log.Info(fmt::format("LevelSession: playing level {} ({})", index, level->Name()));
   spawned->Init([this] { OnEnd(true); }, [this] { OnEnd(false); }, {}, {}, _gameCamera,
                 _environment);
   spawned->SetAllowInput(true);
@@ -103,41 +113,30 @@ void LevelSession::Play(int index) {
 void LevelSession::OnEnd(bool won) {
   if (_ended) return;
   _ended = true;
+  eng::Log& log = GetApp().GetLog();
   LevelPrefab* level = _level.Get();
   int stars = level ? level->GetStars() : 0;
-  eng::LogInfoF("LevelSession: level {} ended with {} bad points after {} frames", _index,
-                level ? level->BadPoints() : 0, GetApp().FrameCount() - _levelStartFrame);
+  log.Info(fmt::format("LevelSession: level {} ended with {} bad points after {} frames", _index,
+                       level ? level->BadPoints() : 0, GetApp().FrameCount() - _levelStartFrame));
   if (won) {
     ++_wins;
-    eng::LogInfoF("won, stars {}", stars);
-    if (_options.mode != Mode::Repeat) PrefsManager::IncrementLevelIndex();
+    log.Info(fmt::format("won, stars {}", stars));
+    if (_options.mode == Mode::Sequence) PrefsManager::IncrementLevelIndex();
     _environment->SetRandomBackground();
     _environment->SetActiveWinParticles(true);
     _environment->SetRoseteVisible(true);
     _gameCamera->ActiveWinCamera();
   } else {
     ++_losses;
-    eng::LogInfo("lost");
+    log.Info("lost");
   }
-  if (_options.mode == Mode::Autoplay) {
-    Level* asset = _levelController->GetLevel(_index);
-    auto it = _botDefinitions.find(_index);
-    BotResult r{_index,
-                it != _botDefinitions.end() ? it->second.title : (asset ? asset->Name() : ""),
-                won,
-                won ? stars : 0,
-                level ? level->BadPoints() : 0,
-                static_cast<long>(GetApp().FrameCount() - _levelStartFrame)};
-    std::printf("level %2d %-12s %s  stars %d  bad points %3d  frames %5ld\n", r.index,
-                r.title.c_str(), r.won ? "won " : "LOST", r.stars, r.badPoints, r.frames);
-    std::fflush(stdout);
-  }
+  if (_options.mode == Mode::Autoplay)
+    EndRun(won ? AutoplayRun::Outcome::Won : AutoplayRun::Outcome::Lost);
   StartRoutine(AfterEnd(won));
 }
 
 eng::Routine LevelSession::AfterEnd(bool won) {
   co_await eng::WaitSeconds(_options.mode == Mode::Autoplay ? 0.5f : _options.pauseAfterEnd);
-  int count = _levelController->LevelsCount();
   switch (_options.mode) {
     case Mode::Repeat:
       Play(_index);
@@ -146,19 +145,126 @@ eng::Routine LevelSession::AfterEnd(bool won) {
       Play(won ? LevelAfterProgress() : _index);
       break;
     case Mode::Autoplay:
-      if (_index + 1 < count) {
-        Play(_index + 1);
-      } else {
-        std::printf("autoplay: %d of %d levels won\n", _wins, _wins + _losses);
-        std::fflush(stdout);
-        GetApp().Quit(_losses == 0 ? 0 : 1);
-      }
+      if (_run + 1 < _runs.size())
+        StartRun(_run + 1);
+      else
+        FinishAutoplay();
       break;
   }
 }
 
+// --- Autoplay ---------------------------------------------------------------------------------
+
+void LevelSession::StartRun(size_t run) {
+  _run = run;
+  _runEnded = false;
+  _runStage = -1;
+  _bot.reset();
+  if (run >= _runs.size()) {
+    FinishAutoplay();
+    return;
+  }
+  Play(_runs[run].level);
+  if (!_level.Get()) return;
+  std::string error;
+  _bot = MakeBot(_runs[run].level, _runs[run].style, error);
+  if (!_bot) {
+    GetApp().GetLog().Error("autoplay: " + error);
+    _ended = true;
+    EndRun(AutoplayRun::Outcome::GaveUp, error);
+    StartRoutine(AfterEnd(false));
+  }
+}
+
+std::unique_ptr<AutoplayBot> LevelSession::MakeBot(int index, AutoplayStyle style,
+                                                   std::string& error) {
+  // The bot reads the same level file the level was built from, in the content folder the game
+  // was given.
+  Level* asset = _levelController->GetLevel(index);
+  const std::string file =
+      std::string(GameConstants::LevelResourcesPath) + (asset ? asset->Name() : "") + ".json";
+  LevelDefinition def;
+  std::vector<ContentProblem> problems;
+  if (!asset || !LoadLevelDefinition(GetApp(), file, def, problems)) {
+    error = file + " can't be read" + (problems.empty() ? "" : ": " + problems[0].ToString());
+    return nullptr;
+  }
+  AutoplayBot::Setup setup;
+  setup.style = style;
+  // Each level and style from the seed alone, so any one run repeats on its own.
+  setup.seed = _options.seed * 1000003ull + static_cast<uint64_t>(index) * 131ull +
+               static_cast<uint64_t>(style);
+  setup.brushRadiusArt = def.brushRadius / kCanvasWorldSize * kArtFrame;
+  auto* cache = GetApp().GetSystem<eng::TextureCache>();
+  for (size_t s = 0; s < def.stages.size(); ++s) {
+    AutoplayBot::Stage stage;
+    stage.sweep = def.stages[s].sweep;
+    auto image =
+        cache ? cache->GetImage(def.StageArt(s, "_fill.svg"), ShapeMask::kCells, ShapeMask::kCells)
+              : nullptr;
+    if (image) stage.mask = ShapeMask(*image);
+    if (stage.mask.Empty()) {
+      error = def.StageArt(s, "_fill.svg") + ": no shape to paint";
+      return nullptr;
+    }
+    setup.stages.push_back(std::move(stage));
+  }
+  setup.fingerFor = [this](eng::Vector2 art) { return FingerFor(art); };
+  _runTitle = def.title;
+  return std::make_unique<AutoplayBot>(std::move(setup));
+}
+
+void LevelSession::EndRun(AutoplayRun::Outcome outcome, const std::string& note) {
+  if (_runEnded || _run >= _runs.size()) return;
+  _runEnded = true;
+  LevelPrefab* level = _level.Get();
+  AutoplayRun run;
+  run.level = _runs[_run].level;
+  run.style = _runs[_run].style;
+  run.title = _runTitle;
+  run.outcome = outcome;
+  run.stars = outcome == AutoplayRun::Outcome::Won && level ? level->GetStars() : 0;
+  run.badPoints = level ? level->BadPoints() : 0;
+  int64_t first = _bot && _bot->FirstTouch() > 0 ? _bot->FirstTouch() : GetApp().FrameCount();
+  run.seconds = static_cast<float>(GetApp().FrameCount() - first + 1) /
+                static_cast<float>(GameConstants::TargetFrameRate);
+  run.note = note;
+  GetApp().GetLog().Info(fmt::format("autoplay: level {} ({}) {}: {}", run.level, run.title,
+                                     AutoplayStyleName(run.style), run.Cell()));
+  _report.Add(std::move(run));
+}
+
+void LevelSession::FinishAutoplay() {
+  std::ostream& out = _options.output ? *_options.output : std::cout;
+  out << _report.Table();
+  std::vector<std::string> problems = _report.Problems();
+  for (const std::string& p : problems) out << "rule broken: " << p << "\n";
+  if (problems.empty()) out << "autoplay: every level follows the style rules\n";
+  out.flush();
+  GetApp().Quit(problems.empty() ? 0 : 1);
+}
+
 void LevelSession::Update() {
-  if (_options.mode == Mode::Autoplay) BotStep();
+  if (_options.mode != Mode::Autoplay || !_bot) return;
+  LevelPrefab* level = _level.Get();
+  auto* input = GetApp().GetSystem<eng::PointerInput>();
+  if (!level || !input) return;
+  // Stepped after the end too: the bot lifts its finger once the level takes no more input.
+  _bot->Step(*level, input->Script(), GetApp().FrameCount() + 1);
+  if (LevelStage* stage = level->CurrentStage(); stage && stage->Index != _runStage) {
+    if (_runStage >= 0)
+      GetApp().GetLog().Info(fmt::format("autoplay: stage {} painted at frame {}, {} bad points",
+                                         _runStage, GetApp().FrameCount() - _levelStartFrame,
+                                         level->BadPoints()));
+    _runStage = stage->Index;
+  }
+  if (!_ended && _bot->GaveUp()) {
+    GetApp().GetLog().Error(fmt::format("autoplay: level {} {}: {}", _index,
+                                        AutoplayStyleName(_runs[_run].style), *_bot->GaveUp()));
+    _ended = true;
+    EndRun(AutoplayRun::Outcome::GaveUp, *_bot->GaveUp());
+    StartRoutine(AfterEnd(false));
+  }
 }
 
 eng::Vector2 LevelSession::FingerFor(eng::Vector2 artPoint) const {
@@ -167,78 +273,6 @@ eng::Vector2 LevelSession::FingerFor(eng::Vector2 artPoint) const {
   if (LevelPrefab* level = _level.Get()) world += level->GetNode().Position();
   eng::Vector3 screen = camera->WorldToScreenPoint(world);
   return {screen.x, screen.y + LevelPrefab::kPointerOffset};
-}
-
-void LevelSession::BotStep() {
-  LevelPrefab* level = _level.Get();
-  auto* input = GetApp().GetSystem<eng::PointerInput>();
-  if (_ended || !level || !input) return;
-  const int64_t next = GetApp().FrameCount() + 1;
-  LevelResult* result = level->Result();
-  if (_botPressed) {
-    // Lift as soon as the stage counts as painted, or when the path is done and the last
-    // samples had time to come in.
-    bool done = result && result->Score > LevelPrefab::kStageDoneScore;
-    if (done || !level->AllowInput() || _botCursor >= _botPath.size() + kBotHoldFrames) {
-      input->Script().Up(next, _botLast);
-      _botPressed = false;
-      return;
-    }
-    if (_botCursor < _botPath.size()) _botLast = _botPath[_botCursor];
-    ++_botCursor;
-    input->Script().Move(next, _botLast);
-    return;
-  }
-  if (!level->AllowInput()) return;
-  LevelStage* stage = level->CurrentStage();
-  if (!stage) return;
-  if (stage->Index != _botStage) {
-    _botStage = stage->Index;
-    _botTries = 0;
-  }
-  if (++_botTries > kBotMaxTries) {
-    eng::LogErrorF("autoplay: stage {} of level {} stays at {:.2f} after {} sweeps", _botStage,
-                   _index, result ? result->Score : 0.0f, kBotMaxTries);
-    level->SetLose();
-    return;
-  }
-  BotSweep();
-  if (_botPath.empty()) return;
-  _botLast = _botPath.front();
-  _botCursor = 1;
-  _botPressed = true;
-  input->Script().Down(next, _botLast);
-}
-
-void LevelSession::BotSweep() {
-  auto& defs = _botDefinitions;
-  if (!defs.count(_index)) {
-    std::vector<ContentProblem> problems;
-    LevelDefinition def;
-    LoadLevelDefinition(GetApp(),
-                        std::string(GameConstants::LevelResourcesPath) + "Level_" +
-                            std::to_string(_index) + ".json",
-                        def, problems);
-    defs[_index] = std::move(def);
-  }
-  const LevelDefinition& def = defs[_index];
-  _botPath.clear();
-  if (_botStage < 0 || static_cast<size_t>(_botStage) >= def.stages.size() ||
-      def.stages[_botStage].sweep.empty()) {
-    eng::LogErrorF("autoplay: level {} stage {} has no sweep path", _index, _botStage);
-    return;
-  }
-  // The finger's path: the sweep moved 200 pixels down, in steps of at most kBotStepPixels.
-  const auto& sweep = def.stages[_botStage].sweep;
-  eng::Vector2 prev = FingerFor(sweep.front());
-  _botPath.push_back(prev);
-  for (size_t i = 1; i < sweep.size(); ++i) {
-    eng::Vector2 p = FingerFor(sweep[i]);
-    int steps = std::max(1, static_cast<int>(std::ceil((p - prev).Length() / kBotStepPixels)));
-    for (int s = 1; s <= steps; ++s)
-      _botPath.push_back(prev + (p - prev) * (static_cast<float>(s) / steps));
-    prev = p;
-  }
 }
 
 }  // namespace game

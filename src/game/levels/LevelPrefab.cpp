@@ -121,7 +121,10 @@ void LevelPrefab::NextStage() {
     if (!_ended && _currStage.Get() == current) SetAllowInput(true);
   });
   eng::Invoke(_onActiveStage);
+  // A new shape is judged on its own: its counts start afresh (LevelResult::Init) and so does the
+  // stroke window. The bad points already counted stay.
   if (auto* result = _result.Get()) result->Init();
+  _scoreQueue.Clear();
 }
 
 void LevelPrefab::UpdateScore() {

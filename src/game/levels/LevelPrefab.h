@@ -5,8 +5,10 @@
 // point 200 screen pixels above the finger against the visible-level layer. Inside the painting
 // window (−0.2 ≤ x ≤ 0.2, −0.3 ≤ y ≤ 0.1, world units) the brushes paint and the character, the
 // lights and the sights follow the brush; each frame in which the hit point moved adds a stroke
-// sample (did the unpainted count fall below both earlier samples?) to a ten-sample window, and
-// once the window is full a bad point is counted whenever bad samples outnumber good ones. The
+// sample (did the unpainted count fall below both earlier samples of this stage?) to a ten-sample
+// window, and once the window is full a bad point is counted whenever bad samples outnumber good
+// ones. Each stage starts with an empty window and its own counts, so filling a new shape is
+// never judged against how the last one ended. The
 // coverage score is refreshed on every 5th held frame. Releasing with a score above 0.9 finishes
 // the stage; finishing the last stage wins; more bad points than the third threshold lose the
 // level in that very frame.

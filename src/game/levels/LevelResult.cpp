@@ -1,6 +1,8 @@
 #include "game/levels/LevelResult.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
@@ -15,21 +17,25 @@ void LevelResult::Init() {
   _firstUpdate = true;
   _updateCounter = 0;
   _rtCounter = 0;
+  _stageSamples = 0;
 }
 
 void LevelResult::UpdateScore(eng::Camera& cam) {
   if (_updateCounter % Period(_updatingScoreResolution) == 0) {
-    _lastLastPixels = _lastPixels;
-    _lastPixels = _currentPixels;
-    _currentPixels = GetTargetPixels(cam);
-    if (_firstUpdate) {
-      _targetPixels = _currentPixels;
-      _firstUpdate = false;
-    } else {
-      float ratio = _targetPixels != 0
-                        ? static_cast<float>(_currentPixels) / static_cast<float>(_targetPixels)
-                        : 1.0f;  // no target: nothing can be painted, the score stays 0
-      Score = std::clamp(1.0f - ratio, 0.0f, 1.0f);
+    if (std::optional<int> count = GetTargetPixels(cam)) {
+      _lastLastPixels = _lastPixels;
+      _lastPixels = _currentPixels;
+      _currentPixels = *count;
+      if (_stageSamples < 3) ++_stageSamples;
+      if (_firstUpdate) {
+        _targetPixels = _currentPixels;
+        _firstUpdate = false;
+      } else {
+        float ratio = _targetPixels != 0
+                          ? static_cast<float>(_currentPixels) / static_cast<float>(_targetPixels)
+                          : 1.0f;  // no target: nothing can be painted, the score stays 0
+        Score = std::clamp(1.0f - ratio, 0.0f, 1.0f);
+      }
     }
   }
   ++_updateCounter;
@@ -46,38 +52,51 @@ int LevelResult::CountTargetPixels(const eng::Image& image, int stride) {
   return count;
 }
 
-int LevelResult::GetTargetPixels(eng::Camera& cam) {
+std::optional<int> LevelResult::GetTargetPixels(eng::Camera& cam) {
   int width = static_cast<int>(_textureResolution * static_cast<float>(cam.PixelWidth()));
   int height = static_cast<int>(_textureResolution * static_cast<float>(cam.PixelHeight()));
-  const eng::Image& image = RtImage(cam, width, height);
-  return CountTargetPixels(image, Period(_pixelCountResolution));
+  if (!RtImage(cam, width, height)) return std::nullopt;
+  return CountTargetPixels(_image, Period(_pixelCountResolution));
 }
 
-const eng::Image& LevelResult::RtImage(eng::Camera& cam, int width, int height) {
+void LevelResult::ReportFailure(const char* what) {
+  if (_failing) return;
+  _failing = true;
+  GetApp().GetLog().Error(std::string("LevelResult: ") + what +
+                          "; the score keeps its last value until a sample works");
+}
+
+bool LevelResult::RtImage(eng::Camera& cam, int width, int height) {
   ++_rtCounter;
+  bool ok = false;
   auto* rs = GetApp().GetSystem<eng::RenderSystem>();
-  if (!rs || width <= 0 || height <= 0) {
-    if (!rs) eng::LogError("LevelResult: no renderer, coverage can't be measured");
-    _image.Resize(0, 0);
+  if (!rs) {
+    ReportFailure("no renderer, coverage can't be measured");
+  } else if (width <= 0 || height <= 0) {
+    ReportFailure("the scoring camera has no pixels, coverage can't be measured");
   } else {
     eng::RenderDevice& device = rs->Device();
     if (!_target || !_target->Valid() || _target->Width() != width || _target->Height() != height) {
       _target = device.CreateTexture(width, height, eng::TextureKind::Target, true);
       if (_target) _target->SetFilter(eng::TextureFilter::Nearest);
     }
-    if (!_target) _image.Resize(0, 0);
-    if (_target) {
+    if (!_target) {
+      ReportFailure("the coverage render target could not be made");
+    } else {
       cam.SetTargetTexture(_target);
       cam.Render();
-      if (!device.ReadPixels(_target.get(), {0, 0, width, height}, _image)) {
-        eng::LogError("LevelResult: the coverage image could not be read back");
-        _image.Resize(0, 0);  // nothing counted, rather than last sample's pixels again
-      }
+      ok = device.ReadPixels(_target.get(), {0, 0, width, height}, _readBack) &&
+           _readBack.Width() == width && _readBack.Height() == height;
       cam.SetTargetTexture(nullptr);
+      if (ok)
+        std::swap(_image, _readBack);  // both buffers stay allocated for the next samples
+      else
+        ReportFailure("the coverage image could not be read back");
     }
   }
+  if (ok) _failing = false;
   if (_rtCounter % 5 == 0) GetApp().RunHousekeeping();
-  return _image;
+  return ok;
 }
 
 }  // namespace game

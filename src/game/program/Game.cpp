@@ -1,6 +1,8 @@
 #include "game/program/Game.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/app/App.h"
@@ -28,10 +30,36 @@ namespace game {
 
 Game::Game() = default;
 
+namespace {
+
+// A new, empty folder under the system's temporary folder; "" (with the reason in `error`) when
+// none can be made.
+std::string MakeTemporaryFolder(const std::string& prefix, std::string& error) {
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) {
+    error = ec.message();
+    return {};
+  }
+  std::string pattern = (base / (prefix + "XXXXXX")).string();
+  if (!::mkdtemp(pattern.data())) {
+    error = pattern + ": " + std::strerror(errno);
+    return {};
+  }
+  return pattern;
+}
+
+}  // namespace
+
 Game::~Game() {
   Prefs::SetStore(nullptr);
   sdk::AppEventsSdk::SetDataDir({});
   LevelController::SetAssetLoader({});
+  _prefs.reset();
+  if (_temporaryDataDir) {
+    std::error_code ec;
+    std::filesystem::remove_all(_dataDir, ec);
+  }
 }
 
 void Game::ConfigureLayers(eng::App& app) {
@@ -52,8 +80,20 @@ void Game::AddPlayFieldSystems(eng::App& app) {
 bool Game::Setup(eng::App& app, const GameOptions& options) {
   ConfigureLayers(app);
 
-  _dataDir =
-      options.dataDir.empty() ? eng::PlatformPrefPath("Brushline", "Brushline") : options.dataDir;
+  if (options.dataDir.empty() && options.session.mode == LevelSession::Mode::Autoplay) {
+    std::string error;
+    _dataDir = MakeTemporaryFolder("brushline-autoplay-", error);
+    if (_dataDir.empty()) {
+      app.GetLog().Error("GAME: autoplay can't make its temporary data folder: " + error);
+      return false;
+    }
+    _temporaryDataDir = true;
+    app.GetLog().Info("GAME: autoplay keeps its saves in " + _dataDir +
+                      " (removed at exit); the player's progress is left alone");
+  } else {
+    _dataDir =
+        options.dataDir.empty() ? eng::PlatformPrefPath("Brushline", "Brushline") : options.dataDir;
+  }
   if (_dataDir.empty()) {
     _dataDir = (std::filesystem::temp_directory_path() / "brushline").string();
     app.GetLog().Error("GAME: no preference folder on this platform; saving to " + _dataDir);

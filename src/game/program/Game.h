@@ -15,7 +15,9 @@ class PrefStore;
 namespace game {
 
 struct GameOptions {
-  std::string dataDir;  // "" = the platform's preference folder
+  // "" = the platform's preference folder; for autoplay, a fresh temporary folder removed when
+  // the game ends, so a developer run never touches the player's progress.
+  std::string dataDir;
   std::string firstScene = "Main";
   LevelSession::Options session;
   bool validateContent = true;  // refuse to start on content that fails the checks
@@ -33,6 +35,8 @@ class Game {
   bool Setup(eng::App& app, const GameOptions& options);
 
   const std::string& DataDir() const { return _dataDir; }
+  // True when DataDir is a temporary folder this Game made (and removes when destroyed).
+  bool DataDirIsTemporary() const { return _temporaryDataDir; }
 
   // The layers of the play field.
   static constexpr int kVisibleLayer = 8;
@@ -44,6 +48,7 @@ class Game {
  private:
   std::unique_ptr<eng::PrefStore> _prefs;
   std::string _dataDir;
+  bool _temporaryDataDir = false;
 };
 
 }  // namespace game

@@ -4,13 +4,16 @@
 #include <memory>
 
 #include "engine/app/App.h"
+#include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/di/Container.h"
 #include "engine/paint/PaintSystem.h"
 #include "engine/particles/ParticlePresets.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/BackdropRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/resources/SpriteWhileActive.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/tween/TweenManager.h"
 #include "game/analytics/AdjustAnalytics.h"
@@ -23,11 +26,16 @@
 #include "game/core/GameEngine.h"
 #include "game/gameplay/GameCamera2D.h"
 #include "game/gameplay/GameEnvironment.h"
+#include "game/levels/Level.h"
 #include "game/levels/LevelController.h"
 #include "game/scene/GameAudio.h"
+#include "game/scene/GameKeys.h"
+#include "game/scene/GameScreens.h"
 #include "game/scene/LevelBuilder.h"
 #include "game/scene/PlayField.h"
+#include "game/states/GameStates.h"
 #include "game/states/GameStatesManager.h"
+#include "game/ui/game/UIController.h"
 
 namespace game {
 
@@ -97,6 +105,30 @@ class ConfettiFitsView : public eng::Component {
   eng::Rect _view{};
 };
 
+// --play-level N: GameData's level choice is level N before the first state is entered. (The
+// level controller clears the choice when it is created, so this runs in Start.)
+class ChooseLevelAtStart : public eng::Component {
+ public:
+  explicit ChooseLevelAtStart(int level) : _level(level) {}
+  int ExecutionOrder() const override { return -500; }
+  void Inject(eng::Container& container) override {
+    _gameData = &container.Resolve<GameData>("ChooseLevelAtStart");
+    _levels = &container.Resolve<LevelController>("ChooseLevelAtStart");
+  }
+
+ protected:
+  void Start() override {
+    Level* level = _levels->GetLevel(_level);
+    if (!level) eng::LogError("--play-level: there is no level " + std::to_string(_level));
+    _gameData->CurrentLevel = level;
+  }
+
+ private:
+  int _level;
+  GameData* _gameData = nullptr;
+  LevelController* _levels = nullptr;
+};
+
 }  // namespace
 
 void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
@@ -134,8 +166,11 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   eng::Node& winView = scene.CreateNode("WinView");
   eng::Node& rosetteNode = winView.CreateChild("Rosette");
   rosetteNode.SetPosition({0, -0.45f, 0});
-  auto& rosette =
-      SpriteNode(app, rosetteNode, ArtFiles::Rosette, {1.0f, 1.0f}, SortingOrder::Rosette);
+  // Rasterised when the win view shows it, let go when it hides.
+  auto& rosette = rosetteNode.AddComponent<eng::SpriteRenderer>();
+  rosette.SetSortingOrder(SortingOrder::Rosette);
+  rosetteNode.AddComponent<eng::SpriteWhileActive>(std::string(ArtFiles::Rosette),
+                                                   eng::Vector2{1.0f, 1.0f});
   app.Tweens()
       .ToFloat(
           rosetteNode, [&rosetteNode] { return rosetteNode.LocalEulerAngles().z; },
@@ -152,9 +187,10 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   eng::Node& envNode = scene.CreateNode("Environment");
   eng::Node& bgNode = envNode.CreateChild("Background");
   bgNode.SetPosition({0, -0.25f, 0.5f});
-  // The art continues in mirrored copies past its edges, so wide and tall screens see no bars.
-  auto& background =
-      bgNode.AddComponent<eng::BackdropRenderer>(Svg(app, ArtFiles::Background, {1.0f, 1.78f}));
+  // Baked at the window's size once; the art continues in mirrored copies past its edges, so
+  // wide and tall screens see no bars.
+  auto& background = bgNode.AddComponent<eng::BackdropRenderer>();
+  background.SetArt(std::string(ArtFiles::Background), {1.0f, 1.78f});
   background.SetSortingOrder(SortingOrder::Background);
 
   eng::Node& lightsNode = envNode.CreateChild("Lights");
@@ -194,9 +230,31 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   // Music, the sound settings and the play field's sounds.
   GameAudio::BuildSceneSounds(scene, envNode, levelController, environment);
 
-  // The game flow.
-  scene.CreateNode("GameStates").AddComponent<GameStatesManager>();
-  scene.CreateNode("LevelSession").AddComponent<LevelSession>(options.session);
+  // The game flow: the four states below the state machine, and the screens whose buttons call
+  // them. The developer's bot plays without them.
+  eng::Node& statesNode = scene.CreateNode("GameStates");
+  auto& states = statesNode.AddComponent<GameStatesManager>();
+  std::vector<eng::Component*> toBind{&levelController, &gameCamera, &environment};
+  if (options.session.mode == LevelSession::Mode::Autoplay) {
+    scene.CreateNode("LevelSession").AddComponent<LevelSession>(options.session);
+  } else {
+    GameScreenStates screenStates;
+    screenStates.home = &statesNode.CreateChild("HomeState").AddComponent<HomeState>();
+    screenStates.gameplay = &statesNode.CreateChild("GameplayState").AddComponent<GameplayState>();
+    screenStates.win = &statesNode.CreateChild("WinState").AddComponent<WinState>();
+    screenStates.lose = &statesNode.CreateChild("LoseState").AddComponent<LoseState>();
+    UIController& ui = BuildGameScreens(scene, screenStates);
+    toBind.push_back(&ui);
+    // Escape or the back key, and the window's focus.
+    statesNode.AddComponent<GameKeys>(states, ui);
+    if (options.session.mode == LevelSession::Mode::Repeat) {
+      // --play-level N: straight into play on level N.
+      states.SetStartingState(screenStates.gameplay);
+      statesNode.AddComponent<ChooseLevelAtStart>(options.session.level);
+    } else {
+      states.SetStartingState(screenStates.home);
+    }
+  }
 
   // Analytics: the manager with its back-ends beside it.
   eng::Node& analytics = scene.CreateNode("Analytics");
@@ -209,7 +267,7 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   eng::Node& root = scene.CreateNode("GameEngine");
   auto& assets = root.AddComponent<SceneAssets>();
   auto& engine = root.AddComponent<GameEngine>();
-  engine.SetComponentsToBind({&levelController, &gameCamera, &environment});
+  engine.SetComponentsToBind(toBind);
   engine.SetDataAssetsToBind({&assets.Data()});
 }
 

@@ -1,11 +1,17 @@
 // The backdrop: its art repeated in mirrored copies until it fills whatever the camera sees.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "engine/app/App.h"
 #include "engine/core/Node.h"
 #include "engine/render/BackdropRenderer.h"
 #include "engine/render/RenderTestWorld.h"
+#include "engine/resources/Resources.h"
 
 namespace eng::test {
 namespace {
@@ -72,6 +78,81 @@ TEST(BackdropRenderer, MirroredCopiesJoinWithoutASeam) {
   EXPECT_EQ(at(0.45f).b, 255) << "blue on its right";
   EXPECT_EQ(at(-0.55f).r, 255) << "left of the art, its mirror starts red again";
   EXPECT_EQ(at(0.55f).b, 255) << "right of the art, blue again";
+}
+
+// A content folder of its own with one SVG: left half red, right half blue.
+struct ArtFolder {
+  std::filesystem::path root;
+  ArtFolder() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root = std::filesystem::temp_directory_path() /
+           ("brushline-backdrop-" + std::to_string(::getpid()) + "-" + info->name());
+    std::filesystem::create_directories(root / "art");
+    std::ofstream(root / "art/halves.svg")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+           "<rect x=\"0\" y=\"0\" width=\"50\" height=\"100\" fill=\"#FF0000\"/>"
+           "<rect x=\"50\" y=\"0\" width=\"50\" height=\"100\" fill=\"#0000FF\"/></svg>";
+  }
+  ~ArtFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+};
+
+// Baked art: one texture at the window's real pixels, made once, mirrored past the art's edges.
+TEST(BackdropRenderer, BakesTheViewOnceAtTheWindowsPixels) {
+  ArtFolder folder;
+  struct Row {
+    const char* name;
+    int windowW, windowH;
+    float cameraSize;
+  } rows[] = {
+      {"the view inside the art", 180, 320, 0.5f},  // sees x -0.28..0.28
+      {"wider than the art", 320, 180, 0.5f},       // sees x -0.89..0.89: mirrored copies
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto w = RenderTestWorld::Make(RenderPath::Software, r.windowW, r.windowH);
+    ASSERT_TRUE(w) << RenderTestWorld::SkipReason();
+    w->app.AddSystem<Resources>(folder.root.string());
+    w->AddCamera(r.cameraSize, Color::Black());
+    auto& b = w->GetScene().CreateNode("Backdrop").AddComponent<BackdropRenderer>();
+    b.SetArt("art/halves.svg", {1.0f, 1.0f});
+    w->render->SetPresentEnabled(false);
+    for (int i = 0; i < 3; ++i) w->app.Step(1.0f / 60.0f);
+    EXPECT_EQ(b.BakeCount(), 1) << "baked once for this size";
+    ASSERT_TRUE(b.BakedTexture());
+    EXPECT_EQ(b.BakedTexture()->Width(), r.windowW) << "one texel per window pixel";
+    EXPECT_EQ(b.BakedTexture()->Height(), r.windowH);
+    Image shot;
+    ASSERT_TRUE(w->device->ReadPixels(nullptr, {0, 0, r.windowW, r.windowH}, shot));
+    float ppu = static_cast<float>(r.windowH) / (2 * r.cameraSize);
+    auto at = [&](float worldX) {
+      int x = static_cast<int>(static_cast<float>(r.windowW) / 2 + worldX * ppu);
+      return shot.GetPixel32(x, r.windowH / 2);
+    };
+    EXPECT_EQ(at(-0.2f).r, 255) << "the art: red on its left";
+    EXPECT_EQ(at(0.2f).b, 255) << "blue on its right";
+    if (r.windowW > r.windowH) {
+      EXPECT_EQ(at(-0.55f).r, 255) << "left of the art, its mirror starts red again";
+      EXPECT_EQ(at(0.55f).b, 255) << "right of the art, blue again";
+    }
+    for (int x = 0; x < r.windowW; x += 7) EXPECT_NE(shot.GetPixel32(x, 2).a, 0) << x;
+  }
+}
+
+TEST(BackdropRenderer, MissingArtDrawsNothingAndSaysSoOnce) {
+  ArtFolder folder;
+  auto w = RenderTestWorld::Make(RenderPath::Software, 180, 320);
+  ASSERT_TRUE(w) << RenderTestWorld::SkipReason();
+  w->app.AddSystem<Resources>(folder.root.string());
+  w->AddCamera(0.5f, Color::Black());
+  auto& b = w->GetScene().CreateNode("Backdrop").AddComponent<BackdropRenderer>();
+  b.SetArt("art/missing.svg", {1.0f, 1.0f});
+  for (int i = 0; i < 3; ++i) w->app.Step(1.0f / 60.0f);
+  EXPECT_FALSE(b.BakedTexture());
+  EXPECT_EQ(b.BakeCount(), 1);
+  EXPECT_EQ(w->app.GetLog().Count("can't read art/missing.svg"), 1u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -38,14 +39,20 @@ inline std::string& LastSkipReason() {
 }
 
 struct RenderTestWorld {
+  // Made before the App and destroyed after it: the device the render system draws with when a
+  // test wraps the platform's (a device that fails on demand, say).
+  std::unique_ptr<RenderDevice> wrapper;
   App app;
   RenderDevice* device = nullptr;
   RenderSystem* render = nullptr;
 
+  using DeviceWrap = std::function<std::unique_ptr<RenderDevice>(RenderDevice& platformDevice)>;
+
   // A headless world rendering on the given path with a 1080 × 1920 screen (or the given window
-  // size). nullptr when that path is not available here; SkipReason() says why.
+  // size). nullptr when that path is not available here; SkipReason() says why. With `wrap`, the
+  // render system (and `device`) use the device it returns around the platform's.
   static std::unique_ptr<RenderTestWorld> Make(RenderPath path, int windowW = 1080,
-                                               int windowH = 1920) {
+                                               int windowH = 1920, const DeviceWrap& wrap = {}) {
     auto w = std::make_unique<RenderTestWorld>();
     w->app.GetLog().SetEcho(false);
     PlatformOptions o;
@@ -64,6 +71,10 @@ struct RenderTestWorld {
       return nullptr;
     }
     w->device = &platform->Device();
+    if (wrap) {
+      w->wrapper = wrap(*w->device);
+      w->device = w->wrapper.get();
+    }
     w->app.AddSystem<PlatformSystem>(std::move(platform));
     w->render = &w->app.AddSystem<RenderSystem>(*w->device);
     w->app.RegisterScene("Test", [](Scene&) {});

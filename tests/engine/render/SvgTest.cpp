@@ -60,6 +60,22 @@ TEST(SvgWithPixelSize, RewritesTheRootSizeAndKeepsTheViewBox) {
   EXPECT_EQ(SvgWithPixelSize("<html/>", 5, 5), "");
 }
 
+TEST(SvgWithView, NarrowsTheViewBoxToThePartAndStretchesIt) {
+  // The middle half across, the lower half down, of a 0 0 100 200 document.
+  std::string out = SvgWithView(
+      R"(<svg width="10" height="20" viewBox="0 0 100 200" preserveAspectRatio="xMidYMid"/>)",
+      0.25f, 0.5f, 0.75f, 1.0f, 40, 80);
+  EXPECT_EQ(out,
+            R"(<svg viewBox="25 100 50 100" preserveAspectRatio="none" width="40" height="80"/>)");
+  // Offsets of the document's own viewBox carry over; without one, its size is the box.
+  EXPECT_EQ(SvgWithView(R"(<svg viewBox="10 10 4 4"/>)", 0.5f, 0, 1, 0.5f, 2, 2),
+            R"(<svg viewBox="12 10 2 2" preserveAspectRatio="none" width="2" height="2"/>)");
+  EXPECT_EQ(SvgWithView(R"(<svg width="8" height="8"/>)", 0, 0, 0.5f, 0.5f, 4, 4),
+            R"(<svg viewBox="0 0 4 4" preserveAspectRatio="none" width="4" height="4"/>)");
+  EXPECT_EQ(SvgWithView(R"(<svg width="8" height="8"/>)", 0.5f, 0, 0.5f, 1, 4, 4), "")
+      << "an empty part";
+}
+
 class SvgRaster : public ::testing::TestWithParam<RenderPath> {};
 
 TEST_P(SvgRaster, RasterisesAtTheAskedSize) {

@@ -227,12 +227,15 @@ TEST_F(LevelPlay, OnlyAHitThatMovedTakesAStrokeSample) {
 
 TEST_F(LevelPlay, BadStrokesCostStarsAndTheLevelInTheFrameTheyPassTheLimit) {
   LevelPrefab& lp = Spawn(StrictThresholds);
-  // Scribbling beside the shape never lowers the unpainted count: every sample is bad, but the
-  // first nine fill the window without a bad point; from then on every frame adds one.
+  // Scribbling beside the shape never lowers the unpainted count. The strokes before the stage's
+  // second count (frames 1 to 6: the count comes every 5th held frame) can't be judged and are
+  // good; from frame 7 on every sample is bad. The first nine samples fill the window without a
+  // bad point, and bad points start once bad samples outnumber good ones in it: from frame 12,
+  // one every frame.
   const std::pair<int, int> starsAt[] = {{0, 3}, {5, 3}, {6, 2}, {15, 2}, {16, 1}, {30, 1}};
-  for (int frame = 1; frame <= 39; ++frame) {
+  for (int frame = 1; frame <= 41; ++frame) {
     ScribbleFrame();
-    ASSERT_EQ(lp.BadPoints(), std::max(0, frame - 9)) << "frame " << frame;
+    ASSERT_EQ(lp.BadPoints(), std::max(0, frame - 11)) << "frame " << frame;
     for (auto [bad, stars] : starsAt) {
       if (lp.BadPoints() == bad) {
         EXPECT_EQ(lp.GetStars(), stars) << bad << " bad points";
@@ -259,6 +262,70 @@ TEST_F(LevelPlay, BadStrokesCostStarsAndTheLevelInTheFrameTheyPassTheLimit) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("\"level_lose\""), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("\"index\":\"1\""), std::string::npos) << lines[0];
+}
+
+// Careful rows over each shape fill something in every sampling period, from the first stroke
+// of each stage on: the new stage's strokes are not judged against the last stage's counts (nor
+// the zeros of a fresh level), so no bad point comes with a stage start.
+TEST_F(LevelPlay, CarefulRowsCostNoBadPointsAtStageStarts) {
+  LevelDefinition def;
+  std::vector<ContentProblem> problems;
+  ASSERT_TRUE(LoadLevelDefinition(app, "Game/Levels/Level_0.json", def, problems));
+  ASSERT_GE(def.stages.size(), 2u);
+  LevelPrefab& lp = Spawn();
+  for (size_t stage = 0; stage < def.stages.size(); ++stage) {
+    SCOPED_TRACE(::testing::Message() << "stage " << stage);
+    ASSERT_EQ(lp.CurrentStage()->Index, static_cast<int>(stage));
+    const auto& sweep = def.stages[stage].sweep;
+    eng::Vector3 at = ArtToWorld(sweep.front());
+    Hold(at);
+    for (size_t i = 1; i < sweep.size() && lp.Result()->Score <= 0.9f; ++i) {
+      eng::Vector3 to = ArtToWorld(sweep[i]);
+      // About 18 screen pixels a frame.
+      int steps = std::max(1, static_cast<int>(std::ceil((to - at).Magnitude() / 0.011f)));
+      for (int k = 1; k <= steps && lp.Result()->Score <= 0.9f; ++k)
+        Hold(at + (to - at) * (static_cast<float>(k) / static_cast<float>(steps)));
+      at = to;
+    }
+    ASSERT_GT(lp.Result()->Score, 0.9f);
+    EXPECT_EQ(lp.BadPoints(), 0);
+    Release();
+    Frames(61);
+  }
+  EXPECT_EQ(wins, 1);
+  EXPECT_EQ(lp.GetStars(), 3);
+}
+
+// Level 0 as shipped: once the shape counts as painted, scribbling on over it (nothing left to
+// paint there) loses the level within 3 to 6 seconds.
+TEST_F(LevelPlay, ScribblingWhereNothingIsLeftLosesWithinSeconds) {
+  LevelDefinition def;
+  std::vector<ContentProblem> problems;
+  ASSERT_TRUE(LoadLevelDefinition(app, "Game/Levels/Level_0.json", def, problems));
+  LevelPrefab& lp = Spawn();
+  ASSERT_EQ(lp.Thresholds(), def.thresholds);
+  const auto& sweep = def.stages[0].sweep;
+  eng::Vector3 at = ArtToWorld(sweep.front());
+  Hold(at);
+  for (size_t i = 1; i < sweep.size() && lp.Result()->Score <= 0.95f; ++i) {
+    eng::Vector3 to = ArtToWorld(sweep[i]);
+    int steps = std::max(1, static_cast<int>(std::ceil((to - at).Magnitude() / 0.011f)));
+    for (int k = 1; k <= steps; ++k)
+      Hold(at + (to - at) * (static_cast<float>(k) / static_cast<float>(steps)));
+    at = to;
+  }
+  ASSERT_GT(lp.Result()->Score, 0.95f);
+  const int badBefore = lp.BadPoints();
+  // Loops over the middle of the painted body, never lifting.
+  const eng::Vector3 middle = ArtToWorld({256, 330});
+  int frames = 0;
+  while (losses == 0 && frames < 600) {
+    float a = static_cast<float>(frames++) * 0.6f;
+    Hold(middle + eng::Vector3{0.03f * std::cos(a), 0.03f * std::sin(a), 0});
+  }
+  EXPECT_EQ(losses, 1);
+  EXPECT_GE(frames, 3 * 60) << badBefore << " bad points before the scribbling";
+  EXPECT_LE(frames, 6 * 60) << badBefore << " bad points before the scribbling";
 }
 
 TEST_F(LevelPlay, ReleaseFinishesTheStageOnlyAboveNinetyPercent) {

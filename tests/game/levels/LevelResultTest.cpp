@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "engine/core/Node.h"
 #include "engine/paint/Brush.h"
@@ -34,36 +36,114 @@ constexpr Vector3 kCentre{0, -0.25f, 0};
 // Every field a sample may change, to compare before and after a call.
 struct Snapshot {
   float score;
-  int target, current, last, lastLast, renders;
-  bool firstPending;
+  int target, current, last, lastLast, renders, stageSamples;
+  bool firstPending, better;
   bool operator==(const Snapshot&) const = default;
 };
 std::ostream& operator<<(std::ostream& os, const Snapshot& s) {
   return os << "{score " << s.score << ", target " << s.target << ", current " << s.current
             << ", last " << s.last << ", lastLast " << s.lastLast << ", renders " << s.renders
+            << ", stage samples " << s.stageSamples << (s.better ? ", better" : ", not better")
             << (s.firstPending ? ", first pending}" : "}");
 }
 Snapshot Snap(const LevelResult& r) {
-  return {r.Score,
-          r.TargetPixels(),
-          r.CurrentPixels(),
-          r.LastPixels(),
-          r.LastLastPixels(),
-          r.RenderCounter(),
-          r.FirstUpdatePending()};
+  return {r.Score,          r.TargetPixels(),       r.CurrentPixels(),
+          r.LastPixels(),   r.LastLastPixels(),     r.RenderCounter(),
+          r.StageSamples(), r.FirstUpdatePending(), r.NextScoreIsBetterThanPrevious()};
 }
+
+// The platform's device, except that target creation and read-backs fail while `fail` is set.
+class FlakyDevice : public eng::RenderDevice {
+ public:
+  explicit FlakyDevice(eng::RenderDevice& real) : _real(real) {}
+  bool fail = false;
+  int failedReads = 0;
+
+  std::string_view Name() const override { return _real.Name(); }
+  bool IsSoftware() const override { return _real.IsSoftware(); }
+  int ScreenWidth() const override { return _real.ScreenWidth(); }
+  int ScreenHeight() const override { return _real.ScreenHeight(); }
+  float PixelScale() const override { return _real.PixelScale(); }
+  std::shared_ptr<eng::Texture> CreateTexture(int w, int h, eng::TextureKind kind,
+                                              bool depth) override {
+    if (fail && kind == eng::TextureKind::Target) return nullptr;
+    return _real.CreateTexture(w, h, kind, depth);
+  }
+  std::shared_ptr<eng::Texture> CreateTexture(const eng::Image& image) override {
+    return _real.CreateTexture(image);
+  }
+  bool DecodeImage(std::string_view bytes, std::string_view name, eng::Image& out) override {
+    return _real.DecodeImage(bytes, name, out);
+  }
+  std::shared_ptr<eng::Texture> LoadTexture(std::string_view bytes,
+                                            std::string_view name) override {
+    return _real.LoadTexture(bytes, name);
+  }
+  void SetOutput(eng::Texture* target) override { _real.SetOutput(target); }
+  eng::Texture* Output() const override { return _real.Output(); }
+  int OutputWidth() const override { return _real.OutputWidth(); }
+  int OutputHeight() const override { return _real.OutputHeight(); }
+  void Clear(eng::Color color) override { _real.Clear(color); }
+  void DrawGeometry(const eng::Texture* texture, const eng::RenderVertex* vertices, int count,
+                    const int* indices, int indexCount) override {
+    _real.DrawGeometry(texture, vertices, count, indices, indexCount);
+  }
+  void DrawTexture(const eng::Texture& texture, eng::IntRect src, eng::Rect dst, float angle,
+                   bool flipX, bool flipY, Color32 tint) override {
+    _real.DrawTexture(texture, src, dst, angle, flipX, flipY, tint);
+  }
+  bool ReadPixels(eng::Texture* target, eng::IntRect rect, eng::Image& out) override {
+    if (!fail) return _real.ReadPixels(target, rect, out);
+    ++failedReads;
+    // A failing read may leave anything in the buffer.
+    out.Resize(rect.w, rect.h);
+    for (int y = 0; y < out.Height(); ++y)
+      for (int x = 0; x < out.Width(); ++x) out.SetPixel32(x, y, {0, 0, 0, 0});
+    return false;
+  }
+  bool SaveScreenshot(const std::string& path) override { return _real.SaveScreenshot(path); }
+  bool SavePng(const eng::Image& image, const std::string& path) override {
+    return _real.SavePng(image, path);
+  }
+  bool CaptureScreen(eng::Image& out) override { return _real.CaptureScreen(out); }
+  bool EncodePng(const eng::Image& image, std::string& out) override {
+    return _real.EncodePng(image, out);
+  }
+  void Present() override { _real.Present(); }
+  std::shared_ptr<eng::Texture> RasterizeText(std::string_view text, const std::string& font,
+                                              int size, int outline,
+                                              eng::TextAlign align) override {
+    return _real.RasterizeText(text, font, size, outline, align);
+  }
+  bool MeasureText(std::string_view text, const std::string& font, int size, int& w,
+                   int& h) override {
+    return _real.MeasureText(text, font, size, w, h);
+  }
+
+ private:
+  eng::RenderDevice& _real;
+};
 
 struct ScoringScene {
   std::unique_ptr<RenderTestWorld> world;
+  FlakyDevice* flaky = nullptr;  // set when made with a flaky device
   eng::Camera* camera = nullptr;
   LevelResult* result = nullptr;
   eng::PaintSurface* canvas = nullptr;
   eng::Brush* brush = nullptr;
 
   // nullptr when the render path is not available here.
-  static std::unique_ptr<ScoringScene> Make(RenderPath path) {
+  static std::unique_ptr<ScoringScene> Make(RenderPath path, bool flaky = false) {
     auto s = std::make_unique<ScoringScene>();
-    s->world = RenderTestWorld::Make(path);
+    RenderTestWorld::DeviceWrap wrap;
+    if (flaky) {
+      wrap = [&s](eng::RenderDevice& real) {
+        auto device = std::make_unique<FlakyDevice>(real);
+        s->flaky = device.get();
+        return device;
+      };
+    }
+    s->world = RenderTestWorld::Make(path, 1080, 1920, wrap);
     if (!s->world) return nullptr;
     eng::Scene& scene = s->world->GetScene();
     eng::Node& camNode = scene.CreateNode("InvisibleCamera");
@@ -190,8 +270,9 @@ TEST_P(LevelResultRender, PaintingHalfTheShapeScoresAboutHalf) {
   // 13 of the 25 sampled columns lie left of the centre.
   EXPECT_NEAR(result().Score, 0.5f, 0.05f);
   EXPECT_NEAR(result().CurrentPixels(), target / 2, 30);
-  EXPECT_FALSE(result().NextScoreIsBetterThanPrevious())
-      << "a fresh scorer compares with a count of 0 two samples back";
+  EXPECT_TRUE(result().NextScoreIsBetterThanPrevious())
+      << "two counts of this stage: below the reference is better (the zeros of a fresh scorer "
+         "are not compared)";
 
   // The top right quarter too: fewer left than both earlier samples.
   scene->PaintLine({0.05f, -0.2f, 0}, {0.05f, -0.1f, 0}, 0.05f);
@@ -250,7 +331,7 @@ TEST_P(LevelResultRender, SamplesOnCallsZeroFiveAndTenOnly) {
   }
 }
 
-TEST_P(LevelResultRender, FirstSampleOfANewStageOnlySetsItsTarget) {
+TEST_P(LevelResultRender, ANewStageIsJudgedOnItsOwnCountsOnly) {
   scene->AddShapeAndCanvas();
   result().Init();
   scene->Update();
@@ -266,6 +347,8 @@ TEST_P(LevelResultRender, FirstSampleOfANewStageOnlySetsItsTarget) {
   EXPECT_EQ(result().Time, 0.0f);
   EXPECT_EQ(result().UpdateCounter(), 0);
   EXPECT_EQ(result().CurrentPixels(), lastOfStage) << "counts run on across stages";
+  EXPECT_TRUE(result().NextScoreIsBetterThanPrevious())
+      << "no count of the new stage yet: nothing to judge a stroke by";
 
   // The new stage's first count is already below the old target: still no score.
   scene->PaintLine({0.05f, -0.2f, 0}, {0.05f, -0.1f, 0}, 0.05f);
@@ -275,7 +358,80 @@ TEST_P(LevelResultRender, FirstSampleOfANewStageOnlySetsItsTarget) {
   EXPECT_EQ(result().LastPixels(), lastOfStage);
   EXPECT_EQ(result().LastLastPixels(), firstTarget);
   EXPECT_TRUE(result().NextScoreIsBetterThanPrevious())
-      << "compared with the previous stage's counts";
+      << "only the stage's reference so far: the previous stage's counts are not compared";
+
+  // Nothing painted: the second count equals the reference, which is no improvement, even though
+  // it lies below the previous stage's counts.
+  scene->Update(5);
+  ASSERT_EQ(result().CurrentPixels(), result().TargetPixels());
+  EXPECT_FALSE(result().NextScoreIsBetterThanPrevious());
+  // A dab lowers the count below both of this stage's samples.
+  scene->PaintLine({0.05f, -0.3f, 0}, {0.05f, -0.3f, 0}, 0.03f);
+  scene->Update(5);
+  EXPECT_TRUE(result().NextScoreIsBetterThanPrevious());
+}
+
+// A sample whose render target can't be made or whose read-back fails changes nothing: no jump to
+// a full score with nothing painted, no reference of 0 that would make the stage unfinishable.
+TEST_P(LevelResultRender, AFailedSampleChangesNothingAndIsLoggedOnce) {
+  scene = ScoringScene::Make(GetParam(), true);
+  ASSERT_TRUE(scene && scene->flaky);
+  scene->AddShapeAndCanvas();
+  eng::Log& log = scene->world->app.GetLog();
+  auto errors = [&log] {
+    int n = 0;
+    for (const auto& line : log.Lines())
+      n += line.level == eng::LogLevel::Error && line.text.find("LevelResult") == 0 ? 1 : 0;
+    return n;
+  };
+  log.Clear();
+
+  // The stage's first sample fails (no render target can be made), then the next one: the
+  // reference stays pending.
+  result().Init();
+  scene->flaky->fail = true;
+  Snapshot before = Snap(result());
+  scene->Update(10);
+  Snapshot after = Snap(result());
+  before.renders = after.renders;
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(result().FirstUpdatePending());
+  EXPECT_EQ(errors(), 1) << "one line for the failing streak";
+
+  // It works again: the next sampling call takes the reference.
+  scene->flaky->fail = false;
+  scene->Update();
+  EXPECT_FALSE(result().FirstUpdatePending());
+  EXPECT_NEAR(result().TargetPixels(), 650, 30);
+  scene->PaintLeftHalf();
+  scene->Update(5);
+  ASSERT_NEAR(result().Score, 0.5f, 0.05f);
+  const eng::Image image = result().texture();
+
+  // Mid-stage, with more painted: failing read-backs leave the score, the counts, the stroke
+  // judgement and the last image as they were.
+  scene->PaintLine({0.05f, -0.2f, 0}, {0.05f, -0.1f, 0}, 0.05f);
+  scene->flaky->fail = true;
+  before = Snap(result());
+  for (int i = 0; i < 4; ++i) {
+    scene->Update(5);
+    after = Snap(result());
+    before.renders = after.renders;
+    EXPECT_EQ(after, before) << "failed sample " << i;
+  }
+  EXPECT_EQ(scene->flaky->failedReads, 4);
+  ASSERT_EQ(result().texture().Width(), image.Width());
+  ASSERT_EQ(result().texture().Height(), image.Height());
+  EXPECT_TRUE(std::equal(image.Data(), image.Data() + image.Pitch() * image.Height(),
+                         result().texture().Data()))
+      << "the last good image is kept";
+  EXPECT_EQ(errors(), 2) << "a new streak after a good sample logs once more";
+
+  scene->flaky->fail = false;
+  scene->Update(5);
+  EXPECT_NEAR(result().Score, 0.75f, 0.06f) << "the painting done meanwhile counts now";
+  EXPECT_TRUE(result().NextScoreIsBetterThanPrevious());
+  EXPECT_EQ(errors(), 2);
 }
 
 TEST_P(LevelResultRender, HousekeepingOnEveryFifthRenderSinceInit) {

@@ -233,5 +233,36 @@ TEST(PlayFieldLayout, TheBackgroundReachesEveryEdgeOfTheWindow) {
   }
 }
 
+// The rosette behind the win screen costs nothing until the win view shows it, is rasterised at
+// the window's pixels then, and is let go when the view hides again.
+TEST(PlayFieldLayout, TheRosetteExistsOnlyWhileTheWinViewShows) {
+  Field f;
+  std::string error;
+  if (!f.Make(kShapes[0], error)) GTEST_SKIP() << error;  // a 540 × 960 window
+  eng::Node* rosetteNode = Find(*f.app.ActiveScene()->FindNode("WinView"), "Rosette");
+  ASSERT_TRUE(rosetteNode);
+  auto* rosette = rosetteNode->GetComponent<eng::SpriteRenderer>();
+  ASSERT_TRUE(rosette);
+  auto* cache = f.app.GetSystem<eng::TextureCache>();
+  EXPECT_FALSE(rosette->GetSprite().Valid()) << "not built before the win";
+  const size_t cached = cache->Count();
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    f.camera->ActiveWinCamera();
+    f.app.Step(1.0f / 60.0f);
+    ASSERT_TRUE(rosette->GetSprite().Valid());
+    // 1 world unit is 1600 logical pixels, 800 of the window's.
+    EXPECT_EQ(rosette->GetSprite().GetTexture()->Width(), 800);
+    EXPECT_NEAR(rosette->GetSprite().WorldSize().x, 1.0f, 0.002f);
+    EXPECT_EQ(cache->Count(), cached + 1);
+
+    f.camera->ActiveGameplayView();
+    f.app.Step(1.0f / 60.0f);
+    EXPECT_FALSE(rosette->GetSprite().Valid());
+    EXPECT_EQ(cache->Count(), cached) << "its texture is freed";
+  }
+}
+
 }  // namespace
 }  // namespace game

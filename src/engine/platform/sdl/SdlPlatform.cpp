@@ -42,6 +42,9 @@ class SdlPlatform final : public Platform {
 
   bool Init(const PlatformOptions& o, std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The Android back key reaches the game (it opens pause or closes a popup) instead of
+    // closing the app.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 #ifdef __EMSCRIPTEN__
     // The page's canvas is the window, with or without --headless; there is no display to check.
     const bool checkDisplay = false;
@@ -182,14 +185,26 @@ class SdlPlatform final : public Platform {
             out.enteredBackground = true;
           } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
             out.enteredForeground = true;
+          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            out.app.push_back({AppEventKind::FocusLost});
+          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            out.app.push_back({AppEventKind::FocusGained});
           }
           break;
         case SDL_APP_WILLENTERBACKGROUND:
         case SDL_APP_DIDENTERBACKGROUND:
           out.enteredBackground = true;
+          out.app.push_back({AppEventKind::FocusLost});
           break;
         case SDL_APP_DIDENTERFOREGROUND:
           out.enteredForeground = true;
+          out.app.push_back({AppEventKind::FocusGained});
+          break;
+        case SDL_KEYDOWN:
+          // Escape on a keyboard, the back key on an Android phone; held keys repeat, ignored.
+          if (e.key.repeat == 0 && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                                    e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+            out.app.push_back({AppEventKind::KeyDown, Key::Back});
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/SdlRenderDevice.h"
 
 #include <SDL_image.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -115,6 +116,10 @@ SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
+  if (_glDeleteSync && SDL_GL_GetCurrentContext())
+    for (void* f : _fences)
+      reinterpret_cast<void(APIENTRY*)(GLsync)>(_glDeleteSync)(static_cast<GLsync>(f));
+  _fences.clear();
   // Textures still held elsewhere become invalid instead of dangling.
   for (SdlTexture* t : _live) t->Orphan();
   _live.clear();
@@ -429,8 +434,12 @@ bool SdlRenderDevice::ReadPixels(Texture* target, IntRect rect, Image& out) {
   if (ok) {
     if (out.Width() != r.w || out.Height() != r.h) out.Resize(r.w, r.h);
     if (SDL_RenderReadPixels(_renderer, &r, SDL_PIXELFORMAT_RGBA32, out.Data(), out.Pitch()) != 0) {
-      LogErrorF("RENDER: read-back failed: {}", SDL_GetError());
+      // Callers sample at a steady rate: one line for a run of failures, not one per call.
+      if (!_readBackFailing) LogErrorF("RENDER: read-back failed: {}", SDL_GetError());
+      _readBackFailing = true;
       ok = false;
+    } else {
+      _readBackFailing = false;
     }
     ++_stats.readBacks;
   }
@@ -474,6 +483,68 @@ bool SdlRenderDevice::SavePng(const Image& image, const std::string& path) {
 void SdlRenderDevice::Present() {
   SetOutput(nullptr);
   SDL_RenderPresent(_renderer);
+  BoundFramesInFlight();
+}
+
+namespace {
+
+using FenceSyncFn = GLsync(APIENTRY*)(GLenum, GLbitfield);
+using ClientWaitSyncFn = GLenum(APIENTRY*)(GLsync, GLbitfield, GLuint64);
+using DeleteSyncFn = void(APIENTRY*)(GLsync);
+using FinishFn = void(APIENTRY*)();
+
+}  // namespace
+
+void SdlRenderDevice::LoadGlSync() {
+  if (_glLookedUp) return;
+  _glLookedUp = true;
+  if (_software || !SDL_GL_GetCurrentContext()) return;
+  _glFinish = SDL_GL_GetProcAddress("glFinish");
+  // Fences are core in GL 3.2 and GLES 3, and an extension before that.
+  if (_name == "opengl" && !SDL_GL_ExtensionSupported("GL_ARB_sync")) return;
+  if (_name != "opengl" && !SDL_GL_ExtensionSupported("GL_APPLE_sync")) {
+    int major = 0;
+    if (SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major) != 0 || major < 3) return;
+  }
+  _glFenceSync = SDL_GL_GetProcAddress("glFenceSync");
+  _glClientWaitSync = SDL_GL_GetProcAddress("glClientWaitSync");
+  _glDeleteSync = SDL_GL_GetProcAddress("glDeleteSync");
+  if (!_glFenceSync || !_glClientWaitSync || !_glDeleteSync)
+    _glFenceSync = _glClientWaitSync = _glDeleteSync = nullptr;
+}
+
+void SdlRenderDevice::BoundFramesInFlight() {
+  if (_software) return;
+  LoadGlSync();
+  if (!_glFenceSync) {
+    // No fences: wait for the whole frame instead (no overlap, but nothing piles up either).
+    if (_glFinish) reinterpret_cast<FinishFn>(_glFinish)();
+    return;
+  }
+  auto fenceSync = reinterpret_cast<FenceSyncFn>(_glFenceSync);
+  auto clientWait = reinterpret_cast<ClientWaitSyncFn>(_glClientWaitSync);
+  auto deleteSync = reinterpret_cast<DeleteSyncFn>(_glDeleteSync);
+  GLsync fence = fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (fence) _fences.push_back(fence);
+  while (_fences.size() > kFramesInFlight) {
+    auto oldest = static_cast<GLsync>(_fences.front());
+    _fences.pop_front();
+    // Flushes once, then waits; a second is far beyond any frame, so a timeout means a lost or
+    // hung driver: say so once and go on rather than freeze the game.
+    GLenum r = clientWait(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+    if ((r == GL_TIMEOUT_EXPIRED || r == GL_WAIT_FAILED) && !_warnedSync) {
+      LogError("RENDER: the GPU did not finish a frame within a second");
+      _warnedSync = true;
+    }
+    deleteSync(oldest);
+  }
+}
+
+void SdlRenderDevice::Finish() {
+  if (_software) return;
+  SDL_RenderFlush(_renderer);
+  LoadGlSync();
+  if (_glFinish) reinterpret_cast<FinishFn>(_glFinish)();
 }
 
 TTF_Font* SdlRenderDevice::Font(const std::string& path, int pixelSize, int outline) {

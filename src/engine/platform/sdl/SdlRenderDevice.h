@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,7 +79,11 @@ class SdlRenderDevice final : public RenderDevice {
   bool SavePng(const Image& image, const std::string& path) override;
   bool CaptureScreen(Image& out) override;
   bool EncodePng(const Image& image, std::string& out) override;
+  // Presents, then keeps the GPU at most kFramesInFlight presented frames behind (GL renderers).
   void Present() override;
+  void Finish() override;
+  // Presented frames the GPU may still be drawing when a new frame starts.
+  static constexpr size_t kFramesInFlight = 1;
 
   std::shared_ptr<Texture> RasterizeText(std::string_view text, const std::string& fontPath,
                                          int pixelSize, int outlinePixels,
@@ -96,6 +101,9 @@ class SdlRenderDevice final : public RenderDevice {
                     const RenderVertex& c, const RenderVertex& d);
   void FlushTriangles(SDL_Texture* texture);
   TTF_Font* Font(const std::string& path, int pixelSize, int outline);
+  // GL entry points for frame pacing, looked up on first use (GPU renderers only).
+  void LoadGlSync();
+  void BoundFramesInFlight();
 
   SDL_Window* _window;
   SDL_Renderer* _renderer;
@@ -109,6 +117,14 @@ class SdlRenderDevice final : public RenderDevice {
   std::vector<RenderVertex> _triangles;  // software path scratch
   std::vector<int> _sequence;
   bool _ttfReady = false;
+  bool _glLookedUp = false;
+  void* _glFenceSync = nullptr;  // the GL functions, as looked up (null when missing)
+  void* _glClientWaitSync = nullptr;
+  void* _glDeleteSync = nullptr;
+  void* _glFinish = nullptr;
+  std::deque<void*> _fences;  // one GL sync object per presented frame still in flight
+  bool _warnedSync = false;
+  bool _readBackFailing = false;  // logged once per run of failing read-backs
   std::map<std::tuple<std::string, int, int>, TTF_Font*> _fonts;
   std::unordered_set<std::string> _badFonts;
 };

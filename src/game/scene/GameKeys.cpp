@@ -1,0 +1,75 @@
+#include "game/scene/GameKeys.h"
+
+#include "engine/app/App.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/input/AppInput.h"
+#include "game/states/GameStates.h"
+#include "game/states/GameStatesManager.h"
+#include "game/ui/framework/UIMasterCanvas.h"
+#include "game/ui/game/Popups.h"
+#include "game/ui/game/UIController.h"
+
+namespace game {
+
+GameKeys::GameKeys(GameStatesManager& states, UIController& ui) : _states(&states), _ui(&ui) {}
+
+void GameKeys::Update() {
+  auto* input = GetApp().GetSystem<eng::AppInput>();
+  if (!input) return;
+  if (input->FocusLost()) OnFocusLost();
+  if (input->FocusGained()) OnFocusGained();
+  if (input->BackPressed()) OnBack();
+}
+
+PopupBase* GameKeys::OpenPopup() const {
+  UIController* ui = _ui.Get();
+  UIMasterCanvas* popups = ui ? ui->Popups() : nullptr;
+  if (!popups) return nullptr;
+  for (const auto& canvas : popups->Canvases()) {
+    UICanvas* c = canvas.Get();
+    if (c && c->GetNode().ActiveInHierarchy())
+      if (auto* popup = dynamic_cast<PopupBase*>(c)) return popup;
+  }
+  return nullptr;
+}
+
+bool GameKeys::Playing() const {
+  GameStatesManager* states = _states.Get();
+  return states && dynamic_cast<GameplayState*>(states->CurrentState()) != nullptr;
+}
+
+void GameKeys::OnBack() {
+  UIController* ui = _ui.Get();
+  if (!ui) return;
+  if (PopupBase* popup = OpenPopup()) {
+    // Like a press of its back button: not while the popup is still animating in or out.
+    if (ui->Popups()->AllowInput()) {
+      eng::LogInfo("KEYS: back closes " + popup->CanvasName());
+      popup->HandleBackButton();
+    }
+    return;
+  }
+  if (Playing() && ui->Screens() && ui->Screens()->AllowInput()) {
+    eng::LogInfo("KEYS: back opens Pause");
+    static_cast<GameplayState*>(_states->CurrentState())->HandlePauseButton();
+  }
+}
+
+void GameKeys::OnFocusLost() {
+  if (auto* audio = GetApp().GetSystem<eng::AudioSystem>()) audio->SetPaused(true);
+  if (Playing() && !OpenPopup()) {
+    eng::LogInfo("KEYS: focus lost; the sound pauses and Pause opens");
+    static_cast<GameplayState*>(_states->CurrentState())->HandlePauseButton();
+  } else {
+    eng::LogInfo("KEYS: focus lost; the sound pauses");
+  }
+}
+
+void GameKeys::OnFocusGained() {
+  if (auto* audio = GetApp().GetSystem<eng::AudioSystem>()) audio->SetPaused(false);
+  eng::LogInfo("KEYS: focus back; the sound resumes");
+}
+
+}  // namespace game

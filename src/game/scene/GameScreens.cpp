@@ -1,0 +1,428 @@
+#include "game/scene/GameScreens.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Node.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenCanvas.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UILabel.h"
+#include "game/core/GameSettings.h"
+#include "game/core/PrefsManager.h"
+#include "game/scene/GameAudio.h"
+#include "game/states/GameStates.h"
+#include "game/ui/framework/UIButton.h"
+#include "game/ui/framework/UICanvas.h"
+#include "game/ui/framework/UIElement.h"
+#include "game/ui/framework/UIMasterCanvas.h"
+#include "game/ui/game/ButtonImageSwitch.h"
+#include "game/ui/game/Popups.h"
+#include "game/ui/game/ProgressBar.h"
+#include "game/ui/game/ScreenControllers.h"
+#include "game/ui/game/Star.h"
+#include "game/ui/game/StarsView.h"
+#include "game/ui/game/TimeDisplay.h"
+#include "game/ui/game/UIController.h"
+
+namespace game {
+
+namespace {
+
+constexpr eng::Color kNavy{0x2B / 255.0f, 0x2D / 255.0f, 0x42 / 255.0f, 1};
+constexpr eng::Color kWhite{1, 1, 1, 1};
+constexpr eng::Color kSun{1, 0xD9 / 255.0f, 0x3D / 255.0f, 1};
+constexpr eng::Color kPalette[] = {{1, 0x6B / 255.0f, 0x6B / 255.0f, 1},
+                                   {1, 0xD9 / 255.0f, 0x3D / 255.0f, 1},
+                                   {0x6B / 255.0f, 0xCB / 255.0f, 0x77 / 255.0f, 1},
+                                   {0x4D / 255.0f, 0x96 / 255.0f, 1, 1},
+                                   {0x9B / 255.0f, 0x5D / 255.0f, 0xE5 / 255.0f, 1},
+                                   {1, 0x9F / 255.0f, 0x68 / 255.0f, 1},
+                                   {0xF1 / 255.0f, 0x5B / 255.0f, 0xB5 / 255.0f, 1}};
+
+// Reference points of the 1080 × 1920 layout (y up).
+const eng::Vector2 kTop{0.5f, 1.0f};
+const eng::Vector2 kBottom{0.5f, 0.0f};
+const eng::Vector2 kCentre{0.5f, 0.5f};
+const eng::Vector2 kTopRight{1.0f, 1.0f};
+
+eng::Node& UINode(eng::Scene& scene, const char* name, eng::Node& parent, eng::Vector2 anchor,
+                  eng::Vector2 pos, eng::Vector2 size) {
+  eng::Node& n = scene.CreateNode(name, &parent);
+  auto& rt = n.AddComponent<eng::RectTransform>();
+  rt.SetAnchors(anchor, anchor);
+  rt.SetAnchoredPosition(pos);
+  rt.SetSizeDelta(size);
+  return n;
+}
+
+eng::Node& Stretched(eng::Scene& scene, const char* name, eng::Node& parent) {
+  eng::Node& n = scene.CreateNode(name, &parent);
+  n.AddComponent<eng::RectTransform>().Stretch();
+  return n;
+}
+
+eng::UILabel& Label(eng::Node& n, std::string_view text, float size, eng::Color color,
+                    float outline) {
+  auto& label = n.AddComponent<eng::UILabel>(text, size);
+  label.SetColor(color);
+  label.SetOutlineWidth(outline);
+  label.SetOutlineColor(kNavy);
+  return label;
+}
+
+void Pop(UIElement& e, float delay) {
+  e.EnableAnimationsIn = e.EnableAnimationsOut = true;
+  auto& in = e.AnimationsIn;
+  in.BaseAnimationScale.Enabled = true;
+  in.BaseAnimationScale.HiddenScale = {0.6f, 0.6f, 1};
+  in.BaseAnimationScale.Duration = 0.35f;
+  in.BaseAnimationScale.Delay = delay;
+  in.BaseAnimationScale.Easing = eng::Ease::OutBack;
+  in.BaseAnimationFade.Enabled = true;
+  in.BaseAnimationFade.Duration = 0.25f;
+  in.BaseAnimationFade.Delay = delay;
+  auto& out = e.AnimationsOut;
+  out.BaseAnimationFade.Enabled = true;
+  out.BaseAnimationFade.Duration = 0.2f;
+}
+
+void SlideIn(UIElement& e, eng::Vector2 from, float delay) {
+  e.EnableAnimationsIn = e.EnableAnimationsOut = true;
+  auto& in = e.AnimationsIn;
+  in.BaseAnimationSlide.Enabled = true;
+  in.BaseAnimationSlide.HiddenElementOffset = from;
+  in.BaseAnimationSlide.Duration = 0.4f;
+  in.BaseAnimationSlide.Delay = delay;
+  in.BaseAnimationSlide.Easing = eng::Ease::OutBack;
+  in.BaseAnimationFade.Enabled = true;
+  in.BaseAnimationFade.Duration = 0.3f;
+  in.BaseAnimationFade.Delay = delay;
+  auto& out = e.AnimationsOut;
+  out.BaseAnimationFade.Enabled = true;
+  out.BaseAnimationFade.Duration = 0.2f;
+}
+
+// A chunky labelled button: the face art nine-sliced, a white outlined caption.
+UIButton& TextButton(eng::Scene& scene, eng::Node& parent, const char* name, eng::Vector2 anchor,
+                     eng::Vector2 pos, eng::Vector2 size, const char* art, const char* text,
+                     float textSize) {
+  eng::Node& n = UINode(scene, name, parent, anchor, pos, size);
+  auto& face = n.AddComponent<eng::UIImage>(art);
+  face.SetType(eng::ImageType::Sliced);
+  face.SetBorder({64, 64, 64, 56});
+  eng::Node& caption = UINode(scene, "Caption", n, kCentre, {0, 8}, {size.x - 40, size.y - 30});
+  Label(caption, text, textSize, kWhite, 7);
+  return n.AddComponent<UIButton>();
+}
+
+// A round icon button: a coloured chip with a white icon on it.
+UIButton& IconButton(eng::Scene& scene, eng::Node& parent, const char* name, eng::Vector2 anchor,
+                     eng::Vector2 pos, float size, const char* art, const char* icon,
+                     eng::UIImage** iconImage = nullptr) {
+  eng::Node& n = UINode(scene, name, parent, anchor, pos, {size, size});
+  auto& face = n.AddComponent<eng::UIImage>(art);
+  face.SetType(eng::ImageType::Sliced);
+  face.SetBorder({64, 64, 64, 56});
+  face.SetBorderScale(size / 200.0f);
+  eng::Node& glyph = UINode(scene, "Icon", n, kCentre, {0, 6}, {size * 0.62f, size * 0.62f});
+  auto& image = glyph.AddComponent<eng::UIImage>(icon);
+  image.SetPreserveAspect(true);
+  image.SetRaycastTarget(false);
+  if (iconImage) *iconImage = &image;
+  return n.AddComponent<UIButton>();
+}
+
+void AddClickSound(UIMasterCanvas& master, eng::Node& node) {
+  eng::AudioSource& click =
+      GameAudio::AddSource(node, "Click", GameAudio::kClick, GameAudio::kSfxGroup, 0.8f);
+  master.SetAudioSource(&click);
+  master.SetDefaultClip(click.Clip());
+}
+
+// A dimmed full-screen backdrop that takes every press, so nothing under a popup is touched.
+void Dimmer(eng::Scene& scene, eng::Node& parent) {
+  eng::Node& dim = Stretched(scene, "Dim", parent);
+  auto& image = dim.AddComponent<eng::UIImage>();
+  image.SetColor({kNavy.r, kNavy.g, kNavy.b, 0.5f});
+  auto& e = dim.AddComponent<UIElement>();
+  e.EnableAnimationsIn = e.EnableAnimationsOut = true;
+  e.AnimationsIn.BaseAnimationFade.Enabled = true;
+  e.AnimationsIn.BaseAnimationFade.Duration = 0.2f;
+  e.AnimationsOut.BaseAnimationFade.Enabled = true;
+  e.AnimationsOut.BaseAnimationFade.Duration = 0.2f;
+}
+
+StarsView& StarRow(eng::Scene& scene, eng::Node& parent, eng::Vector2 pos) {
+  eng::Node& starsNode = UINode(scene, "Stars", parent, kTop, pos, {660, 200});
+  auto& starsView = starsNode.AddComponent<StarsView>();
+  std::vector<Star*> starList;
+  for (int i = 0; i < 3; ++i) {
+    float x = static_cast<float>(i - 1) * 210.0f;
+    float y = i == 1 ? 24.0f : 0.0f;
+    float side = i == 1 ? 190.0f : 165.0f;
+    eng::Node& slot = UINode(scene, "Star", starsNode, kCentre, {x, y}, {side, side});
+    slot.AddComponent<eng::UIImage>("art/env/star_empty.svg").SetPreserveAspect(true);
+    eng::Node& full = Stretched(scene, "Fill", slot);
+    full.AddComponent<eng::UIImage>("art/env/star_full.svg").SetPreserveAspect(true);
+    Star& star = slot.AddComponent<Star>();
+    star.SetFillGraphic(&full);
+    starList.push_back(&star);
+  }
+  starsView.SetStars(starList);
+  return starsView;
+}
+
+void BuildHome(eng::Scene& scene, eng::Node& screens, HomeState* state) {
+  eng::Node& node = Stretched(scene, "Home", screens);
+  node.AddComponent<HomeViewController>();
+
+  // The logo: each letter its own palette colour, outlined.
+  eng::Node& logo = UINode(scene, "Logo", node, kTop, {0, -255}, {1000, 200});
+  auto& logoElement = logo.AddComponent<UIElement>();
+  SlideIn(logoElement, {0, 260}, 0.0f);
+  const std::string_view name = "Brushline";
+  const float step = 104.0f;
+  for (size_t i = 0; i < name.size(); ++i) {
+    float x = (static_cast<float>(i) - static_cast<float>(name.size() - 1) / 2.0f) * step;
+    float y = (i % 2 == 0) ? 8.0f : -8.0f;
+    eng::Node& letter = UINode(scene, "Letter", logo, kCentre, {x, y}, {140, 190});
+    Label(letter, name.substr(i, 1), 150, kPalette[i % std::size(kPalette)], 10);
+  }
+
+  UIButton& settings = IconButton(scene, node, "Settings Button", kTopRight, {-100, -100}, 120,
+                                  "art/ui/button_grape.svg", "art/ui/icon_settings.svg");
+  Pop(settings, 0.1f);
+
+  eng::Node& levelNode = UINode(scene, "Level", node, kBottom, {0, 560}, {800, 110});
+  auto& levelText = Label(levelNode, LevelText(0), 84, kNavy, 0);
+  auto& levelElement = levelNode.AddComponent<UIElement>();
+  Pop(levelElement, 0.15f);
+
+  UIButton& play = TextButton(scene, node, "Play Button", kBottom, {0, 330}, {520, 200},
+                              "art/ui/button_green.svg", "PLAY", 96);
+  play.OnClickAnimation = OnClickAnimationType::Scale;
+  play.IdleAnimation = IdleAnimationType::Pulsing;
+  play.IdlePulsing.MaxScale = 1.07f;
+  play.IdlePulsing.Duration = 1.1f;
+  Pop(play, 0.2f);
+
+  eng::Ref<HomeState> s(state);
+  eng::Ref<eng::UILabel> label(&levelText);
+  play.OnClick.Add([s] {
+    if (auto* h = s.Get()) h->HandlePlayButton();
+  });
+  settings.OnClickAnimation = OnClickAnimationType::Scale;
+  settings.OnClick.Add([s] {
+    if (auto* h = s.Get()) h->HandleSettingsButton();
+  });
+  // The level to be played, as the gameplay screen will number it.
+  UICanvas& canvas = *node.GetComponent<HomeViewController>();
+  canvas.OnInAnimationStart.Add([label] {
+    if (auto* l = label.Get())
+      l->SetText(LevelText(std::min(PrefsManager::LevelIndex(), INT_MAX - 1) + 1));
+  });
+}
+
+void BuildGameplay(eng::Scene& scene, eng::Node& screens, GameplayState* state) {
+  eng::Node& node = Stretched(scene, "Gameplay", screens);
+  auto& controller = node.AddComponent<GameplayViewController>();
+
+  eng::Node& levelNode = UINode(scene, "Level", node, kTop, {0, -95}, {700, 100});
+  auto& levelText = Label(levelNode, LevelText(0), 70, kWhite, 8);
+  SlideIn(levelNode.AddComponent<UIElement>(), {0, 160}, 0.0f);
+
+  eng::Node& barNode = UINode(scene, "Progress", node, kTop, {0, -180}, {600, 46});
+  auto& track = barNode.AddComponent<eng::UIImage>("art/ui/bar_back.svg");
+  track.SetType(eng::ImageType::Sliced);
+  track.SetBorder({30, 30, 30, 30});
+  eng::Node& fillNode = Stretched(scene, "Fill", barNode);
+  auto& fill = fillNode.AddComponent<eng::UIImage>("art/ui/bar_fill.svg");
+  fill.SetType(eng::ImageType::Filled);
+  fill.SetFillMethod(eng::FillMethod::Horizontal);
+  fill.SetFillAmount(0);
+  auto& bar = barNode.AddComponent<ProgressBar>();
+  bar.SetFillImage(&fill);
+  SlideIn(barNode.AddComponent<UIElement>(), {0, 160}, 0.05f);
+
+  eng::Node& timeNode = UINode(scene, "Time", node, kTop, {0, -255}, {520, 80});
+  auto& time = timeNode.AddComponent<TimeDisplay>();
+  time.SetLabel(&Label(timeNode, "", 50, kNavy, 0));
+  time.Setup();
+  SlideIn(timeNode.AddComponent<UIElement>(), {0, 160}, 0.1f);
+
+  // Pause opens a popup of the other layer: no click animation.
+  UIButton& pause = IconButton(scene, node, "Pause Button", kTopRight, {-115, -115}, 130,
+                               "art/ui/button_blue.svg", "art/ui/icon_pause.svg");
+  Pop(pause, 0.1f);
+  eng::Ref<GameplayState> s(state);
+  pause.OnClick.Add([s] {
+    if (auto* g = s.Get()) g->HandlePauseButton();
+  });
+
+  controller.Setup(&levelText, &bar, &time);
+  if (state) state->SetViewController(&controller);
+}
+
+void BuildWin(eng::Scene& scene, eng::Node& screens, WinState* state) {
+  eng::Node& node = Stretched(scene, "Win", screens);
+  auto& controller = node.AddComponent<WinViewController>();
+
+  eng::Node& ribbon = UINode(scene, "Ribbon", node, kTop, {0, -210}, {920, 190});
+  auto& face = ribbon.AddComponent<eng::UIImage>("art/ui/button_pink.svg");
+  face.SetType(eng::ImageType::Sliced);
+  face.SetBorder({64, 64, 64, 56});
+  eng::Node& levelNode = UINode(scene, "Level", ribbon, kCentre, {0, 52}, {860, 80});
+  auto& levelText = Label(levelNode, LevelText(0), 70, kWhite, 7);
+  eng::Node& doneNode = UINode(scene, "Complete", ribbon, kCentre, {0, -30}, {860, 70});
+  Label(doneNode, "COMPLETE", 62, kSun, 7);
+  Pop(ribbon.AddComponent<UIElement>(), 0.0f);
+
+  StarsView& stars = StarRow(scene, node, {0, -440});
+  eng::Node& word = UINode(scene, "Rating", node, kTop, {0, -590}, {700, 100});
+  stars.SetText(&Label(word, "", 78, kSun, 8));
+
+  UIButton& next = TextButton(scene, node, "Next Button", kBottom, {0, 260}, {520, 200},
+                              "art/ui/button_green.svg", "NEXT", 96);
+  next.OnClickAnimation = OnClickAnimationType::Scale;
+  next.IdleAnimation = IdleAnimationType::Pulsing;
+  next.IdlePulsing.MaxScale = 1.06f;
+  next.IdlePulsing.Duration = 1.1f;
+  Pop(next, 0.3f);
+  eng::Ref<WinState> s(state);
+  next.OnClick.Add([s] {
+    if (auto* w = s.Get()) w->HandleNextLevelButton();
+  });
+
+  controller.Setup(&levelText, &stars);
+  if (state) state->SetViewController(&controller);
+}
+
+void BuildLose(eng::Scene& scene, eng::Node& screens, LoseState* state) {
+  eng::Node& node = Stretched(scene, "Lose", screens);
+  auto& controller = node.AddComponent<LoseViewController>();
+
+  eng::Node& card = UINode(scene, "Card", node, kTop, {0, -300}, {860, 300});
+  auto& panel = card.AddComponent<eng::UIImage>("art/ui/panel.svg");
+  panel.SetType(eng::ImageType::Sliced);
+  panel.SetBorder(72);
+  eng::Node& oops = UINode(scene, "Oops", card, kCentre, {0, 50}, {800, 110});
+  Label(oops, "Oops!", 104, kPalette[0], 8);
+  eng::Node& again = UINode(scene, "Try Again", card, kCentre, {0, -65}, {800, 80});
+  Label(again, "Try again", 64, kNavy, 0);
+  Pop(card.AddComponent<UIElement>(), 0.0f);
+
+  UIButton& retry = TextButton(scene, node, "Retry Button", kBottom, {0, 260}, {520, 200},
+                               "art/ui/button_blue.svg", "RETRY", 96);
+  retry.OnClickAnimation = OnClickAnimationType::Scale;
+  retry.IdleAnimation = IdleAnimationType::Pulsing;
+  retry.IdlePulsing.MaxScale = 1.06f;
+  retry.IdlePulsing.Duration = 1.1f;
+  Pop(retry, 0.2f);
+  eng::Ref<LoseState> s(state);
+  retry.OnClick.Add([s] {
+    if (auto* l = s.Get()) l->HandleResetLevelButton();
+  });
+  if (state) state->SetViewController(&controller);
+}
+
+// One toggle row of a popup: an icon button whose look follows the setting.
+ButtonImageSwitch& ToggleRow(eng::Scene& scene, eng::Node& panel, const char* name, float y,
+                             const char* text, const char* art, const char* icon,
+                             const char* iconOff, UIButton** button) {
+  eng::Node& labelNode = UINode(scene, "Label", panel, kCentre, {-140, y}, {420, 100});
+  auto& label = Label(labelNode, text, 64, kNavy, 0);
+  label.SetAlignment(eng::TextAlign::Left);
+  eng::UIImage* iconImage = nullptr;
+  UIButton& b = IconButton(scene, panel, name, kCentre, {220, y}, 140, art, icon, &iconImage);
+  auto& toggle = b.GetNode().AddComponent<ButtonImageSwitch>();
+  ButtonImageSwitch::Content c;
+  c.image = iconImage;
+  c.spriteSwitch = true;
+  c.defaultSprite = icon;
+  c.nonstandaredSprite = iconOff;
+  toggle.Setup(c);
+  *button = &b;
+  return toggle;
+}
+
+template <typename Popup>
+Popup& BuildPopup(eng::Scene& scene, eng::Node& popups, const char* name, const char* title) {
+  eng::Node& node = Stretched(scene, name, popups);
+  auto& popup = node.AddComponent<Popup>();
+  Dimmer(scene, node);
+
+  eng::Node& panel = UINode(scene, "Panel", node, kCentre, {0, 0}, {820, 980});
+  auto& card = panel.AddComponent<eng::UIImage>("art/ui/panel.svg");
+  card.SetType(eng::ImageType::Sliced);
+  card.SetBorder(72);
+  Pop(panel.AddComponent<UIElement>(), 0.0f);
+  eng::Node& titleNode = UINode(scene, "Title", panel, kCentre, {0, 370}, {700, 130});
+  Label(titleNode, title, 96, kPalette[3], 8);
+
+  UIButton* music = nullptr;
+  UIButton* sound = nullptr;
+  UIButton* vibration = nullptr;
+  auto& musicSwitch =
+      ToggleRow(scene, panel, "Music Button", 170, "Music", "art/ui/button_blue.svg",
+                "art/ui/icon_music.svg", "art/ui/icon_music_off.svg", &music);
+  auto& soundSwitch = ToggleRow(scene, panel, "Sound Button", 0, "Sound", "art/ui/button_green.svg",
+                                "art/ui/icon_sound.svg", "art/ui/icon_sound_off.svg", &sound);
+  auto& vibrationSwitch =
+      ToggleRow(scene, panel, "Vibration Button", -170, "Vibration", "art/ui/button_pink.svg",
+                "art/ui/icon_vibration.svg", "art/ui/icon_vibration_off.svg", &vibration);
+  if (GameSettings* settings = GameSettings::I()) {
+    settings->AddMusicButton(&musicSwitch);
+    settings->AddSoundButton(&soundSwitch);
+    settings->AddVibrationButton(&vibrationSwitch);
+  }
+
+  UIButton& back = TextButton(scene, panel, "Back Button", kCentre, {0, -360}, {440, 170},
+                              "art/ui/button_grape.svg", "BACK", 80);
+  eng::Ref<Popup> p(&popup);
+  back.OnClick.Add([p] {
+    if (auto* x = p.Get()) x->HandleBackButton();
+  });
+  music->OnClick.Add([p] {
+    if (auto* x = p.Get()) x->HandleMusicButton();
+  });
+  sound->OnClick.Add([p] {
+    if (auto* x = p.Get()) x->HandleSFXButton();
+  });
+  vibration->OnClick.Add([p] {
+    if (auto* x = p.Get()) x->HandleVibrationsButton();
+  });
+  return popup;
+}
+
+}  // namespace
+
+UIController& BuildGameScreens(eng::Scene& scene, const GameScreenStates& states) {
+  eng::Node& root = scene.CreateNode("UI");
+  root.AddComponent<eng::ScreenCanvas>();
+  root.AddComponent<eng::RectTransform>();
+
+  eng::Node& screensNode = Stretched(scene, "Screens", root);
+  auto& screens = screensNode.AddComponent<UIMasterCanvas>();
+  AddClickSound(screens, screensNode);
+  BuildHome(scene, screensNode, states.home);
+  BuildGameplay(scene, screensNode, states.gameplay);
+  BuildWin(scene, screensNode, states.win);
+  BuildLose(scene, screensNode, states.lose);
+
+  eng::Node& popupsNode = Stretched(scene, "Popups", root);
+  auto& popups = popupsNode.AddComponent<UIMasterCanvas>();
+  AddClickSound(popups, popupsNode);
+  BuildPopup<PausePopup>(scene, popupsNode, "Pause", "Paused");
+  BuildPopup<SettingsPopup>(scene, popupsNode, "Settings", "Settings");
+
+  auto& controller = root.AddComponent<UIController>();
+  controller.SetLayers(&screens, &popups);
+  return controller;
+}
+
+}  // namespace game

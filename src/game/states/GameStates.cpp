@@ -1,0 +1,254 @@
+#include "game/states/GameStates.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
+#include "engine/di/Container.h"
+#include "game/core/GameData.h"
+#include "game/core/GameEngine.h"
+#include "game/core/PrefsManager.h"
+#include "game/gameplay/GameCamera2D.h"
+#include "game/gameplay/GameEnvironment.h"
+#include "game/levels/Level.h"
+#include "game/levels/LevelController.h"
+#include "game/levels/LevelPrefab.h"
+#include "game/levels/LevelResult.h"
+#include "game/states/GameStatesManager.h"
+#include "game/ui/game/Popups.h"
+#include "game/ui/game/ProgressBar.h"
+#include "game/ui/game/ScreenControllers.h"
+#include "game/ui/game/StarsView.h"
+#include "game/ui/game/UIController.h"
+
+namespace game {
+
+Level* NextLevelAfterProgress(const LevelController& levels) {
+  const int count = levels.LevelsCount();
+  if (count <= 0) return nullptr;
+  return levels.GetLevel(LevelController::LevelAfterProgress(PrefsManager::LevelIndex(), count));
+}
+
+// --- HomeState ----------------------------------------------------------------------------------
+
+void HomeState::Inject(eng::Container& container) {
+  _gameData = &container.Resolve<GameData>("HomeState");
+  _uiController = &container.Resolve<UIController>("HomeState");
+  _levelController = &container.Resolve<LevelController>("HomeState");
+}
+
+void HomeState::Enter(IGameState*) {
+  _uiController->Show("Home");
+}
+
+void HomeState::HandlePlayButton() {
+  _gameData->CurrentLevel = NextLevelAfterProgress(*_levelController);
+  Manager()->SwitchState("GameplayState");
+}
+
+void HomeState::HandleSettingsButton() {
+  _uiController->HideAll();
+  if (auto* popup = _uiController->ShowPopup<SettingsPopup>("Settings")) {
+    popup->RemoveAllEventsListeners();
+    eng::Ref<HomeState> self(this);
+    popup->AddBackButtonHandler([self] {
+      if (auto* s = self.Get()) s->Settings_OnBackButton();
+    });
+  }
+}
+
+void HomeState::Settings_OnBackButton() {
+  Manager()->SwitchState("HomeState");
+}
+
+// --- GameplayState ------------------------------------------------------------------------------
+
+void GameplayState::SetViewController(GameplayViewController* controller) {
+  _viewController = eng::Ref<GameplayViewController>(controller);
+}
+
+void GameplayState::Inject(eng::Container& container) {
+  _gameEngine = &container.Resolve<GameEngine>("GameplayState");
+  _gameData = &container.Resolve<GameData>("GameplayState");
+  _uiController = &container.Resolve<UIController>("GameplayState");
+  _levelController = &container.Resolve<LevelController>("GameplayState");
+  _gameCamera = &container.Resolve<GameCamera2D>("GameplayState");
+  _environment = &container.Resolve<GameEnvironment>("GameplayState");
+}
+
+LevelPrefab* GameplayState::CurrentLevel() const {
+  return _currLevel.Get();
+}
+
+void GameplayState::Enter(IGameState*) {
+  if (!_gameData->CurrentLevel.Get())
+    _gameData->CurrentLevel = NextLevelAfterProgress(*_levelController);
+  _gameCamera->ActiveGameplayView();
+  Level* level = _gameData->CurrentLevel.Get();
+  _uiController->Show("Gameplay");
+  auto* view = _viewController.Get();
+  if (view) {
+    view->UpdateLevelText(std::min(PrefsManager::LevelIndex(), INT_MAX - 1) + 1);
+    if (auto* bar = view->LevelProgressBar()) bar->ForceValue(0);
+  }
+  if (!level) {
+    eng::LogError("GameplayState: no level to play");
+    return;
+  }
+  eng::LogInfo("GameplayState: playing level " + std::to_string(level->Index()) + " (" +
+               level->Name() + ")");
+  _currLevel =
+      eng::Ref<LevelPrefab>(dynamic_cast<LevelPrefab*>(_levelController->SpawnLevel(*level)));
+  LevelPrefab* spawned = _currLevel.Get();
+  if (!spawned) return;
+  eng::Ref<GameplayState> self(this);
+  spawned->Init(
+      [self] {
+        if (auto* s = self.Get()) s->OnLevelWin();
+      },
+      [self] {
+        if (auto* s = self.Get()) s->OnLevelLoose();
+      },
+      [self] {
+        if (auto* s = self.Get()) s->OnActiveStage();
+      },
+      [self] {
+        if (auto* s = self.Get()) s->OnUpdateScore();
+      },
+      _gameCamera, _environment);
+  spawned->SetAllowInput(true);
+}
+
+void GameplayState::Tick() {
+  if (_stopPlaytime) return;
+  LevelPrefab* level = _currLevel.Get();
+  if (!level || !level->Result()) return;
+  level->Result()->Time += GetApp().GetTime().DeltaTime();
+  LevelPrefab* current = LevelPrefab::Current();
+  if (!current || !current->Result()) return;
+  if (auto* view = _viewController.Get())
+    view->UpdateTimeText(static_cast<int>(std::trunc(current->Result()->Time)));
+}
+
+void GameplayState::HandlePauseButton() {
+  _stopPlaytime = true;
+  if (auto* popup = _uiController->ShowPopup<PausePopup>("Pause")) {
+    popup->RemoveAllEventsListeners();
+    eng::Ref<GameplayState> self(this);
+    popup->AddBackButtonHandler([self] {
+      if (auto* s = self.Get()) s->Pause_OnBackButton();
+    });
+  }
+}
+
+void GameplayState::Pause_OnBackButton() {
+  _stopPlaytime = false;
+  _uiController->HidePopups();
+}
+
+void GameplayState::OnLevelWin() {
+  if (auto* level = _currLevel.Get()) {
+    eng::LogInfo("GameplayState: level ended with " + std::to_string(level->BadPoints()) +
+                 " bad points after " + std::to_string(GetApp().FrameCount()) + " frames");
+    eng::LogInfo("won, stars " + std::to_string(level->GetStars()));
+  }
+  Manager()->PushState("WinState");
+}
+
+void GameplayState::OnLevelLoose() {
+  if (auto* level = _currLevel.Get())
+    eng::LogInfo("GameplayState: level ended with " + std::to_string(level->BadPoints()) +
+                 " bad points after " + std::to_string(GetApp().FrameCount()) + " frames");
+  eng::LogInfo("lost");
+  Manager()->PushState("LoseState");
+}
+
+void GameplayState::OnActiveStage() {
+  if (auto* view = _viewController.Get())
+    if (auto* bar = view->LevelProgressBar()) bar->ForceValue(0);
+}
+
+void GameplayState::OnUpdateScore() {
+  auto* view = _viewController.Get();
+  LevelPrefab* level = _currLevel.Get();
+  if (!view || !level || !level->Result()) return;
+  if (auto* bar = view->LevelProgressBar()) bar->SetFill(level->Result()->Score);
+}
+
+// --- WinState -----------------------------------------------------------------------------------
+
+void WinState::SetViewController(WinViewController* controller) {
+  _viewController = eng::Ref<WinViewController>(controller);
+  if (!controller) return;
+  eng::Ref<WinState> self(this);
+  controller->OnInAnimationStartEvent.Add([self] {
+    WinState* s = self.Get();
+    WinViewController* view = s ? s->_viewController.Get() : nullptr;
+    if (!view) return;
+    view->UpdateLevelText(PrefsManager::LevelIndex());
+    if (auto* stars = view->StarsView()) stars->Setup(s->GetReachedStars());
+  });
+  controller->OnInAnimationEndEvent.Add([self] {
+    WinState* s = self.Get();
+    WinViewController* view = s ? s->_viewController.Get() : nullptr;
+    if (!view) return;
+    if (auto* stars = view->StarsView()) stars->Animate(s->GetReachedStars(), {});
+  });
+}
+
+void WinState::Inject(eng::Container& container) {
+  _gameData = &container.Resolve<GameData>("WinState");
+  _uiController = &container.Resolve<UIController>("WinState");
+  _levelController = &container.Resolve<LevelController>("WinState");
+  _gameCamera = &container.Resolve<GameCamera2D>("WinState");
+  _environment = &container.Resolve<GameEnvironment>("WinState");
+}
+
+int WinState::GetReachedStars() const {
+  LevelPrefab* level = LevelPrefab::Current();
+  return level ? level->GetStars() : 1;
+}
+
+void WinState::Enter(IGameState*) {
+  PrefsManager::IncrementLevelIndex();
+  _uiController->Show("Win");
+  _gameCamera->ActiveWinCamera();
+  _environment->SetRandomBackground();
+  _environment->SetActiveWinParticles(true);
+  _environment->SetRoseteVisible(true);
+}
+
+void WinState::Exit(IGameState*) {
+  _environment->SetActiveWinParticles(false);
+  _environment->SetRoseteVisible(false);
+}
+
+void WinState::HandleNextLevelButton() {
+  _gameData->CurrentLevel = NextLevelAfterProgress(*_levelController);
+  Manager()->SwitchState("GameplayState");
+}
+
+// --- LoseState ----------------------------------------------------------------------------------
+
+void LoseState::SetViewController(LoseViewController* controller) {
+  _viewController = eng::Ref<LoseViewController>(controller);
+}
+
+void LoseState::Inject(eng::Container& container) {
+  _uiController = &container.Resolve<UIController>("LoseState");
+  _gameCamera = &container.Resolve<GameCamera2D>("LoseState");
+}
+
+void LoseState::Enter(IGameState*) {
+  _uiController->Show("Lose");
+  _gameCamera->ActiveWinCamera();
+}
+
+void LoseState::HandleResetLevelButton() {
+  Manager()->SwitchState("GameplayState");
+}
+
+}  // namespace game

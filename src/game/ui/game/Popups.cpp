@@ -1,0 +1,32 @@
+#include "game/ui/game/Popups.h"
+
+#include "game/core/GameSettings.h"
+
+namespace game {
+
+PopupBase::PopupBase(std::string name) : UIViewControllerBase(std::move(name)) {
+  _onBackButton.Add([] {});
+}
+
+void PopupBase::RemoveAllEventsListeners() {
+  _onBackButton.Clear();
+  _onBackButton.Add([] {});
+}
+
+void PopupBase::HandleBackButton() {
+  _onBackButton.Invoke();
+}
+
+void PopupBase::HandleMusicButton() {
+  GameSettings::SetMuteMusic(!GameSettings::MuteMusic());
+}
+
+void PopupBase::HandleSFXButton() {
+  GameSettings::SetMuteSound(!GameSettings::MuteSound());
+}
+
+void PopupBase::HandleVibrationsButton() {
+  GameSettings::SetMuteVibrations(!GameSettings::MuteVibrations());
+}
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#include "game/ui/game/ScreenControllers.h"
+
+#include <fmt/format.h>
+
+#include "engine/ui/UILabel.h"
+#include "game/ui/game/ProgressBar.h"
+#include "game/ui/game/StarsView.h"
+#include "game/ui/game/TimeDisplay.h"
+
+namespace game {
+
+std::string LevelText(int levelIndex) {
+  return fmt::format("LEVEL {}", static_cast<long long>(levelIndex) + 1);
+}
+
+void GameplayViewController::Setup(eng::UILabel* levelText, ProgressBar* progressBar,
+                                   TimeDisplay* timeDisplay) {
+  _levelText = eng::Ref<eng::UILabel>(levelText);
+  _levelProgressBar = eng::Ref<ProgressBar>(progressBar);
+  _timeDisplay = eng::Ref<TimeDisplay>(timeDisplay);
+}
+
+void GameplayViewController::UpdateLevelText(int levelIndex) {
+  if (auto* label = _levelText.Get()) label->SetText(LevelText(levelIndex));
+}
+
+void GameplayViewController::UpdateTimeText(int timeInSecounds) {
+  // The display changes once a second; the frames between pass the same value.
+  if (timeInSecounds == _shownTime) return;
+  _shownTime = timeInSecounds;
+  if (auto* display = _timeDisplay.Get())
+    display->UpdateTimeText(timeInSecounds / 60, timeInSecounds % 60);
+}
+
+void WinViewController::Setup(eng::UILabel* levelText, game::StarsView* starsView) {
+  _levelText = eng::Ref<eng::UILabel>(levelText);
+  _starsView = eng::Ref<game::StarsView>(starsView);
+}
+
+void WinViewController::UpdateLevelText(int levelIndex) {
+  if (auto* label = _levelText.Get()) label->SetText(LevelText(levelIndex));
+}
+
+}  // namespace game

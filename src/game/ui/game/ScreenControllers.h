@@ -1,0 +1,72 @@
+#pragma once
+// The controllers of the four screens: each is its screen's canvas (a UIViewControllerBase).
+//
+//   HomeViewController, LoseViewController — static screens apart from their buttons.
+//   GameplayViewController — "LEVEL {0}" with {0} = levelIndex + 1; the time as minutes and
+//     seconds (t / 60, t % 60) through its TimeDisplay; the stage's coverage progress bar.
+//   WinViewController — "LEVEL {0}" with {0} = levelIndex + 1, the star row, and two events
+//     raised when the screen starts and ends its in-animation.
+
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/ui/UILabel.h"
+#include "game/ui/framework/UICanvas.h"
+#include "game/ui/game/ProgressBar.h"
+#include "game/ui/game/StarsView.h"
+#include "game/ui/game/TimeDisplay.h"
+
+namespace game {
+
+// "LEVEL {0}" with {0} = levelIndex + 1, in plain decimal.
+std::string LevelText(int levelIndex);
+
+class HomeViewController : public UIViewControllerBase {
+ public:
+  HomeViewController() : UIViewControllerBase("Home") {}
+};
+
+class LoseViewController : public UIViewControllerBase {
+ public:
+  LoseViewController() : UIViewControllerBase("Lose") {}
+};
+
+class GameplayViewController : public UIViewControllerBase {
+ public:
+  GameplayViewController() : UIViewControllerBase("Gameplay") {}
+  // Set by the content.
+  void Setup(eng::UILabel* levelText, ProgressBar* progressBar, TimeDisplay* timeDisplay);
+
+  void UpdateLevelText(int levelIndex);
+  void UpdateTimeText(int timeInSecounds);
+  ProgressBar* LevelProgressBar() const { return _levelProgressBar.Get(); }
+
+ private:
+  eng::Ref<eng::UILabel> _levelText;
+  eng::Ref<ProgressBar> _levelProgressBar;
+  eng::Ref<TimeDisplay> _timeDisplay;
+  int _shownTime = -1;
+};
+
+class WinViewController : public UIViewControllerBase {
+ public:
+  WinViewController() : UIViewControllerBase("Win") {}
+  // Set by the content.
+  void Setup(eng::UILabel* levelText, game::StarsView* starsView);
+
+  eng::Event<> OnInAnimationStartEvent;
+  eng::Event<> OnInAnimationEndEvent;
+
+  void UpdateLevelText(int levelIndex);
+  game::StarsView* StarsView() const { return _starsView.Get(); }
+
+  void OnInAnimationStart() override { OnInAnimationStartEvent.Invoke(); }
+  void OnInAnimationEnd() override { OnInAnimationEndEvent.Invoke(); }
+
+ private:
+  eng::Ref<eng::UILabel> _levelText;
+  eng::Ref<game::StarsView> _starsView;
+};
+
+}  // namespace game

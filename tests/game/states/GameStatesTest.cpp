@@ -1,0 +1,376 @@
+// The four game states and the UI controller on the real main scene (headless, the shipped
+// twelve levels), driven through the handlers that the screens' buttons call.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/app/App.h"
+#include "engine/core/Node.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/prefs/MemoryPrefStore.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TextureCache.h"
+#include "engine/ui/UILabel.h"
+#include "game/analytics/sdk/AppEventsSdk.h"
+#include "game/core/GameData.h"
+#include "game/core/GameSettings.h"
+#include "game/core/Prefs.h"
+#include "game/core/PrefsManager.h"
+#include "game/levels/Level.h"
+#include "game/levels/LevelController.h"
+#include "game/levels/LevelPrefab.h"
+#include "game/levels/LevelResult.h"
+#include "game/program/Game.h"
+#include "game/scene/LevelBuilder.h"
+#include "game/scene/MainScene.h"
+#include "game/states/GameStates.h"
+#include "game/states/GameStatesManager.h"
+#include "game/ui/framework/UIMasterCanvas.h"
+#include "game/ui/game/Popups.h"
+#include "game/ui/game/ScreenControllers.h"
+#include "game/ui/game/UIController.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The main scene on a headless App with a fresh in-memory preference store holding `stored` as
+// the level index (-1: nothing stored), and a temporary data folder for analytics.
+struct Flow {
+  explicit Flow(int stored = -1) {
+    app.GetLog().SetEcho(false);
+    eng::PlatformOptions options;
+    options.headless = true;
+    options.windowWidth = 540;
+    options.windowHeight = 960;
+    std::string error;
+    auto platform = eng::CreateHeadlessPlatform(options, error);
+    if (!platform) {
+      skipped = "no headless platform: " + error;
+      return;
+    }
+    eng::RenderDevice& device = platform->Device();
+    app.AddSystem<eng::PlatformSystem>(std::move(platform));
+    auto& resources = app.AddSystem<eng::Resources>();
+    app.AddSystem<eng::TextureCache>(device, resources);
+    app.AddSystem<eng::RenderSystem>(device);
+    Game::ConfigureLayers(app);
+    Game::AddPlayFieldSystems(app);
+
+    Prefs::SetStore(&prefs);
+    if (stored >= 0) PrefsManager::SetLevelIndex(stored);
+    static int counter = 0;
+    dataDir = fs::temp_directory_path() / ("brushline-gameflow-" + std::to_string(::getpid()) +
+                                           "-" + std::to_string(++counter));
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    sdk::AppEventsSdk::SetDataDir(dataDir.string());
+    LevelController::SetAssetLoader(MakeLevelAssetLoader(app));
+
+    app.RegisterScene("Main", [](eng::Scene& s) { BuildMainScene(s, {}); });
+    if (!app.Launch("Main")) return;
+    eng::Scene& scene = *app.ActiveScene();
+    states = scene.FindComponent<GameStatesManager>();
+    ui = scene.FindComponent<UIController>();
+    levels = scene.FindComponent<LevelController>();
+    data = &scene.GetContainer().Resolve<GameData>("Flow");
+    if (!states || !ui || !levels) return;
+    home = states->GetGameState<HomeState>();
+    gameplay = states->GetGameState<GameplayState>();
+    win = states->GetGameState<WinState>();
+    lose = states->GetGameState<LoseState>();
+    Seconds(1);
+    ok = home && gameplay && win && lose && levels->LevelsCount() == 12;
+  }
+  ~Flow() {
+    LevelController::SetAssetLoader({});
+    Prefs::SetStore(nullptr);
+    sdk::AppEventsSdk::SetDataDir({});
+    std::error_code ec;
+    fs::remove_all(dataDir, ec);
+  }
+
+  void Seconds(float s) {
+    for (int i = 0; i < static_cast<int>(s * 60); ++i) app.Step(1.0f / 60.0f);
+  }
+  std::string Top() const {
+    IGameState* top = states->CurrentState();
+    return top ? std::string(top->Name()) : "none";
+  }
+  size_t StackSize() const { return states->Stack().size(); }
+  // The canvases shown on a layer, in the layer's order: "Gameplay,Pause".
+  static std::string Shown(UIMasterCanvas* layer) {
+    std::string names;
+    for (const auto& c : layer->Canvases())
+      if (c.Get() && c->GetNode().ActiveSelf())
+        names += (names.empty() ? "" : ",") + c->CanvasName();
+    return names;
+  }
+  std::string Screens() const { return Shown(ui->Screens()); }
+  std::string Popups() const { return Shown(ui->Popups()); }
+  // The text of the label `child` below the screen `screen`.
+  std::string Text(const std::string& screen, const std::string& child = "Level") {
+    eng::Node* root = app.ActiveScene()->FindNode(screen);
+    eng::Node* node = root ? root->FindDescendant(child) : nullptr;
+    auto* label = node ? node->GetComponent<eng::UILabel>() : nullptr;
+    return label ? label->Text() : "<no label " + screen + "/" + child + ">";
+  }
+  // The catalogue index of the level chosen to play, and of the level object in the scene.
+  int ChosenIndex() const {
+    Level* level = data->CurrentLevel.Get();
+    return level ? level->Index() : -100;
+  }
+  template <typename T>
+  T* Popup(const std::string& name) const {
+    for (const auto& c : ui->Popups()->Canvases())
+      if (c.Get() && c->CanvasName() == name) return dynamic_cast<T*>(c.Get());
+    return nullptr;
+  }
+
+  eng::MemoryPrefStore prefs;
+  eng::App app;
+  fs::path dataDir;
+  std::string skipped;
+  bool ok = false;
+  GameStatesManager* states = nullptr;
+  UIController* ui = nullptr;
+  LevelController* levels = nullptr;
+  GameData* data = nullptr;
+  HomeState* home = nullptr;
+  GameplayState* gameplay = nullptr;
+  WinState* win = nullptr;
+  LoseState* lose = nullptr;
+};
+
+#define START_FLOW(name, stored)                           \
+  Flow name(stored);                                       \
+  if (!name.skipped.empty()) GTEST_SKIP() << name.skipped; \
+  ASSERT_TRUE(name.ok) << name.app.FailureMessage()
+
+TEST(GameFlow, TheGameOpensOnTheHomeScreenShowingTheLevelToPlay) {
+  START_FLOW(f, 4);
+  EXPECT_EQ(f.Top(), "HomeState");
+  EXPECT_EQ(f.Screens(), "Home");
+  EXPECT_EQ(f.Popups(), "");
+  EXPECT_EQ(f.Text("Home"), "LEVEL 6");
+}
+
+// Play from the home screen chooses the level after the stored progress, on every press; the
+// gameplay screen numbers it stored index + 2.
+TEST(GameFlow, PlayPicksTheLevelAfterTheStoredProgress) {
+  struct Case {
+    int stored;  // -1: a fresh install
+    int played;
+    const char* shown;
+  } cases[] = {{-1, 0, "LEVEL 1"}, {4, 5, "LEVEL 6"}, {10, 11, "LEVEL 12"}, {11, 0, "LEVEL 13"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    START_FLOW(f, c.stored);
+    f.data->CurrentLevel = f.levels->GetLevel(7);  // chosen earlier: play replaces it
+    f.home->HandlePlayButton();
+    f.Seconds(1);
+    EXPECT_EQ(f.Top(), "GameplayState");
+    EXPECT_EQ(f.ChosenIndex(), c.played);
+    ASSERT_NE(LevelPrefab::Current(), nullptr);
+    EXPECT_EQ(f.levels->CurrentLevel(), LevelPrefab::Current());
+    EXPECT_EQ(f.Screens(), "Gameplay");
+    EXPECT_EQ(f.Text("Gameplay"), c.shown);
+  }
+}
+
+TEST(GameFlow, TheGameplayStatePlaysALevelAlreadyChosen) {
+  START_FLOW(f, -1);
+  f.data->CurrentLevel = f.levels->GetLevel(7);
+  f.states->SwitchState("GameplayState");
+  f.Seconds(0.5f);
+  EXPECT_EQ(f.ChosenIndex(), 7);
+  EXPECT_EQ(f.Text("Gameplay"), "LEVEL 1") << "the number follows the stored progress";
+  // Entered again without a new choice: a fresh copy of the same level.
+  LevelPrefab* first = LevelPrefab::Current();
+  f.states->SwitchState("GameplayState");
+  f.Seconds(0.5f);
+  EXPECT_EQ(f.ChosenIndex(), 7);
+  EXPECT_NE(LevelPrefab::Current(), first);
+}
+
+// A win stores the progress before the win screen shows it; next plays the level after it.
+TEST(GameFlow, AWinStoresTheProgressAndNextPlaysTheFollowingLevel) {
+  struct Case {
+    int stored;
+    const char* won;
+    int next;
+    const char* nextShown;
+  } cases[] = {{-1, "LEVEL 1", 1, "LEVEL 2"}, {10, "LEVEL 12", 0, "LEVEL 13"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    START_FLOW(f, c.stored);
+    f.home->HandlePlayButton();
+    f.Seconds(0.5f);
+    int storedAtWinScreen = -100;
+    auto* winScreen = f.app.ActiveScene()->FindNode("Win")->GetComponent<WinViewController>();
+    ASSERT_NE(winScreen, nullptr);
+    winScreen->OnInAnimationStartEvent.Add(
+        [&storedAtWinScreen] { storedAtWinScreen = PrefsManager::LevelIndex(); });
+    f.gameplay->OnLevelWin();
+    f.Seconds(2);
+    EXPECT_EQ(f.Top(), "WinState");
+    EXPECT_EQ(f.StackSize(), 2u) << "the gameplay state stays below";
+    EXPECT_EQ(PrefsManager::LevelIndex(), c.stored + 1);
+    EXPECT_EQ(storedAtWinScreen, c.stored + 1);
+    EXPECT_EQ(f.Screens(), "Win");
+    EXPECT_EQ(f.Text("Win"), c.won);
+    f.win->HandleNextLevelButton();
+    f.Seconds(1);
+    EXPECT_EQ(f.Top(), "GameplayState");
+    EXPECT_EQ(f.StackSize(), 1u);
+    EXPECT_EQ(f.ChosenIndex(), c.next);
+    EXPECT_EQ(f.Screens(), "Gameplay");
+    EXPECT_EQ(f.Text("Gameplay"), c.nextShown);
+  }
+}
+
+TEST(GameFlow, RetryAfterALossPlaysTheSameLevelUnderTheSameNumber) {
+  START_FLOW(f, 2);
+  f.home->HandlePlayButton();
+  f.Seconds(0.5f);
+  LevelPrefab* lost = LevelPrefab::Current();
+  f.gameplay->OnLevelLoose();
+  f.Seconds(1);
+  EXPECT_EQ(f.Top(), "LoseState");
+  EXPECT_EQ(f.Screens(), "Lose");
+  f.lose->HandleResetLevelButton();
+  f.Seconds(1);
+  EXPECT_EQ(f.Top(), "GameplayState");
+  EXPECT_EQ(f.StackSize(), 1u);
+  EXPECT_EQ(f.ChosenIndex(), 3);
+  EXPECT_NE(LevelPrefab::Current(), lost) << "a fresh copy";
+  EXPECT_EQ(PrefsManager::LevelIndex(), 2);
+  EXPECT_EQ(f.Text("Gameplay"), "LEVEL 4");
+}
+
+// The stage's time counts while playing, stands still while paused, and one press of back
+// resumes it however often pause was pressed.
+TEST(GameFlow, PauseStopsThePlayTimeUntilBack) {
+  START_FLOW(f, -1);
+  f.home->HandlePlayButton();
+  f.Seconds(2.5f);
+  LevelResult* result = LevelPrefab::Current()->Result();
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(f.Text("Gameplay", "Time"), "TIME: 00:02");
+  f.gameplay->HandlePauseButton();
+  f.gameplay->HandlePauseButton();
+  f.Seconds(1);
+  auto* pause = f.Popup<PausePopup>("Pause");
+  ASSERT_NE(pause, nullptr);
+  EXPECT_EQ(pause->BackButtonHandlerCount(), 2u) << "the do-nothing handler and one of the state";
+  EXPECT_EQ(f.Screens(), "Gameplay");
+  EXPECT_EQ(f.Popups(), "Pause");
+  const float paused = result->Time;
+  f.Seconds(2);
+  EXPECT_EQ(result->Time, paused);
+  EXPECT_EQ(f.Text("Gameplay", "Time"), "TIME: 00:02");
+  pause->HandleBackButton();
+  f.Seconds(1);
+  EXPECT_FALSE(f.gameplay->PlaytimeStopped());
+  EXPECT_EQ(f.Popups(), "");
+  EXPECT_GT(result->Time, paused + 0.5f);
+}
+
+// Settings from home: the home screen hides; back re-enters home, alone on the stack, once per
+// press however often the popup was opened.
+TEST(GameFlow, TheSettingsPopupOpensAndClosesOverHome) {
+  START_FLOW(f, -1);
+  auto* settings = f.Popup<SettingsPopup>("Settings");
+  ASSERT_NE(settings, nullptr);
+  int homeEnters = 0;
+  for (int i = 0; i < 3; ++i) {
+    f.home->HandleSettingsButton();
+    f.Seconds(1);
+    EXPECT_EQ(f.Screens(), "");
+    EXPECT_EQ(f.Popups(), "Settings");
+    EXPECT_EQ(settings->BackButtonHandlerCount(), 2u);
+    auto* homeScreen = f.app.ActiveScene()->FindNode("Home")->GetComponent<UICanvas>();
+    auto id = homeScreen->OnInAnimationStart.Add([&homeEnters] { ++homeEnters; });
+    settings->HandleBackButton();
+    f.Seconds(1);
+    homeScreen->OnInAnimationStart.Remove(id);
+    EXPECT_EQ(homeEnters, i + 1);
+    EXPECT_EQ(f.Top(), "HomeState");
+    EXPECT_EQ(f.StackSize(), 1u);
+    EXPECT_EQ(f.Screens(), "Home");
+    EXPECT_EQ(f.Popups(), "");
+  }
+}
+
+// The popups' toggles flip the stored choices; pressing one twice leaves it as it was.
+TEST(GameFlow, ThePopupTogglesFlipTheStoredChoices) {
+  START_FLOW(f, -1);
+  auto* pause = f.Popup<PausePopup>("Pause");
+  ASSERT_NE(pause, nullptr);
+  pause->HandleMusicButton();
+  EXPECT_TRUE(GameSettings::MuteMusic());
+  EXPECT_TRUE(PrefsManager::MusicMute());
+  pause->HandleMusicButton();
+  EXPECT_FALSE(PrefsManager::MusicMute());
+  pause->HandleSFXButton();
+  pause->HandleVibrationsButton();
+  EXPECT_TRUE(PrefsManager::SoundMute());
+  EXPECT_TRUE(PrefsManager::VibrationsMute());
+}
+
+TEST(GameFlow, TheUIControllerShowsScreensAndPopupsByName) {
+  START_FLOW(f, -1);
+  // A popup whose controller is not of the asked class is shown all the same.
+  EXPECT_EQ(f.ui->ShowPopup<PausePopup>("Settings"), nullptr);
+  f.Seconds(1);
+  EXPECT_EQ(f.Popups(), "Settings");
+  EXPECT_NE(f.ui->ShowPopup<PausePopup>("Pause"), nullptr);
+  f.Seconds(1);
+  EXPECT_EQ(f.Popups(), "Pause") << "one popup at a time";
+  // A screen hides the popups first.
+  EXPECT_NE(f.ui->Show("Win"), nullptr);
+  f.Seconds(1);
+  EXPECT_EQ(f.Screens(), "Win");
+  EXPECT_EQ(f.Popups(), "");
+  EXPECT_EQ(f.ui->Show("Nowhere"), nullptr);
+  f.ui->HideAll();
+  f.Seconds(1);
+  EXPECT_EQ(f.Screens() + f.Popups(), "");
+}
+
+TEST(GameFlow, TheScreensNumberLevelsAndFormatTheTime) {
+  START_FLOW(f, -1);
+  auto* gameplayScreen =
+      f.app.ActiveScene()->FindNode("Gameplay")->GetComponent<GameplayViewController>();
+  auto* winScreen = f.app.ActiveScene()->FindNode("Win")->GetComponent<WinViewController>();
+  ASSERT_TRUE(gameplayScreen && winScreen);
+  struct LevelCase {
+    int index;
+    const char* text;
+  } levelCases[] = {{0, "LEVEL 1"}, {12, "LEVEL 13"}, {-1, "LEVEL 0"}};
+  for (const LevelCase& c : levelCases) {
+    gameplayScreen->UpdateLevelText(c.index);
+    winScreen->UpdateLevelText(c.index);
+    EXPECT_EQ(f.Text("Gameplay"), c.text);
+    EXPECT_EQ(f.Text("Win"), c.text);
+  }
+  struct TimeCase {
+    int seconds;
+    const char* text;
+  } timeCases[] = {
+      {125, "TIME: 02:05"}, {59, "TIME: 00:59"}, {0, "TIME: 00:00"}, {3725, "TIME: 62:05"}};
+  for (const TimeCase& c : timeCases) {
+    gameplayScreen->UpdateTimeText(c.seconds);
+    EXPECT_EQ(f.Text("Gameplay", "Time"), c.text) << c.seconds;
+  }
+}
+
+}  // namespace
+}  // namespace game
