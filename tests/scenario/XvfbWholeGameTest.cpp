@@ -103,7 +103,6 @@ std::vector<int> PixelAt(const std::string& png, int x, int y) {
   return rgb;
 }
 
-
 // The log's text, read again until it contains `text` (up to `seconds`).
 bool WaitForLog(const fs::path& log, const std::string& text, double seconds) {
   for (int i = 0; i < static_cast<int>(seconds * 20); ++i) {
@@ -173,8 +172,7 @@ TEST(Xvfb, TheWholeGameFromLaunchThroughARelaunch) {
     // Level 0 painted row by row with the mouse, each stage in one drag.
     std::vector<std::string> problems;
     game::LevelDefinition def;
-    nlohmann::json doc =
-        nlohmann::json::parse(ReadFile(ContentDir() / "Game/Levels/Level_0.json"));
+    nlohmann::json doc = nlohmann::json::parse(ReadFile(ContentDir() / "Game/Levels/Level_0.json"));
     std::vector<game::ContentProblem> found;
     ASSERT_TRUE(game::ParseLevelDefinition(doc, "Game/Levels/Level_0.json", def, found));
     for (const auto& stage : def.stages) {
@@ -224,7 +222,6 @@ TEST(Xvfb, TheWholeGameFromLaunchThroughARelaunch) {
     }
     EXPECT_GE(pink, 2) << "the win screen's pink ribbon (#F15BB5) is on screen:" << seen
                        << " at window " << left << "," << top;
-
 
     click(window, next);
     ASSERT_TRUE(WaitForLog(log, "GameplayState: playing level 1 ", 10)) << ReadFile(log);
