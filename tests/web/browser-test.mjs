@@ -1,5 +1,5 @@
 // Plays the browser build in headless Chromium, served from 127.0.0.1:
-//   1. --autoplay in the page prints the same per-level results as the native build's autoplay;
+//   1. --autoplay=careful in the page prints the same per-level results as the native build's;
 //   2. level 0 painted with real mouse drags over the canvas is won (screenshots of the level in
 //      play and of the win);
 //   3. the save written by that win is there again after the page is reloaded.
@@ -7,7 +7,7 @@
 //   node tests/web/browser-test.mjs --site build/web --native build/default/brushline --out DIR
 //
 // Chromium is /usr/bin/chromium, or the one named by BRUSHLINE_CHROMIUM.
-import { execFileSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, existsSync, mkdirSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -66,16 +66,17 @@ try {
     const page = await browser.newPage();
     const started = Date.now();
     // Its saves stay in memory (outside the persistent folder), so part 2 starts fresh.
-    await open(page, '--autoplay --data-dir /tmp/autoplay',
+    await open(page, '--autoplay=careful --data-dir /tmp/autoplay',
                () => window.brushline && window.brushline.exitCode !== null);
     const seconds = ((Date.now() - started) / 1000).toFixed(1);
     const web = await page.evaluate(() => window.brushline.lines);
     const data = mkdtempSync(join(tmpdir(), 'brushline-native-'));
     let nativeOut = '';
     try {
-      nativeOut = execFileSync(native, ['--autoplay', '--data-dir', data],
-                               { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, encoding: 'utf8',
-                                 stdio: ['ignore', 'pipe', 'pipe'], maxBuffer: 64 << 20 });
+      const r = spawnSync(native, ['--autoplay=careful', '--data-dir', data],
+                          { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, encoding: 'utf8',
+                            stdio: ['ignore', 'pipe', 'pipe'], maxBuffer: 64 << 20 });
+      nativeOut = (r.stdout || '') + (r.stderr || '');
     } finally { rmSync(data, { recursive: true, force: true }); }
     const a = results(web), b = results(nativeOut.split('\n'));
     console.log(`browser autoplay: ${seconds} s, ${a.length} result lines`);
@@ -88,9 +89,16 @@ try {
 
   // 2. Level 0 painted with mouse drags, from the start of a fresh save.
   const page = await browser.newPage();
-  await open(page, '', () => window.brushline && window.brushline.lines.some((l) => /playing level 0/.test(l)));
+  await open(page, '', () => window.brushline && window.brushline.lines.some((l) => /Created LevelsContainer/.test(l)));
   const box = await (await page.$('#canvas')).boundingBox();
   const scale = box.width / 1080;  // logical screen pixels to page pixels
+  // The home screen: once it has come in, its play button (330 logical pixels above the bottom).
+  await new Promise((ok) => setTimeout(ok, 1500));
+  await page.screenshot({ path: join(out, 'web-home.png') });
+  await page.mouse.click(box.x + 540 * scale, box.y + box.height - 330 * scale);
+  await page.waitForFunction(() => window.brushline.lines.some((l) => /playing level 0/.test(l)),
+                             { timeout: 20000 });
+  await new Promise((ok) => setTimeout(ok, 500));
   // The finger that paints an art-frame point of the level (the 9:16 framing: 1600 logical
   // pixels a world unit, camera at y = -0.25, brush 200 pixels above the finger).
   const finger = ([ax, ay]) => {
@@ -129,7 +137,7 @@ try {
 
   // 3. The save outlives a reload.
   await page.reload();
-  await page.waitForFunction(() => window.brushline && window.brushline.lines.some((l) => /playing level|HomeState/.test(l)),
+  await page.waitForFunction(() => window.brushline && window.brushline.lines.some((l) => /Created LevelsContainer/.test(l)),
                              { timeout: 60000 });
   const after = await page.evaluate(() => window.Module.FS.readFile('/data/prefs.json', { encoding: 'utf8' }));
   check(/"level_index":\s*0\b/.test(after), 'after a reload the save still holds the win');

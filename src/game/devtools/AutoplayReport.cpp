@@ -34,7 +34,10 @@ std::map<int, std::map<AutoplayStyle, const AutoplayRun*>> ByLevel(
 
 std::vector<std::string> AutoplayReport::Problems() const {
   std::vector<std::string> problems;
-  for (const auto& [level, styles] : ByLevel(_runs)) {
+  for (const auto& entry : ByLevel(_runs)) {
+    // Named references, not structured bindings: lambdas can't capture those everywhere yet.
+    const auto& level = entry.first;
+    const auto& styles = entry.second;
     auto get = [&styles](AutoplayStyle s) {
       auto it = styles.find(s);
       return it == styles.end() ? nullptr : it->second;
