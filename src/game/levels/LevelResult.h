@@ -16,9 +16,10 @@
 // and the stroke judgement keep their last values); the next sampling call tries again. The
 // failure is logged once, and again only after a sample has worked in between.
 //
-// The off-screen target and the read-back image are kept and reused from sample to sample (the
-// image is replaced in place, so nothing piles up); every 5th render still runs the App's memory
-// housekeeping pass, which drops cached art nothing holds any more.
+// The off-screen target and two read-back buffers are kept and reused from sample to sample (a
+// read goes into the spare buffer, which becomes the image only when the read worked, so nothing
+// piles up); every 5th render still runs the App's memory housekeeping pass, which drops cached
+// art nothing holds any more.
 
 #include <memory>
 #include <optional>

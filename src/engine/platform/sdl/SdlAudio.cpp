@@ -245,6 +245,11 @@ class SdlAudioBackend final : public AudioBackend {
 }  // namespace
 
 std::unique_ptr<AudioBackend> CreateAudioBackend(bool pacedByGame, Log& log) {
+#ifdef __EMSCRIPTEN__
+  // The browser build stays silent for now: its page does not survive opening the mixer there.
+  log.Info("AUDIO: the browser build runs silent");
+  return std::make_unique<NullAudioBackend>(kRate, true);
+#endif
   auto backend = std::make_unique<SdlAudioBackend>(pacedByGame, log);
   if (!backend->Open()) return std::make_unique<NullAudioBackend>(kRate, true);
   return backend;
