@@ -641,47 +641,59 @@ Affine ViewTransform(const std::vector<Attribute>& root, float docW, float docH,
   return t;
 }
 
-// Reads the start tag at s[i] ('<' + letter): its name, attributes and whether it closes itself.
-// Returns one past the '>'.
-size_t ReadTag(std::string_view s, size_t i, std::string_view& name,
-               std::vector<Attribute>& attributes, bool& selfClosing) {
-  attributes.clear();
-  size_t p = i + 1;
-  while (p < s.size() && !IsSpace(s[p]) && s[p] != '>' && s[p] != '/') ++p;
-  name = s.substr(i + 1, p - i - 1);
-  selfClosing = false;
-  while (p < s.size()) {
-    while (p < s.size() && IsSpace(s[p])) ++p;
-    if (p >= s.size()) break;
-    if (s[p] == '>') return p + 1;
-    if (s[p] == '/') {
-      selfClosing = true;
-      ++p;
-      continue;
+// One tag as the rasteriser's own reader splits it: a tag runs from '<' to the next '>' (quotes
+// and comments do not protect a '>'); its name runs to the first space ("rect/" is not a rect);
+// each attribute's value is the text between the next pair of matching quotes; '/' before an
+// attribute name closes the element; at most kMaxAttributes attributes are read.
+struct Tag {
+  std::string_view name;
+  bool start = false, end = false;
+  std::vector<Attribute> attributes;
+};
+
+constexpr size_t kMaxAttributes = 127;
+
+bool IsXmlSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// False for what the reader skips: comments, declarations, processing instructions.
+bool ReadTag(std::string_view t, Tag& tag) {
+  tag.attributes.clear();
+  tag.start = tag.end = false;
+  size_t p = 0;
+  while (p < t.size() && IsXmlSpace(t[p])) ++p;
+  if (p < t.size() && t[p] == '/') {
+    tag.end = true;
+    ++p;
+  } else {
+    tag.start = true;
+  }
+  if (p >= t.size() || t[p] == '?' || t[p] == '!') return false;
+  size_t nameStart = p;
+  while (p < t.size() && !IsXmlSpace(t[p])) ++p;
+  tag.name = t.substr(nameStart, p - nameStart);
+  if (p < t.size()) ++p;
+  while (!tag.end && p < t.size() && tag.attributes.size() < kMaxAttributes) {
+    while (p < t.size() && IsXmlSpace(t[p])) ++p;
+    if (p >= t.size()) break;
+    if (t[p] == '/') {
+      tag.end = true;
+      break;
     }
     size_t ns = p;
-    while (p < s.size() && !IsSpace(s[p]) && s[p] != '=' && s[p] != '>' && s[p] != '/') ++p;
-    std::string_view attrName = s.substr(ns, p - ns);
-    while (p < s.size() && IsSpace(s[p])) ++p;
-    if (p < s.size() && s[p] == '=') {
-      ++p;
-      while (p < s.size() && IsSpace(s[p])) ++p;
-      if (p < s.size() && (s[p] == '"' || s[p] == '\'')) {
-        size_t close = s.find(s[p], p + 1);
-        if (close == std::string_view::npos) close = s.size();
-        attributes.push_back({attrName, s.substr(p + 1, close - p - 1)});
-        p = close + 1;
-      } else {
-        size_t vs = p;
-        while (p < s.size() && !IsSpace(s[p]) && s[p] != '>') ++p;
-        attributes.push_back({attrName, s.substr(vs, p - vs)});
-      }
-    } else if (attrName.empty()) {
-      ++p;
-    }
-    selfClosing = false;
+    while (p < t.size() && !IsXmlSpace(t[p]) && t[p] != '=') ++p;
+    std::string_view name = t.substr(ns, p - ns);
+    if (p < t.size()) ++p;
+    while (p < t.size() && t[p] != '"' && t[p] != '\'') ++p;
+    if (p >= t.size()) break;
+    char quote = t[p++];
+    size_t vs = p;
+    while (p < t.size() && t[p] != quote) ++p;
+    tag.attributes.push_back({name, t.substr(vs, p - vs)});
+    if (p < t.size()) ++p;
   }
-  return s.size();
+  return true;
 }
 
 }  // namespace
@@ -700,44 +712,21 @@ bool EstimateSvgCost(std::string_view s, float docW, float docH, SvgCost& cost,
   // Like the rasteriser: groups (and the root) carry their attributes to what they hold; other
   // containers carry nothing; a shape adds its own on top.
   std::vector<Style> groups;
-  std::vector<Attribute> attributes;
+  Tag tag;
   bool seenRoot = false;
+  int elements = 0;
   size_t i = 0;
   while ((i = s.find('<', i)) != std::string_view::npos) {
-    std::string_view rest = s.substr(i);
-    auto skipTo = [&](std::string_view end) {
-      size_t close = s.find(end, i);
-      i = close == std::string_view::npos ? s.size() : close + end.size();
-    };
-    if (StartsWith(rest, "<!--")) {
-      skipTo("-->");
-      continue;
+    size_t close = s.find('>', i + 1);
+    if (close == std::string_view::npos) break;  // an unfinished tag is never read
+    std::string_view text = s.substr(i + 1, close - i - 1);
+    i = close + 1;
+    if (!ReadTag(text, tag)) continue;
+    if (tag.start && ++elements > kMaxSvgElements) {
+      error = fmt::format("has more than {} elements", kMaxSvgElements);
+      return false;
     }
-    if (StartsWith(rest, "<![CDATA[")) {
-      skipTo("]]>");
-      continue;
-    }
-    if (StartsWith(rest, "<!") || StartsWith(rest, "<?")) {
-      skipTo(">");
-      continue;
-    }
-    if (StartsWith(rest, "</")) {
-      size_t p = i + 2;
-      while (p < s.size() && IsSpace(s[p])) ++p;
-      if (s.substr(p, 1) == "g" && p + 1 < s.size() && (s[p + 1] == '>' || IsSpace(s[p + 1])) &&
-          groups.size() > 1)
-        groups.pop_back();
-      skipTo(">");
-      continue;
-    }
-    if (rest.size() < 2 || !std::isalpha(static_cast<unsigned char>(rest[1]))) {
-      ++i;
-      continue;
-    }
-    std::string_view name;
-    bool selfClosing = false;
-    i = ReadTag(s, i, name, attributes, selfClosing);
-    if (name == "svg") {
+    if (tag.start && tag.name == "svg") {
       if (seenRoot) {
         error =
             "has an <svg> element inside the document (the rasteriser would take its size for "
@@ -747,28 +736,35 @@ bool EstimateSvgCost(std::string_view s, float docW, float docH, SvgCost& cost,
       seenRoot = true;
       double percentOf = 0;
       Affine view =
-          ViewTransform(attributes, docW, docH, cost.canvasWidth, cost.canvasHeight, percentOf);
+          ViewTransform(tag.attributes, docW, docH, cost.canvasWidth, cost.canvasHeight, percentOf);
       estimator = std::make_unique<Estimator>(cost.canvasWidth, cost.canvasHeight, view, percentOf);
       groups.assign(1, Style{});
-      if (!estimator->ApplyAll(attributes, groups.back(), error)) return false;
+      if (!estimator->ApplyAll(tag.attributes, groups.back(), error)) return false;
       continue;
     }
+    bool group = tag.name == "g";
     if (!estimator) {
-      if (name == "g" || IsShape(name)) {
-        error = "has a <" + std::string(name) + "> before its <svg> element";
+      if (tag.start && (group || IsShape(tag.name))) {
+        error = "has a <" + std::string(tag.name) + "> before its <svg> element";
         return false;
       }
       continue;
     }
-    if (name == "g") {
+    if (tag.start && group) {
       Style inner = groups.back();
-      if (!estimator->ApplyAll(attributes, inner, error)) return false;
-      if (!selfClosing) groups.push_back(inner);
-    } else if (IsShape(name)) {
+      if (!estimator->ApplyAll(tag.attributes, inner, error)) return false;
+      if (groups.size() > static_cast<size_t>(kMaxSvgDepth)) {
+        // (the rasteriser's stack of groups overflows further in)
+        error = fmt::format("nests elements more than {} deep", kMaxSvgDepth);
+        return false;
+      }
+      groups.push_back(inner);
+    } else if (tag.start && IsShape(tag.name)) {
       Style own = groups.back();
-      if (!estimator->ApplyAll(attributes, own, error)) return false;
-      if (!estimator->Shape(name, attributes, own, error)) return false;
+      if (!estimator->ApplyAll(tag.attributes, own, error)) return false;
+      if (!estimator->Shape(tag.name, tag.attributes, own, error)) return false;
     }
+    if (tag.end && group && groups.size() > 1) groups.pop_back();
   }
   if (estimator) {
     cost.work = estimator->WorkDone();

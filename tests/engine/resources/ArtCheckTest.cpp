@@ -222,6 +222,14 @@ TEST(ArtCheck, SlowToRasteriseIsRefusedAtEverySize) {
        Svg("<g transform=\"scale(0.01)\"><path d=\"M0 1000 h 6000\" stroke=\"#000\" "
            "stroke-dasharray=\"1\"/></g>"),
        ""},
+      // the rasteriser ends a tag at the first '>', in a comment or a quoted value alike
+      {"500 full-canvas rectangles after a '>' in a comment",
+       Svg("<!-- a > " + Repeat(fullStroked, 500) + " -->"), "would take about"},
+      {"6,000 unpainted rectangles after a '>' in a comment",
+       Svg("<!-- a > " + Repeat("<rect width=\"1\" height=\"1\" fill=\"none\"/>", 6000) + " -->"),
+       "has more than 5000 elements"},
+      {"a self-closed group's transform stays in it",
+       Svg("<g transform=\"scale(0.001)\"/>" + Repeat(fullStroked, 300)), "would take about"},
       {"an <svg> inside claiming 9000 × 9000",
        Svg("<rect width=\"4\" height=\"4\"/><svg width=\"9000\" height=\"9000\"></svg>"),
        "has an <svg> element inside the document"},
