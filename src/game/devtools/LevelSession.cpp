@@ -116,6 +116,7 @@ void LevelSession::StartAutoplay() {
     return;
   }
   _runs = _options.styles.size() * static_cast<size_t>(_options.level >= 0 ? 1 : count);
+  _progressAtStart = PrefsManager::LevelIndex();
   _run = 0;
   AimAtChosenLevel();
   // The home screen: the settings popup and back, then PLAY.
@@ -193,6 +194,7 @@ void LevelSession::StepPress() {
         Fail("there is no pointer input");
         return;
       }
+      if (_press.aim) AimAtChosenLevel();
       input->Script().Down(frame + 1, centre);
       input->Script().Up(frame + 3, centre);
       _releaseFrame = frame + 3;
@@ -269,9 +271,9 @@ void LevelSession::AfterWin() {
     FinishAutoplay();
     return;
   }
-  AimAtChosenLevel();
+  // The win screen shows the level just won; the progress is aimed at the next one as NEXT goes.
   PressButton({"Win", "Next Button", "the gameplay state and its screen",
-               [this] { return InPlay(); }, [this] { BeginPlay(false); }});
+               [this] { return InPlay(); }, [this] { BeginPlay(false); }, true});
 }
 
 void LevelSession::EndRun(AutoplayRun::Outcome outcome, const std::string& note) {
@@ -292,9 +294,17 @@ void LevelSession::EndRun(AutoplayRun::Outcome outcome, const std::string& note)
   _report.Add(std::move(run));
 }
 
+// The states stored the progress as they went; the data folder gets it back as it was.
+void LevelSession::PutProgressBack() {
+  if (Prefs::Store()->GetInt(PrefsManager::LEVEL_INDEX, PrefsManager::DEFAULT_LEVEL_INDEX) !=
+      _progressAtStart)
+    Prefs::Store()->SetInt(PrefsManager::LEVEL_INDEX, _progressAtStart);
+}
+
 void LevelSession::Fail(const std::string& message) {
   if (_phase == Phase::Done) return;
   _phase = Phase::Done;
+  PutProgressBack();
   _failure = message;
   LogError("autoplay: " + message);
   std::ostream& out = _options.output ? *_options.output : std::cout;
@@ -306,6 +316,7 @@ void LevelSession::Fail(const std::string& message) {
 
 void LevelSession::FinishAutoplay() {
   _phase = Phase::Done;
+  PutProgressBack();
   std::ostream& out = _options.output ? *_options.output : std::cout;
   out << _report.Table();
   std::vector<std::string> problems = _report.Problems();

@@ -16,6 +16,8 @@
 //   - The levels come in the order the game deals them: the level after the stored progress,
 //     then NEXT after each win. With `level` set, the stored progress is set to level − 1 before
 //     PLAY and before each NEXT, so the flow leads to that level every time.
+//   - The states store the progress as the wins come; when autoplay ends it puts the stored
+//     level index back as it found it, so a data folder given with --data-dir keeps its progress.
 //   - A loss (or a bot that gives up) is the run's result; then RETRY is pressed (after a give-up
 //     the level is still in play) and the careful bot plays the level to a win, which is not part
 //     of the table, so the flow goes on with NEXT as a player's would.
@@ -89,6 +91,7 @@ class LevelSession : public eng::Component {
     std::string expect;  // what the press should lead to, for the messages
     std::function<bool()> reached;
     std::function<void()> then;
+    bool aim = false;  // aim the progress at the chosen level just before the press
   };
 
   void StartAutoplay();
@@ -103,6 +106,7 @@ class LevelSession : public eng::Component {
   void Fail(const std::string& message);
   void FinishAutoplay();
   void AimAtChosenLevel();
+  void PutProgressBack();
   bool TopIs(const char* state) const;
   bool ScreenIn(const char* canvas) const;
   bool InPlay() const;
@@ -132,6 +136,7 @@ class LevelSession : public eng::Component {
   std::string _runTitle;
   AutoplayReport _report;
   std::string _failure;
+  int _progressAtStart = -1;
 };
 
 }  // namespace game

@@ -118,8 +118,8 @@ class HomePainter : public eng::Component {
   }
 
   // Where the painter stands and how big, against the play field's painter.
-  static constexpr eng::Vector3 kBodyCentre{0.0f, -0.21f, -0.2f};
-  static constexpr float kScale = 1.25f;
+  static constexpr eng::Vector3 kBodyCentre{0.0f, -0.158f, -0.2f};
+  static constexpr float kScale = 1.1f;
 
  protected:
   void Start() override {
