@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   eng::ArtInfo small, large;
   std::string smallError, largeError, plainError;
   bool smallOk = eng::CheckArt(bytes, "art/a.svg", 32, 32, small, smallError);
-  bool largeOk = eng::CheckArt(bytes, "art/a.svg", eng::kMaxArtPixels, eng::kMaxArtPixels, large,
-                               largeError);
+  bool largeOk =
+      eng::CheckArt(bytes, "art/a.svg", eng::kMaxArtPixels, eng::kMaxArtPixels, large, largeError);
   if (smallOk != largeOk || smallError != largeError) std::abort();
   if (!smallOk && smallError.empty()) std::abort();  // a refusal always says why
   eng::CheckArt(bytes, "art/a.png", plainError);

@@ -28,8 +28,11 @@ struct SvgCost {
 // Estimates `svg`, whose size in user units is docWidth × docHeight (SvgDocumentSize). False,
 // with the reason in `error`, for what the rasteriser cannot draw in bounded time at any budget:
 // dashes too short to step along the coordinates they are drawn at (the rasteriser's float
-// position stops moving and the dash loop never ends), a transform that is not finite, or an
-// <svg> element inside the document (the rasteriser takes the last one's size for the picture).
+// position stops moving and the dash loop never ends), shapes reaching so far out that its
+// fixed-point edges overflow, a transform that is not finite, groups nested deeper than
+// kMaxSvgDepth, more than kMaxSvgElements elements, or an <svg> element inside the document (the
+// rasteriser takes the last one's size for the picture). Tags are read the way the rasteriser
+// reads them, so what it draws is what is counted.
 bool EstimateSvgCost(std::string_view svg, float docWidth, float docHeight, SvgCost& cost,
                      std::string& error);
 
