@@ -323,8 +323,8 @@ void ParsePath(std::string_view d, ShapeBuilder& b) {
     static const char* kArgs = "MLHVCSQTA";
     static const int kCounts[] = {2, 2, 1, 1, 6, 4, 4, 2, 7};
     const char* at = std::strchr(kArgs, cmd);
-    if (!at || cmd == 0) {
-      ++c;
+    if (!at) {
+      command = 0;  // a letter that is no command (already read): skip to the next one
       continue;
     }
     int n = kCounts[at - kArgs];

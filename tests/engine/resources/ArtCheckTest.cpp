@@ -230,6 +230,10 @@ TEST(ArtCheck, SlowToRasteriseIsRefusedAtEverySize) {
        "has more than 5000 elements"},
       {"a self-closed group's transform stays in it",
        Svg("<g transform=\"scale(0.001)\"/>" + Repeat(fullStroked, 300)), "would take about"},
+      {"path data ending in a letter that is no command",
+       Svg("<path d=\"M0 0 L 10 10 C 1 2 3 4 5 6 s 1 2 3 4 q 1 2 3 4 t 5 6 a 1 1 0 0110 10 z "
+           "X\"/>"),
+       ""},
       {"an <svg> inside claiming 9000 × 9000",
        Svg("<rect width=\"4\" height=\"4\"/><svg width=\"9000\" height=\"9000\"></svg>"),
        "has an <svg> element inside the document"},
