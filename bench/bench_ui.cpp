@@ -5,12 +5,19 @@
 // routines step, then the UI is laid out and drawn into the GPU (present off).
 //
 // Counters: quiet_allocs — the most heap allocations seen on a frame where no label's text
-// changed; text_allocs — allocations per frame where the time labels changed (averaged).
+// changed; text_allocs — allocations per frame where the time labels changed (averaged);
+// quiet_frame_us and text_frame_us — the wall time of those two kinds of frames (averaged);
+// quiet_cpu_us — the main thread's CPU time of a quiet frame (averaged). The
+// GL path here is Mesa's llvmpipe: a texture released when a label changes waits for the
+// software rasteriser to finish the frames queued so far, so text frames are far slower on the
+// wall clock than on the CPU of the main thread.
 //   build/release/bench/bench_ui
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,7 +146,7 @@ void BuildScreen(World& w, Scene& s) {
   }
 }
 
-std::unique_ptr<World> MakeWorld(std::string& error) {
+std::unique_ptr<World> MakeWorld(std::string& error, bool present = false) {
   auto w = std::make_unique<World>();
   w->app.GetLog().SetEcho(false);
   PlatformOptions o;
@@ -154,7 +161,7 @@ std::unique_ptr<World> MakeWorld(std::string& error) {
   auto& resources = w->app.AddSystem<Resources>(w->app.GetLog());
   w->app.AddSystem<TextureCache>(device, resources);
   w->render = &w->app.AddSystem<RenderSystem>(device);
-  w->render->SetPresentEnabled(false);
+  w->render->SetPresentEnabled(present);
   w->ui = &w->app.AddSystem<UISystem>(w->app);
   World* raw = w.get();
   w->app.RegisterScene("Bench", [raw](Scene& s) { BuildScreen(*raw, s); });
@@ -166,36 +173,55 @@ std::unique_ptr<World> MakeWorld(std::string& error) {
   return w;
 }
 
-void UIFrame(benchmark::State& state) {
+void UIFrame(benchmark::State& state, bool present) {
   std::string error;
-  static std::unique_ptr<World> world = MakeWorld(error);
+  static std::unique_ptr<World> worlds[2];
+  auto& world = worlds[present ? 1 : 0];
+  if (!world) world = MakeWorld(error, present);
   if (!world) {
     state.SkipWithError(error.c_str());
     return;
   }
   World& w = *world;
-  long long quietMax = 0, textAllocs = 0, textFrames = 0;
+  long long quietMax = 0, textAllocs = 0, textFrames = 0, quietFrames = 0;
+  double quietSeconds = 0, textSeconds = 0, quietCpu = 0;
+  auto threadCpu = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+  };
   std::vector<std::string> texts(w.clocks.size());
   for (auto _ : state) {
     state.PauseTiming();
     for (size_t i = 0; i < texts.size(); ++i) texts[i] = w.clocks[i]->Text();
     state.ResumeTiming();
     long long a = bench::Allocations();
+    auto t0 = std::chrono::steady_clock::now();
+    double c0 = threadCpu();
     w.app.Step(1.0f / 60);
+    double cpu = threadCpu() - c0;
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     long long made = bench::Allocations() - a;
     bool changed = false;
     for (size_t i = 0; i < texts.size(); ++i) changed = changed || texts[i] != w.clocks[i]->Text();
     if (changed) {
       textAllocs += made;
       ++textFrames;
+      textSeconds += took;
     } else {
       quietMax = std::max(quietMax, made);
+      ++quietFrames;
+      quietSeconds += took;
+      quietCpu += cpu;
     }
   }
   state.counters["elements"] = w.elements;
   state.counters["animating"] = w.animating;
   state.counters["drawn"] = w.ui->DrawnCount();
   state.counters["quiet_allocs"] = static_cast<double>(quietMax);
+  state.counters["quiet_frame_us"] = quietFrames ? quietSeconds * 1e6 / quietFrames : 0.0;
+  state.counters["quiet_cpu_us"] = quietFrames ? quietCpu * 1e6 / quietFrames : 0.0;
+  state.counters["text_frame_us"] = textFrames ? textSeconds * 1e6 / textFrames : 0.0;
   state.counters["text_allocs"] =
       textFrames ? static_cast<double>(textAllocs) / static_cast<double>(textFrames) : 0.0;
 }
@@ -222,18 +248,8 @@ void UIPassOnly(benchmark::State& state) {
   state.counters["draw_calls"] = world->render->Device().Stats().drawCalls;
 }
 
-void UIStepOnly(benchmark::State& state) {
-  std::string error;
-  static std::unique_ptr<World> world = MakeWorld(error);
-  if (!world) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  for (auto _ : state) world->app.Step(1.0f / 60);
-}
-
-BENCHMARK(UIFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(UIStepOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(UIFrame, NoPresent, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(UIFrame, Present, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UILayoutOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UIPassOnly)->Unit(benchmark::kMicrosecond);
 
