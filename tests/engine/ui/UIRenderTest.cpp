@@ -231,6 +231,51 @@ TEST_P(UIRender, LabelsRasteriseOnlyWhenTheirTextChanges) {
   EXPECT_EQ(label.RasterCount(), 2);
 }
 
+// A label's old text texture may still be drawn by the GPU when its text changes: it is destroyed
+// once the frame it was let go in is drawn (two presents later, or at Finish), never at once, and
+// frames that are never presented keep only a bounded number waiting.
+TEST_P(UIRender, ChangedLabelTexturesWaitForTheGpuBeforeTheyGo) {
+  MAKE_OR_SKIP();
+  Node& n = world->GetScene().CreateNode("Label", canvas);
+  n.AddComponent<RectTransform>().SetSizeDelta({600, 120});
+  auto& label = n.AddComponent<UILabel>("TIME: 00:00", 60);
+  label.SetOutlineWidth(4);
+  RenderDevice& device = *world->device;
+  const bool gpu = GetParam() == RenderPath::Gpu;
+  Shot();
+  EXPECT_EQ(device.RetiredTextureCount(), 0);
+  label.SetText("TIME: 00:01");
+  Shot();
+  EXPECT_EQ(label.RasterCount(), 2);
+  // The text and its outline ring of the first raster.
+  EXPECT_EQ(device.RetiredTextureCount(), gpu ? 2 : 0);
+  device.Present();  // the frame that let them go is presented, maybe not drawn yet
+  EXPECT_LE(device.RetiredTextureCount(), gpu ? 2 : 0);
+  device.Present();  // the GPU is at most one frame behind: that frame is drawn
+  EXPECT_EQ(device.RetiredTextureCount(), 0);
+
+  label.SetText("TIME: 00:02");
+  Shot();
+  EXPECT_EQ(device.RetiredTextureCount(), gpu ? 2 : 0);
+  device.Finish();
+  EXPECT_EQ(device.RetiredTextureCount(), 0);
+
+  // Never presented: what waits stays bounded, and the label still shows its latest text.
+  for (int i = 0; i < 200; ++i) {
+    label.SetText("TIME: " + std::to_string(i));
+    world->render->RenderFrame(world->app.ActiveScene());
+  }
+  EXPECT_LT(device.RetiredTextureCount(), 2 * 200);  // two textures let go of per change
+  EXPECT_EQ(label.RasterCount(), 203);
+  Image shot = Shot();  // still drawn: some pixel of the text is lit
+  bool lit = false;
+  for (int y = 0; y < shot.Height() && !lit; y += 2)
+    for (int x = 0; x < shot.Width() && !lit; x += 2) lit = shot.GetPixel32(x, y).r > 200;
+  EXPECT_TRUE(lit);
+  device.Finish();
+  EXPECT_EQ(device.RetiredTextureCount(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, UIRender,
                          ::testing::Values(RenderPath::Gpu, RenderPath::Software), PathParamName);
 

@@ -57,7 +57,12 @@ SdlTexture::SdlTexture(SdlRenderDevice& device, SDL_Texture* handle, int w, int 
 }
 
 SdlTexture::~SdlTexture() {
-  if (_handle) SDL_DestroyTexture(_handle);
+  if (_handle) {
+    if (_device && _retireWhenReleased)
+      _device->RetireTexture(_handle, static_cast<size_t>(Width()) * Height() * 4);
+    else
+      SDL_DestroyTexture(_handle);
+  }
   if (_device) _device->Forget(this);
 }
 
@@ -117,9 +122,12 @@ SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int
 
 SdlRenderDevice::~SdlRenderDevice() {
   if (_glDeleteSync && SDL_GL_GetCurrentContext())
-    for (void* f : _fences)
-      reinterpret_cast<void(APIENTRY*)(GLsync)>(_glDeleteSync)(static_cast<GLsync>(f));
-  _fences.clear();
+    for (size_t i = 0; i < _fenceCount; ++i)
+      reinterpret_cast<void(APIENTRY*)(GLsync)>(_glDeleteSync)(
+          static_cast<GLsync>(_fences[i].sync));
+  _fenceCount = 0;
+  for (const Retired& r : _retired) SDL_DestroyTexture(r.handle);
+  _retired.clear();
   // Textures still held elsewhere become invalid instead of dangling.
   for (SdlTexture* t : _live) t->Orphan();
   _live.clear();
@@ -484,6 +492,35 @@ void SdlRenderDevice::Present() {
   SetOutput(nullptr);
   SDL_RenderPresent(_renderer);
   BoundFramesInFlight();
+  ++_frame;
+  DestroyRetired(_drawnFrame);
+}
+
+void SdlRenderDevice::RetireTexture(SDL_Texture* handle, size_t bytes) {
+  if (_software) {
+    SDL_DestroyTexture(handle);
+    return;
+  }
+  if (_retired.capacity() == 0) _retired.reserve(kMaxRetired);
+  // Frames drawn and never presented leave nothing to wait on: bound what is kept.
+  while (!_retired.empty() &&
+         (_retired.size() >= kMaxRetired || _retiredBytes + bytes > kMaxRetiredBytes)) {
+    SDL_DestroyTexture(_retired.front().handle);
+    _retiredBytes -= _retired.front().bytes;
+    _retired.erase(_retired.begin());
+  }
+  _retired.push_back({handle, _frame, bytes});
+  _retiredBytes += bytes;
+}
+
+void SdlRenderDevice::DestroyRetired(int64_t frame) {
+  size_t done = 0;
+  while (done < _retired.size() && _retired[done].frame <= frame) {
+    SDL_DestroyTexture(_retired[done].handle);
+    _retiredBytes -= _retired[done].bytes;
+    ++done;
+  }
+  if (done) _retired.erase(_retired.begin(), _retired.begin() + static_cast<std::ptrdiff_t>(done));
 }
 
 namespace {
@@ -518,17 +555,22 @@ void SdlRenderDevice::BoundFramesInFlight() {
   LoadGlSync();
   if (!_glFenceSync) {
     // No fences: wait for the whole frame instead (no overlap, but nothing piles up either).
-    if (_glFinish) reinterpret_cast<FinishFn>(_glFinish)();
+    if (_glFinish) {
+      reinterpret_cast<FinishFn>(_glFinish)();
+      _drawnFrame = _frame;
+    }
     return;
   }
   auto fenceSync = reinterpret_cast<FenceSyncFn>(_glFenceSync);
   auto clientWait = reinterpret_cast<ClientWaitSyncFn>(_glClientWaitSync);
   auto deleteSync = reinterpret_cast<DeleteSyncFn>(_glDeleteSync);
   GLsync fence = fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-  if (fence) _fences.push_back(fence);
-  while (_fences.size() > kFramesInFlight) {
-    auto oldest = static_cast<GLsync>(_fences.front());
-    _fences.pop_front();
+  if (fence) _fences[_fenceCount++] = {fence, _frame};
+  while (_fenceCount > kFramesInFlight) {
+    auto oldest = static_cast<GLsync>(_fences[0].sync);
+    int64_t oldestFrame = _fences[0].frame;
+    for (size_t i = 1; i < _fenceCount; ++i) _fences[i - 1] = _fences[i];
+    --_fenceCount;
     // Flushes once, then waits; a second is far beyond any frame, so a timeout means a lost or
     // hung driver: say so once and go on rather than freeze the game.
     GLenum r = clientWait(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
@@ -537,6 +579,7 @@ void SdlRenderDevice::BoundFramesInFlight() {
       _warnedSync = true;
     }
     deleteSync(oldest);
+    _drawnFrame = std::max(_drawnFrame, oldestFrame);
   }
 }
 
@@ -544,7 +587,11 @@ void SdlRenderDevice::Finish() {
   if (_software) return;
   SDL_RenderFlush(_renderer);
   LoadGlSync();
-  if (_glFinish) reinterpret_cast<FinishFn>(_glFinish)();
+  if (!_glFinish) return;
+  reinterpret_cast<FinishFn>(_glFinish)();
+  // Everything asked of the GPU so far, this frame's work too, is drawn.
+  _drawnFrame = _frame;
+  DestroyRetired(_drawnFrame);
 }
 
 TTF_Font* SdlRenderDevice::Font(const std::string& path, int pixelSize, int outline) {
@@ -586,6 +633,7 @@ std::shared_ptr<Texture> SdlRenderDevice::RasterizeText(std::string_view text,
   if (!conv) return nullptr;
   auto tex = CreateTexture(conv->w, conv->h, TextureKind::Static, false);
   if (tex) {
+    static_cast<SdlTexture*>(tex.get())->_retireWhenReleased = true;
     tex->SetName("text:" + s);
     SDL_LockSurface(conv);
     SDL_UpdateTexture(static_cast<SdlTexture*>(tex.get())->Handle(), nullptr, conv->pixels,

@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <deque>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +38,9 @@ class SdlTexture final : public Texture {
   SdlRenderDevice* _device;
   SDL_Texture* _handle;
   bool _opaque = false;
+  // Text textures: when let go of, handed to the device, which destroys them once the GPU has
+  // drawn the frames that used them (see SdlRenderDevice::RetireTexture).
+  bool _retireWhenReleased = false;
 };
 
 class SdlRenderDevice final : public RenderDevice {
@@ -92,10 +95,21 @@ class SdlRenderDevice final : public RenderDevice {
                                          TextAlign align) override;
   bool MeasureText(std::string_view text, const std::string& fontPath, int pixelSize, int& width,
                    int& height) override;
+  int RetiredTextureCount() const override { return static_cast<int>(_retired.size()); }
+  // At most this many let-go text textures (and bytes of them) wait for the GPU; past that the
+  // oldest is destroyed at once (only when frames are drawn but never presented).
+  static constexpr size_t kMaxRetired = 256;
+  static constexpr size_t kMaxRetiredBytes = size_t{64} << 20;
 
  private:
   friend class SdlTexture;
   void Forget(SdlTexture* t) { _live.erase(t); }
+  // A text texture let go of: destroying a texture the GPU may still be drawing from makes the
+  // driver wait for every frame queued so far (a hitch of a frame or, with frames never presented,
+  // far more), so it is kept until the frame it was let go in has been drawn.
+  void RetireTexture(SDL_Texture* handle, size_t bytes);
+  // Destroys the retired textures let go of in frames up to `frame`.
+  void DestroyRetired(int64_t frame);
   SDL_Surface* DecodeSurface(std::string_view bytes, std::string_view name);
   void DrawGeometrySoftware(SDL_Texture* texture, const RenderVertex* vertices, const int* indices,
                             int count);
@@ -125,7 +139,23 @@ class SdlRenderDevice final : public RenderDevice {
   void* _glClientWaitSync = nullptr;
   void* _glDeleteSync = nullptr;
   void* _glFinish = nullptr;
-  std::deque<void*> _fences;  // one GL sync object per presented frame still in flight
+  // One GL sync object per presented frame still in flight, oldest first, with its frame number:
+  // a fixed ring, so presenting never allocates.
+  struct Fence {
+    void* sync;
+    int64_t frame;
+  };
+  std::array<Fence, kFramesInFlight + 1> _fences{};
+  size_t _fenceCount = 0;
+  int64_t _frame = 1;       // the frame being drawn (frames presented so far + 1)
+  int64_t _drawnFrame = 0;  // every frame up to this one is drawn by the GPU
+  struct Retired {
+    SDL_Texture* handle;
+    int64_t frame;  // let go of while this frame was being drawn
+    size_t bytes;
+  };
+  std::vector<Retired> _retired;  // oldest first
+  size_t _retiredBytes = 0;
   bool _warnedSync = false;
   bool _readBackFailing = false;  // logged once per run of failing read-backs
   std::map<std::tuple<std::string, int, int>, TTF_Font*> _fonts;
