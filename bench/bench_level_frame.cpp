@@ -1,10 +1,13 @@
 // One frame of the painting loop at 1080 × 1920 (and 1440 × 2560), headless on the GL path (SDL's
 // offscreen video driver): the game's systems as eng::RunApp adds them (platform, resources,
-// texture cache, pointer input, render system), the play-field layers and systems, the Main scene
-// with a level session repeating level 0, in-memory preferences. A scripted drag moves the finger
-// about 15 logical pixels per frame back and forth over the first stage's shape (drifting slowly up
-// and down), so every held frame paints, adds a stroke sample and (every 5th held frame) takes a
-// coverage sample: the invisible camera rendered into a 432 × 768 target, read back and counted.
+// texture cache, pointer input, render system, UI), the play-field layers and systems, the Main
+// scene as `--play-level 0` builds it — the game states and the screens, straight into play with
+// the real gameplay screen on top ("LEVEL 1", the stage progress bar filling with the score, the
+// time display counting the seconds, the pause button) — and in-memory preferences. A scripted drag
+// moves the finger about 15 logical pixels per frame back and forth over the first stage's shape
+// (drifting slowly up and down), so every held frame paints, adds a stroke sample and (every 5th
+// held frame) takes a coverage sample: the invisible camera rendered into a 432 × 768 target, read
+// back and counted.
 //
 // BM_DragFrame: one iteration is one App::Step(1/60), rendering and presenting included, timed
 // alone (manual time), as the game steps headless: a frame's GL work is still being drawn while
@@ -21,9 +24,10 @@
 //   end_frames / allocs_end_frame        frames in which the level ended (lost, or won by a
 //                                        release): one-off events, kept out of both classes
 // Painting back and forth over painted paint makes bad stroke samples, so the level is lost now
-// and then; the frames from the loss to the next level's first held frame (the end pause and the
-// rebuild) are stepped untimed and counted in `restarts`, and the GL work they queued is waited
-// for before timing resumes.
+// and then; the frames from the loss to the next level's first held frame (the end screen, the
+// retry as its button does it, the rebuild) are stepped untimed and counted in `restarts`, and
+// the GL work they queued is waited for before timing resumes. `ui_drawn` is the number of UI
+// graphics drawn in the last frame (the gameplay screen's).
 //
 //   bench_level_frame --benchmark_filter=Drag
 //   BRUSHLINE_FRAME_LOG=frames.tsv bench_level_frame   # also one line per timed frame
@@ -53,6 +57,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runner/Runner.h"
+#include "engine/ui/UISystem.h"
 #include "game/content/LevelDefinition.h"
 #include "game/core/Prefs.h"
 #include "game/devtools/LevelSession.h"
@@ -63,6 +68,8 @@
 #include "game/program/Game.h"
 #include "game/scene/LevelBuilder.h"
 #include "game/scene/MainScene.h"
+#include "game/states/GameStates.h"
+#include "game/states/GameStatesManager.h"
 
 extern "C" {
 volatile int g_inTimedStep = 0;
@@ -126,16 +133,20 @@ struct LevelWorld {
     }
     input = app->GetSystem<eng::PointerInput>();
     paint = app->GetSystem<eng::PaintSystem>();
-    session = app->ActiveScene()->FindComponent<game::LevelSession>();
+    ui = app->GetSystem<eng::UISystem>();
+    states = app->ActiveScene()->FindComponent<game::GameStatesManager>();
+    gameplay = app->ActiveScene()->FindComponent<game::GameplayState>();
+    lose = app->ActiveScene()->FindComponent<game::LoseState>();
     gameCamera = app->ActiveScene()->FindComponent<game::GameCamera2D>();
-    if (!input || !paint || !session || !gameCamera || !session->CurrentLevel()) {
-      error = "the Main scene did not start a level";
+    if (!input || !paint || !ui || !states || !gameplay || !lose || !gameCamera ||
+        !CurrentLevel()) {
+      error = "the Main scene did not start a level under the gameplay screen";
       return;
     }
     // The finger position that paints the middle of the art frame.
     eng::Camera* cam = gameCamera->CameraComponent();
     eng::Vector3 world = game::ArtToWorld({game::kArtFrame / 2, game::kArtFrame / 2}) +
-                         session->CurrentLevel()->GetNode().Position();
+                         CurrentLevel()->GetNode().Position();
     eng::Vector3 screen = cam->WorldToScreenPoint(world);
     centre = {screen.x, screen.y + game::LevelPrefab::kPointerOffset};
   }
@@ -154,10 +165,22 @@ struct LevelWorld {
 
   int64_t NextFrame() const { return app->FrameCount() + 1; }
 
-  // True while the level takes paint.
+  // The level the gameplay state plays.
+  game::LevelPrefab* CurrentLevel() const { return gameplay->CurrentLevel(); }
+
+  // True while the level takes paint under the gameplay screen.
   bool Playing() const {
-    game::LevelPrefab* level = session->CurrentLevel();
-    return level && level->AllowInput() && level->Result();
+    game::LevelPrefab* level = CurrentLevel();
+    return states->CurrentState() == gameplay && level && level->AllowInput() && level->Result();
+  }
+
+  // On the win or lose screen: play the same level again, as the lose screen's retry button does
+  // (the win screen's next button would move on to the next level).
+  void Replay() {
+    if (states->CurrentState() == lose)
+      lose->HandleResetLevelButton();
+    else if (states->CurrentState() != gameplay)
+      states->SwitchState("GameplayState");
   }
 
   // Untimed: lifts the finger, steps until the next level takes input, presses again. Returns the
@@ -171,6 +194,7 @@ struct LevelWorld {
       held = false;
     }
     while (!Playing() && frames < kMaxRecoveryFrames) {
+      Replay();
       app->Step(kDt);
       ++frames;
     }
@@ -201,7 +225,10 @@ struct LevelWorld {
   eng::RenderDevice* device = nullptr;
   eng::PointerInput* input = nullptr;
   eng::PaintSystem* paint = nullptr;
-  game::LevelSession* session = nullptr;
+  eng::UISystem* ui = nullptr;
+  game::GameStatesManager* states = nullptr;
+  game::GameplayState* gameplay = nullptr;
+  game::LoseState* lose = nullptr;
   game::GameCamera2D* gameCamera = nullptr;
   eng::Vector2 centre{540, 1120};
   bool held = false;
@@ -266,7 +293,7 @@ void DragFrames(benchmark::State& state, bool finish) {
   std::vector<double> times;
   times.reserve(static_cast<size_t>(state.max_iterations));
   long restarts = 0, recoveryFrames = 0, painted = 0, strokeSamples = 0;
-  game::LevelPrefab* lastLevel = w->session->CurrentLevel();
+  game::LevelPrefab* lastLevel = w->CurrentLevel();
   FILE* log = nullptr;
   if (const char* path = std::getenv("BRUSHLINE_FRAME_LOG"); path && *path) {
     log = std::fopen(path, "w");
@@ -274,7 +301,7 @@ void DragFrames(benchmark::State& state, bool finish) {
   }
 
   for (auto _ : state) {
-    if (!w->Playing() || w->session->CurrentLevel() != lastLevel) {
+    if (!w->Playing() || w->CurrentLevel() != lastLevel) {
       int frames = w->Recover();
       if (frames < 0) {
         state.SkipWithError("the level did not come back after it ended");
@@ -282,9 +309,9 @@ void DragFrames(benchmark::State& state, bool finish) {
       }
       ++restarts;
       recoveryFrames += frames;
-      lastLevel = w->session->CurrentLevel();
+      lastLevel = w->CurrentLevel();
     }
-    game::LevelPrefab* level = w->session->CurrentLevel();
+    game::LevelPrefab* level = w->CurrentLevel();
     game::LevelResult* result = level->Result();
     const int rendersBefore = result->RenderCounter();
     const eng::Vector3 hitBefore = level->LastHitPoint();
@@ -348,6 +375,7 @@ void DragFrames(benchmark::State& state, bool finish) {
   state.counters["stroke_sample_frac"] = static_cast<double>(strokeSamples) / frames;
   state.counters["restarts"] = static_cast<double>(restarts);
   state.counters["recovery_frames"] = static_cast<double>(recoveryFrames);
+  state.counters["ui_drawn"] = w->ui->DrawnCount();
   state.SetLabel(std::string(w->device->Name()) + ", finger centre (" +
                  std::to_string(std::lround(w->centre.x)) + ", " +
                  std::to_string(std::lround(w->centre.y)) + ")");
