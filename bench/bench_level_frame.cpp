@@ -25,9 +25,9 @@
 //                                        release): one-off events, kept out of both classes
 // Painting back and forth over painted paint makes bad stroke samples, so the level is lost now
 // and then; the frames from the loss to the next level's first held frame (the end screen, the
-// retry as its button does it, the rebuild) are stepped untimed and counted in `restarts`, and
-// the GL work they queued is waited for before timing resumes. `ui_drawn` is the number of UI
-// graphics drawn in the last frame (the gameplay screen's).
+// retry as its button does it, the rebuild, the gameplay screen sliding in) are stepped untimed and
+// counted in `restarts`, and the GL work they queued is waited for before timing resumes.
+// `ui_drawn` is the number of UI graphics drawn in the last frame (the gameplay screen's).
 //
 //   bench_level_frame --benchmark_filter=Drag
 //   BRUSHLINE_FRAME_LOG=frames.tsv bench_level_frame   # also one line per timed frame
@@ -70,6 +70,7 @@
 #include "game/scene/MainScene.h"
 #include "game/states/GameStates.h"
 #include "game/states/GameStatesManager.h"
+#include "game/ui/framework/UIMasterCanvas.h"
 
 extern "C" {
 volatile int g_inTimedStep = 0;
@@ -137,8 +138,9 @@ struct LevelWorld {
     states = app->ActiveScene()->FindComponent<game::GameStatesManager>();
     gameplay = app->ActiveScene()->FindComponent<game::GameplayState>();
     lose = app->ActiveScene()->FindComponent<game::LoseState>();
+    screens = app->ActiveScene()->FindComponent<game::UIMasterCanvas>();  // the screens' layer
     gameCamera = app->ActiveScene()->FindComponent<game::GameCamera2D>();
-    if (!input || !paint || !ui || !states || !gameplay || !lose || !gameCamera ||
+    if (!input || !paint || !ui || !states || !gameplay || !lose || !screens || !gameCamera ||
         !CurrentLevel()) {
       error = "the Main scene did not start a level under the gameplay screen";
       return;
@@ -193,7 +195,9 @@ struct LevelWorld {
       ++frames;
       held = false;
     }
-    while (!Playing() && frames < kMaxRecoveryFrames) {
+    // Until the gameplay screen has slid in again (its master opens the input gate): the
+    // transition, like the end of the level, is a one-off and not timed.
+    while (!(Playing() && screens->AllowInput()) && frames < kMaxRecoveryFrames) {
       Replay();
       app->Step(kDt);
       ++frames;
@@ -229,6 +233,7 @@ struct LevelWorld {
   game::GameStatesManager* states = nullptr;
   game::GameplayState* gameplay = nullptr;
   game::LoseState* lose = nullptr;
+  game::UIMasterCanvas* screens = nullptr;
   game::GameCamera2D* gameCamera = nullptr;
   eng::Vector2 centre{540, 1120};
   bool held = false;
