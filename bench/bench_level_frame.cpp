@@ -1,20 +1,23 @@
 // One frame of the painting loop at 1080 × 1920 (and 1440 × 2560), headless on the GL path (SDL's
 // offscreen video driver): the game's systems as eng::RunApp adds them (platform, resources,
 // texture cache, pointer input, render system, UI), the play-field layers and systems, the Main
-// scene as `--play-level 0` builds it — the game states and the screens, straight into play with
-// the real gameplay screen on top ("LEVEL 1", the stage progress bar filling with the score, the
-// time display counting the seconds, the pause button) — and in-memory preferences. A scripted drag
-// moves the finger about 15 logical pixels per frame back and forth over the first stage's shape
-// (drifting slowly up and down), so every held frame paints, adds a stroke sample and (every 5th
-// held frame) takes a coverage sample: the invisible camera rendered into a 432 × 768 target, read
-// back and counted.
+// scene with the gameplay state playing level 0 as --play-level 0 does, under the real gameplay
+// screen
+// ("LEVEL 1", the stage progress bar, the time display counting the seconds, the pause button;
+// `ui_drawn` counts its graphics drawn in the last frame), in-memory preferences. A scripted
+// drag moves the finger about 15 logical pixels per frame back and forth over the first stage's
+// shape (drifting slowly up and down), so every held frame paints, adds a stroke sample and (every
+// 5th held frame) takes a coverage sample: the invisible camera rendered into a 432 × 768 target,
+// read back and counted.
 //
 // BM_DragFrame: one iteration is one App::Step(1/60), rendering and presenting included, timed
 // alone (manual time), as the game steps headless: a frame's GL work is still being drawn while
 // the next frame runs (the device lets the GPU fall at most one frame behind), and whatever waits
 // for the GPU (the frame bound, read-backs) pays for it. Arguments: the window's width and height.
 // BM_DragFrameFinished: the same, each frame timed until the GL pipeline has drawn it (the
-// whole cost of a frame, nothing overlapped). BM_IdleFrameFinished: finger up, drawn to the end.
+// whole cost of a frame, nothing overlapped). BM_IdleFrameFinished: finger up, drawn to the end
+// (also at 540 × 960, the window the idle CPU is measured in); process_cpu_ms is every thread's
+// CPU time per frame, the GL driver's rasteriser threads included (on llvmpipe GPU work is CPU).
 //
 // Frames are split by whether a coverage sample ran in them (the level's render counter moved):
 //   mean_ms / p50_ms / p99_ms / max_ms   all timed frames
@@ -24,10 +27,10 @@
 //   end_frames / allocs_end_frame        frames in which the level ended (lost, or won by a
 //                                        release): one-off events, kept out of both classes
 // Painting back and forth over painted paint makes bad stroke samples, so the level is lost now
-// and then; the frames from the loss to the next level's first held frame (the end screen, the
-// retry as its button does it, the rebuild, the gameplay screen sliding in) are stepped untimed and
-// counted in `restarts`, and the GL work they queued is waited for before timing resumes.
-// `ui_drawn` is the number of UI graphics drawn in the last frame (the gameplay screen's).
+// and then; the frames from the loss to the next level's first held frame (the lose screen, its
+// retry button pressed as a player would, the rebuild, the gameplay screen sliding in) are stepped
+// untimed and counted in
+// `restarts`, and the GL work they queued is waited for before timing resumes.
 //
 //   bench_level_frame --benchmark_filter=Drag
 //   BRUSHLINE_FRAME_LOG=frames.tsv bench_level_frame   # also one line per timed frame
@@ -35,6 +38,7 @@
 // under that condition to see what allocates).
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -87,6 +91,14 @@ constexpr int kSetupFrames = 3;        // frames RunApp steps before the benchma
 constexpr int kWarmupHeldFrames = 60;  // held frames before timing starts
 constexpr int kMaxRecoveryFrames = 1200;
 
+// CPU time of the whole process (every thread) so far.
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
+  return s(u.ru_utime) + s(u.ru_stime);
+}
+
 // Triangle wave through 0 with the given half-amplitude, `t` in the same units.
 float Triangle(float t, float half) {
   float period = 4 * half;
@@ -99,7 +111,7 @@ float Triangle(float t, float half) {
 struct LevelWorld {
   LevelWorld(int windowW, int windowH) : width(windowW), height(windowH) {
     app = std::make_unique<eng::App>();
-    app->GetLog().SetEcho(false);
+    app->GetLog().SetEcho(std::getenv("BL_ECHO") != nullptr);
     eng::RunOptions options;
     options.headless = true;
     options.frames = kSetupFrames;
@@ -134,15 +146,15 @@ struct LevelWorld {
     }
     input = app->GetSystem<eng::PointerInput>();
     paint = app->GetSystem<eng::PaintSystem>();
-    ui = app->GetSystem<eng::UISystem>();
     states = app->ActiveScene()->FindComponent<game::GameStatesManager>();
-    gameplay = app->ActiveScene()->FindComponent<game::GameplayState>();
     lose = app->ActiveScene()->FindComponent<game::LoseState>();
+    win = app->ActiveScene()->FindComponent<game::WinState>();
+    ui = app->GetSystem<eng::UISystem>();
     screens = app->ActiveScene()->FindComponent<game::UIMasterCanvas>();  // the screens' layer
     gameCamera = app->ActiveScene()->FindComponent<game::GameCamera2D>();
-    if (!input || !paint || !ui || !states || !gameplay || !lose || !screens || !gameCamera ||
+    if (!input || !paint || !states || !lose || !win || !ui || !screens || !gameCamera ||
         !CurrentLevel()) {
-      error = "the Main scene did not start a level under the gameplay screen";
+      error = "the Main scene did not start a level";
       return;
     }
     // The finger position that paints the middle of the art frame.
@@ -167,22 +179,14 @@ struct LevelWorld {
 
   int64_t NextFrame() const { return app->FrameCount() + 1; }
 
-  // The level the gameplay state plays.
-  game::LevelPrefab* CurrentLevel() const { return gameplay->CurrentLevel(); }
+  // The level in play (the one the gameplay state spawned last).
+  game::LevelPrefab* CurrentLevel() const { return game::LevelPrefab::Current(); }
 
-  // True while the level takes paint under the gameplay screen.
+  // True while the level takes paint.
   bool Playing() const {
     game::LevelPrefab* level = CurrentLevel();
-    return states->CurrentState() == gameplay && level && level->AllowInput() && level->Result();
-  }
-
-  // On the win or lose screen: play the same level again, as the lose screen's retry button does
-  // (the win screen's next button would move on to the next level).
-  void Replay() {
-    if (states->CurrentState() == lose)
-      lose->HandleResetLevelButton();
-    else if (states->CurrentState() != gameplay)
-      states->SwitchState("GameplayState");
+    return level && level->AllowInput() && level->Result() &&
+           states->CurrentState() == static_cast<game::IGameState*>(gameplay());
   }
 
   // Untimed: lifts the finger, steps until the next level takes input, presses again. Returns the
@@ -195,10 +199,17 @@ struct LevelWorld {
       ++frames;
       held = false;
     }
-    // Until the gameplay screen has slid in again (its master opens the input gate): the
-    // transition, like the end of the level, is a one-off and not timed.
+    // Until the gameplay screen has slid in again too (its master opens the input gate): the
+    // transition, like the end of the level, is a one-off, not a frame of play.
     while (!(Playing() && screens->AllowInput()) && frames < kMaxRecoveryFrames) {
-      Replay();
+      // The end screen's button, as the player would press it: retry after a loss, the next
+      // level after a win.
+      if (frames % 30 == 29) {
+        if (states->CurrentState() == static_cast<game::IGameState*>(lose))
+          lose->HandleResetLevelButton();
+        else if (states->CurrentState() == static_cast<game::IGameState*>(win))
+          win->HandleNextLevelButton();
+      }
       app->Step(kDt);
       ++frames;
     }
@@ -229,11 +240,14 @@ struct LevelWorld {
   eng::RenderDevice* device = nullptr;
   eng::PointerInput* input = nullptr;
   eng::PaintSystem* paint = nullptr;
-  eng::UISystem* ui = nullptr;
   game::GameStatesManager* states = nullptr;
-  game::GameplayState* gameplay = nullptr;
   game::LoseState* lose = nullptr;
+  game::WinState* win = nullptr;
+  eng::UISystem* ui = nullptr;
   game::UIMasterCanvas* screens = nullptr;
+  game::GameplayState* gameplay() const {
+    return app->ActiveScene()->FindComponent<game::GameplayState>();
+  }
   game::GameCamera2D* gameCamera = nullptr;
   eng::Vector2 centre{540, 1120};
   bool held = false;
@@ -415,14 +429,20 @@ void BM_IdleFrameFinished(benchmark::State& state) {
   for (int i = 0; i < 30; ++i) w->app->Step(kDt);
   w->Drain();
   const long long before = bench::Allocations();
+  const double cpuBefore = ProcessCpuSeconds();
   for (auto _ : state) {
     w->app->Step(kDt);
     w->Drain();
   }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations() - before) / frames;
+  // Every thread's CPU time, the GL driver's included (on llvmpipe the GPU work is CPU work).
+  state.counters["process_cpu_ms"] = 1e3 * (ProcessCpuSeconds() - cpuBefore) / frames;
 }
-BENCHMARK(BM_IdleFrameFinished)->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleFrameFinished)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
