@@ -1,6 +1,7 @@
 #include "game/content/ContentCheckRecord.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RegularFile.h"
+#include "engine/resources/NewFile.h"
 
 namespace game {
 
@@ -96,15 +98,17 @@ void RecordContentPassed(const std::string& dataDir, const std::string& fingerpr
                          eng::Log& log) {
   if (fingerprint.empty() || dataDir.empty()) return;
   nlohmann::json record = {{"passed", fingerprint}};
-  std::string error;
   const fs::path path = fs::path(dataDir) / kContentCheckRecord;
-  const fs::path temporary = fs::path(dataDir) / (std::string(kContentCheckRecord) + ".tmp");
-  std::error_code ec;
-  if (!eng::WriteWholeFile(temporary, record.dump() + "\n", error)) {
+  // A new file of a fresh name (never written through an existing file or link), renamed over
+  // the record.
+  std::string temporary, error;
+  if (!eng::WriteNewFile(dataDir,
+                         std::string(kContentCheckRecord) + ".tmp-" + std::to_string(::getpid()),
+                         "", record.dump() + "\n", temporary, error)) {
     log.Error("GAME: can't record the content check in " + path.string() + ": " + error);
-    fs::remove(temporary, ec);
     return;
   }
+  std::error_code ec;
   fs::rename(temporary, path, ec);
   if (ec) {
     log.Error("GAME: can't record the content check in " + path.string() + ": " + ec.message());
