@@ -103,6 +103,20 @@ bool LevelSession::TopIs(const char* state) const {
   return top && top->Name() == state;
 }
 
+// Once the win or lose screen has been up for kRepeatPauseFrames, the level starts again.
+void LevelSession::RepeatAfterTheEnd() {
+  if (!TopIs("WinState") && !TopIs("LoseState")) {
+    _endFrame = -1;
+    return;
+  }
+  const int64_t frame = GetApp().FrameCount();
+  if (_endFrame < 0) _endFrame = frame;
+  if (frame - _endFrame < kRepeatPauseFrames) return;
+  _endFrame = -1;
+  _gameData->CurrentLevel = _levelController->GetLevel(_options.level);
+  _states->SwitchState("GameplayState");
+}
+
 // --- The flow -----------------------------------------------------------------------------------
 
 void LevelSession::StartAutoplay() {
@@ -347,6 +361,10 @@ void LevelSession::Update() {
 }
 
 void LevelSession::LateUpdate() {
+  if (_options.mode == Mode::Repeat) {
+    RepeatAfterTheEnd();
+    return;
+  }
   if (_options.mode != Mode::Autoplay || _phase != Phase::Painting) return;
   // The level's end pushes the win or lose state within the frame it happens in.
   if (TopIs("WinState") || TopIs("LoseState")) {
