@@ -120,6 +120,7 @@ void LevelSession::RepeatAfterTheEnd() {
 // --- The flow -----------------------------------------------------------------------------------
 
 void LevelSession::StartAutoplay() {
+  _progressAtStart = PrefsManager::LevelIndex();
   if (!_states || !_ui) {
     Fail("the main scene has no state machine or no screens");
     return;
@@ -130,7 +131,6 @@ void LevelSession::StartAutoplay() {
     return;
   }
   _runs = _options.styles.size() * static_cast<size_t>(_options.level >= 0 ? 1 : count);
-  _progressAtStart = PrefsManager::LevelIndex();
   _run = 0;
   AimAtChosenLevel();
   // The home screen: the settings popup and back, then PLAY.
