@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/ui/UITestWorld.h"
 #include "game/ui/framework/UICanvas.h"
 #include "game/ui/framework/UIElement.h"
@@ -141,6 +143,53 @@ TEST_F(UICanvases, ACanvasWithoutAnimationsShowsWithinTheCall) {
   EXPECT_EQ(journal, (std::vector<std::string>{"Home out start", "Home out end", "Home in start",
                                                "Home in end"}));
   EXPECT_TRUE(Visible(*home));
+}
+
+TEST_F(UICanvases, AScreenOnItsWayOutNoLongerTakesPresses) {
+  Journaled *home = nullptr, *gameplay = nullptr;
+  // Each screen holds a big button over the middle of the screen.
+  auto cover = [&](Journaled& screen) {
+    UIElement& e = Element(screen.GetNode(), "Cover", 0.2f);
+    e.GetNode().AddComponent<eng::Button>();
+    e.GetNode().GetComponent<eng::RectTransform>()->SetSizeDelta({800, 800});
+  };
+  BuildMaster([&] {
+    home = &Screen("Home");
+    cover(*home);
+    gameplay = &Screen("Gameplay");
+    cover(*gameplay);
+  });
+  const eng::Vector2 middle{540, 960};
+  auto pressed = [&] {
+    w.ui.Layout();
+    return w.ui.HitTest(middle).any;
+  };
+  master->Show("Home");
+  UntilOpen();
+  ASSERT_TRUE(pressed());
+
+  // Home slides out: from its first frame a press there is the play field's, though Home is
+  // still drawn; Gameplay takes presses once it comes in.
+  master->Show("Gameplay");
+  w.Frames(1);
+  EXPECT_TRUE(Visible(*home));
+  EXPECT_FALSE(Visible(*gameplay));
+  EXPECT_FALSE(pressed());
+  UntilOpen();
+  EXPECT_TRUE(pressed());
+
+  // Shown again, Home blocks as before, and a group its author switched off stays off.
+  master->Show("Home");
+  UntilOpen();
+  EXPECT_TRUE(pressed());
+  eng::Node& homeNode = home->GetNode();
+  auto* group = homeNode.GetComponent<eng::CanvasGroup>();
+  (group ? *group : homeNode.AddComponent<eng::CanvasGroup>()).SetBlocksRaycasts(false);
+  master->Show("Gameplay");
+  UntilOpen();
+  master->Show("Home");
+  UntilOpen();
+  EXPECT_FALSE(pressed());
 }
 
 TEST_F(UICanvases, AnUnknownNameIsLoggedAndTheShowInProgressGoesOn) {

@@ -5,6 +5,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Node.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/ui/framework/UIMasterCanvas.h"
 
 namespace game {
@@ -74,8 +75,23 @@ eng::Routine UICanvas::Hide() {
   return ShowOrHide(this, false);
 }
 
+void UICanvas::SetLeaving(bool leaving) {
+  if (leaving == _leaving) return;
+  eng::Node& node = GetNode();
+  auto* group = node.GetComponent<eng::CanvasGroup>();
+  if (leaving) {
+    if (!group) group = &node.AddComponent<eng::CanvasGroup>();
+    _blockedBeforeLeaving = group->BlocksRaycasts();
+    group->SetBlocksRaycasts(false);
+  } else if (group) {
+    group->SetBlocksRaycasts(_blockedBeforeLeaving);
+  }
+  _leaving = leaving;
+}
+
 eng::Routine UICanvas::ShowOrHide(eng::Ref<UICanvas> self, bool show) {
   if (UIMasterCanvas* master = self->MasterCanvas()) master->SetAllowInput(false);
+  self->SetLeaving(!show);
   (show ? self->OnInAnimationStart : self->OnOutAnimationStart).Invoke();
   if (!self) co_return;
   if (self->_elements) {

@@ -79,6 +79,9 @@ class UICanvas : public eng::Component {
   void ValidateUIElements(UIMasterCanvas* masterCanvas);
   bool CheckAllElementsReachedDesiredState(State desiredState) const;
   static eng::Routine ShowOrHide(eng::Ref<UICanvas> self, bool show);
+  // A canvas on its way out stops taking presses at once, so a stroke started over a screen that
+  // is still fading out reaches the play field under it; showing it again restores what it had.
+  void SetLeaving(bool leaving);
 
   std::string _canvasName;
   std::vector<eng::Ref<UIAttachedCanvas>> _attachedCanvases;
@@ -87,6 +90,8 @@ class UICanvas : public eng::Component {
   bool _setHashKey = false;
   int _hashCode = 0;
   eng::Ref<UIMasterCanvas> _masterCanvas;
+  bool _leaving = false;
+  bool _blockedBeforeLeaving = true;
 };
 
 // An overlay that canvases list: shown and hidden only with them, never found by name, never
