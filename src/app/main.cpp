@@ -49,12 +49,13 @@ int main(int argc, char** argv) {
                                   "Check the content (optionally of DIR) and exit")
                        ->expected(0, 1);
   cli.add_option("--play-level", playLevel,
-                 "Developer: play level N (from 0), restarting it after a win or a loss");
+                 "Developer: start straight in play on level N (from 0), without the home screen");
   auto* autoplay =
       cli.add_option("--autoplay", autoplayStyles,
-                     "Developer: a bot paints every level headless in the given style "
-                     "(careful, sloppy, random, scribble; default: all four) and prints a table "
-                     "of the results; with --play-level N only level N")
+                     "Developer: plays the game headless from the home screen, pressing its "
+                     "buttons, while a bot paints every level in the given style (careful, "
+                     "sloppy, random, scribble; default: all four); prints a table of the "
+                     "results; with --play-level N only level N")
           ->expected(0, 1);
   cli.add_option("--scene", options.firstScene, "Developer: start in another scene (e.g. Example)");
   try {

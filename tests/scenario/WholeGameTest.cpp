@@ -21,10 +21,11 @@ game::LevelDefinition LoadLevel(int index) {
   return def;
 }
 
-// Logical 1080 × 1920 positions of the buttons (y down).
-const eng::Vector2 kPlay{540, 1920 - 330};
-const eng::Vector2 kNext{540, 1920 - 260};
-const eng::Vector2 kRetry{540, 1920 - 260};
+// Logical 1080 × 1920 positions of the buttons (y down): PLAY, NEXT and RETRY keep to the middle
+// of the screen.
+const eng::Vector2 kPlay{540, 960 + 630};
+const eng::Vector2 kNext{540, 960 - 190};
+const eng::Vector2 kRetry{540, 960 + 60};
 const eng::Vector2 kPause{1080 - 115, 115};
 const eng::Vector2 kPopupMusic{540 + 220, 960 - 170};
 const eng::Vector2 kPopupVibration{540 + 220, 960 + 170};

@@ -155,7 +155,7 @@ TEST(Xvfb, TheWholeGameFromLaunchThroughARelaunch) {
     std::string window = shell("timeout 10 xdotool search --sync --name Brushline | head -n 1");
     return window.substr(0, window.find('\n'));
   };
-  const eng::Vector2 play{540, 1920 - 330}, next{540, 1920 - 260}, pause{1080 - 115, 115},
+  const eng::Vector2 play{540, 1920 - 330}, next{540, 960 - 190}, pause{1080 - 115, 115},
       music{540 + 220, 960 - 170}, back{540, 960 + 360};
 
   {

@@ -95,6 +95,8 @@ class AutoplayBot {
 
   // The frame of the first touch (0 before it).
   int64_t FirstTouch() const { return _firstTouch; }
+  // True while the bot's finger is down.
+  bool Pressed() const { return _pressed; }
   // Set when the bot stops without the level having ended: why.
   const std::optional<std::string>& GaveUp() const { return _gaveUp; }
 

@@ -1,19 +1,32 @@
 #pragma once
-// Plays levels straight from the main scene, with no screens around them: the developer's way in
-// until the game states drive play.
+// The developer's ways into the game, beside the player's (Mode::Play: no session at all):
 //
-//   Sequence — from the level after the stored progress; a win stores the progress and moves on,
-//              a loss retries the level.
-//   Repeat   — one level (--play-level N), restarted after every win or loss; the progress is
-//              left alone.
-//   Autoplay — the bot (AutoplayBot) plays every level (or only `level`) once in each style
-//              asked for, then prints the table of stars, bad points and seconds, and the style
-//              rules any level breaks (AutoplayReport). The progress is left alone, so every run
-//              starts alike. The App quits when the last run is done: exit 0 when no rule is
-//              broken, 1 otherwise.
+//   Repeat   — --play-level N: the game starts in the gameplay state on level N, without the home
+//              screen.
+//   Autoplay — plays the whole game from launch through its screens, as a player would: the
+//              session presses the home screen's buttons (settings, back, then PLAY) with the
+//              pointer at the buttons' rectangles as drawn, the bot (AutoplayBot) paints each
+//              level through the same pointer, and on the win screen it presses NEXT, on the lose
+//              screen RETRY. Every level (or only `level`) is played once in each style asked for,
+//              style after style; the table of stars, bad points and seconds and the style rules
+//              any level breaks (AutoplayReport) go to `output` and the App quits: exit 0 when no
+//              rule is broken, 1 otherwise.
 //
-// Results go to the log ("won, stars S" or "lost"); the autoplay table goes to `output`.
+// Autoplay in detail:
+//   - The levels come in the order the game deals them: the level after the stored progress,
+//     then NEXT after each win. With `level` set, the stored progress is set to level − 1 before
+//     PLAY and before each NEXT, so the flow leads to that level every time.
+//   - The states store the progress as the wins come; when autoplay ends it puts the stored
+//     level index back as it found it, so a data folder given with --data-dir keeps its progress.
+//   - A loss (or a bot that gives up) is the run's result; then RETRY is pressed (after a give-up
+//     the level is still in play) and the careful bot plays the level to a win, which is not part
+//     of the table, so the flow goes on with NEXT as a player's would.
+//   - A button is pressed once it is shown, its screen takes input and a press at its centre
+//     would reach it; a button that never gets there within kButtonFrames, a press that does not
+//     change the state within kStateFrames, a careful replay that does not win, or a level that
+//     is still unfinished after kLevelFrames stop autoplay with an error and exit 1.
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -28,71 +41,102 @@
 namespace game {
 
 class GameCamera2D;
-class GameEnvironment;
+class GameData;
+class GameStatesManager;
 class LevelController;
 class LevelPrefab;
+class UIButton;
+class UIController;
 
 class LevelSession : public eng::Component {
  public:
-  enum class Mode { Sequence, Repeat, Autoplay };
+  enum class Mode { Play, Repeat, Autoplay };
   struct Options {
-    Mode mode = Mode::Sequence;
-    int level = -1;           // Repeat: the level to play; Autoplay: only this one (-1: all)
-    float pauseAfterEnd = 3;  // seconds the end of a level stays on screen
+    Mode mode = Mode::Play;
+    int level = -1;  // Repeat: the level to play; Autoplay: only this one (-1: all)
     // Autoplay: the styles to play (none: all four), the seed of their random strokes, and
     // where the table goes (null: standard output).
     std::vector<AutoplayStyle> styles;
     uint64_t seed = 1;
     std::ostream* output = nullptr;
   };
+
+  static constexpr int64_t kButtonFrames = 600;      // 10 s for a button to become pressable
+  static constexpr int64_t kStateFrames = 180;       // 3 s for a press to change the state
+  static constexpr int64_t kLevelFrames = 60 * 240;  // 4 minutes for one level
+
   explicit LevelSession(Options options);
   ~LevelSession() override;
 
+  // Before the state machine pushes its first state.
+  int ExecutionOrder() const override { return -500; }
   void Inject(eng::Container& container) override;
 
-  int CurrentIndex() const { return _index; }
+  // The level in play (the gameplay state's), or null.
   LevelPrefab* CurrentLevel() const;
-  int Wins() const { return _wins; }
-  int Losses() const { return _losses; }
   const AutoplayReport& Report() const { return _report; }
+  // Autoplay: set when it stopped on an error.
+  const std::string& Failure() const { return _failure; }
 
  protected:
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
 
  private:
-  struct Run {
-    int level;
-    AutoplayStyle style;
+  enum class Phase { Idle, WaitButton, WaitState, Painting, Done };
+  struct Press {
+    std::string canvas;  // the canvas the button is on
+    std::string button;  // the button's node name
+    std::string expect;  // what the press should lead to, for the messages
+    std::function<bool()> reached;
+    std::function<void()> then;
+    bool aim = false;  // aim the progress at the chosen level just before the press
   };
-  void Play(int index);
-  int LevelAfterProgress() const;
-  void OnEnd(bool won);
-  eng::Routine AfterEnd(bool won);
-  void StartRun(size_t run);
+
+  void StartAutoplay();
+  void PressButton(Press press);
+  void StepPress();
+  UIButton* FindButton(const Press& press) const;
+  bool Pressable(UIButton& button, eng::Vector2& centre) const;
+  void BeginPlay(bool replay);
+  void OnLevelEnded(bool won);
+  void AfterWin();
   void EndRun(AutoplayRun::Outcome outcome, const std::string& note = {});
+  void Fail(const std::string& message);
   void FinishAutoplay();
+  void AimAtChosenLevel();
+  void PutProgressBack();
+  bool TopIs(const char* state) const;
+  bool ScreenIn(const char* canvas) const;
+  bool InPlay() const;
+  AutoplayStyle RunStyle() const;
   std::unique_ptr<AutoplayBot> MakeBot(int index, AutoplayStyle style, std::string& error);
   eng::Vector2 FingerFor(eng::Vector2 artPoint) const;
 
   Options _options;
   LevelController* _levelController = nullptr;
   GameCamera2D* _gameCamera = nullptr;
-  GameEnvironment* _environment = nullptr;
+  GameData* _gameData = nullptr;
+  GameStatesManager* _states = nullptr;
+  UIController* _ui = nullptr;
+
+  Phase _phase = Phase::Idle;
+  Press _press;
+  int64_t _phaseFrame = 0;  // the frame the phase began
+  int64_t _releaseFrame = 0;
   eng::Ref<LevelPrefab> _level;
-  int _index = 0;
+  int _levelIndex = -1;
   int64_t _levelStartFrame = 0;
-  bool _ended = false;
-  int _wins = 0;
-  int _losses = 0;
-  // Autoplay.
-  std::vector<Run> _runs;
-  size_t _run = 0;
+  size_t _run = 0;  // the run in play, of styles × levels
+  size_t _runs = 0;
+  bool _replay = false;  // the careful bot finishes a level whose run has its result
   std::unique_ptr<AutoplayBot> _bot;
-  bool _runEnded = false;
-  int _runStage = -1;  // the stage the bot is on
+  int _runStage = -1;
   std::string _runTitle;
   AutoplayReport _report;
+  std::string _failure;
+  int _progressAtStart = -1;
 };
 
 }  // namespace game

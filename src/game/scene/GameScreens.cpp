@@ -50,6 +50,11 @@ const eng::Vector2 kBottom{0.5f, 0.0f};
 const eng::Vector2 kCentre{0.5f, 0.5f};
 const eng::Vector2 kTopRight{1.0f, 1.0f};
 
+// The win and lose screens' buttons, from the screen's middle (y up): above the end picture, and
+// above the painter.
+constexpr float kWinButtonY = 190;
+constexpr float kLoseButtonY = -60;
+
 eng::Node& UINode(eng::Scene& scene, const char* name, eng::Node& parent, eng::Vector2 anchor,
                   eng::Vector2 pos, eng::Vector2 size) {
   eng::Node& n = scene.CreateNode(name, &parent);
@@ -198,12 +203,14 @@ void BuildHome(eng::Scene& scene, eng::Node& screens, HomeState* state) {
                                   "art/ui/button_grape.svg", "art/ui/icon_settings.svg");
   Pop(settings, 0.1f);
 
-  eng::Node& levelNode = UINode(scene, "Level", node, kBottom, {0, 560}, {800, 110});
+  // The level number and PLAY under the canvas card, keeping to the middle's reference point as
+  // the card does, so tall screens don't leave them far below it.
+  eng::Node& levelNode = UINode(scene, "Level", node, kCentre, {0, -400}, {800, 110});
   auto& levelText = Label(levelNode, LevelText(0), 84, kNavy, 0);
   auto& levelElement = levelNode.AddComponent<UIElement>();
   Pop(levelElement, 0.15f);
 
-  UIButton& play = TextButton(scene, node, "Play Button", kBottom, {0, 330}, {520, 200},
+  UIButton& play = TextButton(scene, node, "Play Button", kCentre, {0, -630}, {520, 200},
                               "art/ui/button_green.svg", "PLAY", 96);
   play.OnClickAnimation = OnClickAnimationType::Scale;
   play.IdleAnimation = IdleAnimationType::Pulsing;
@@ -272,7 +279,11 @@ void BuildWin(eng::Scene& scene, eng::Node& screens, WinState* state) {
   eng::Node& node = Stretched(scene, "Win", screens);
   auto& controller = node.AddComponent<WinViewController>();
 
-  eng::Node& ribbon = UINode(scene, "Ribbon", node, kTop, {0, -210}, {920, 190});
+  // Top down: the ribbon, the stars and their word, then NEXT just above the end picture, which
+  // rises and grows below the screen's middle with the painter in front of its lower left
+  // corner. NEXT keeps to the middle's reference point, as the picture does, on every screen
+  // shape.
+  eng::Node& ribbon = UINode(scene, "Ribbon", node, kTop, {0, -150}, {920, 190});
   auto& face = ribbon.AddComponent<eng::UIImage>("art/ui/button_pink.svg");
   face.SetType(eng::ImageType::Sliced);
   face.SetBorder({64, 64, 64, 56});
@@ -282,11 +293,11 @@ void BuildWin(eng::Scene& scene, eng::Node& screens, WinState* state) {
   Label(doneNode, "COMPLETE", 62, kSun, 7);
   Pop(ribbon.AddComponent<UIElement>(), 0.0f);
 
-  StarsView& stars = StarRow(scene, node, {0, -440});
-  eng::Node& word = UINode(scene, "Rating", node, kTop, {0, -590}, {700, 100});
+  StarsView& stars = StarRow(scene, node, {0, -365});
+  eng::Node& word = UINode(scene, "Rating", node, kTop, {0, -510}, {700, 100});
   stars.SetText(&Label(word, "", 78, kSun, 8));
 
-  UIButton& next = TextButton(scene, node, "Next Button", kBottom, {0, 260}, {520, 200},
+  UIButton& next = TextButton(scene, node, "Next Button", kCentre, {0, kWinButtonY}, {520, 190},
                               "art/ui/button_green.svg", "NEXT", 96);
   next.OnClickAnimation = OnClickAnimationType::Scale;
   next.IdleAnimation = IdleAnimationType::Pulsing;
@@ -306,7 +317,9 @@ void BuildLose(eng::Scene& scene, eng::Node& screens, LoseState* state) {
   eng::Node& node = Stretched(scene, "Lose", screens);
   auto& controller = node.AddComponent<LoseViewController>();
 
-  eng::Node& card = UINode(scene, "Card", node, kTop, {0, -300}, {860, 300});
+  // The message and RETRY in the middle, where the shapes have faded away, clear of the painter
+  // at the lower left; both keep to the middle's reference point, as the play field does.
+  eng::Node& card = UINode(scene, "Card", node, kCentre, {0, 330}, {860, 300});
   auto& panel = card.AddComponent<eng::UIImage>("art/ui/panel.svg");
   panel.SetType(eng::ImageType::Sliced);
   panel.SetBorder(72);
@@ -316,7 +329,7 @@ void BuildLose(eng::Scene& scene, eng::Node& screens, LoseState* state) {
   Label(again, "Try again", 64, kNavy, 0);
   Pop(card.AddComponent<UIElement>(), 0.0f);
 
-  UIButton& retry = TextButton(scene, node, "Retry Button", kBottom, {0, 260}, {520, 200},
+  UIButton& retry = TextButton(scene, node, "Retry Button", kCentre, {0, kLoseButtonY}, {520, 200},
                                "art/ui/button_blue.svg", "RETRY", 96);
   retry.OnClickAnimation = OnClickAnimationType::Scale;
   retry.IdleAnimation = IdleAnimationType::Pulsing;

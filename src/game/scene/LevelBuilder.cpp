@@ -202,6 +202,11 @@ TutorialHand* BuildTutorial(eng::App& app, eng::Node& parent, const LevelDefinit
 
 }  // namespace
 
+Human& BuildPainterCharacter(eng::App& app, eng::Node& parent, const LevelDefinition& def,
+                             int layer) {
+  return BuildPainter(app, parent, def, layer);
+}
+
 eng::Node& BuildLevel(eng::Scene& scene, const LevelDefinition& def) {
   eng::App& app = scene.GetApp();
   Layers layers = GetLayers(app);

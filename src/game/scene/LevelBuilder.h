@@ -47,6 +47,13 @@ inline constexpr int kInvisibleCanvasPixels = 256;
 // built (the content validator refuses such levels before they ship).
 eng::Node& BuildLevel(eng::Scene& scene, const LevelDefinition& def);
 
+class Human;
+
+// The painter character of `def` (rig.json's parts, the animator, the head's rig) under `parent`,
+// where the play field has it: the body's centre at (-0.192, -0.696) from the parent.
+Human& BuildPainterCharacter(eng::App& app, eng::Node& parent, const LevelDefinition& def,
+                             int layer);
+
 // The catalogue's loader: every "Level_*.json" under `resourcesPath`, in file-name order.
 LevelAssetLoader MakeLevelAssetLoader(eng::App& app);
 

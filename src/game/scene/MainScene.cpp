@@ -21,6 +21,7 @@
 #include "game/analytics/AppsFlyerAnalytics.h"
 #include "game/analytics/FacebookAnalytics.h"
 #include "game/content/ArtFiles.h"
+#include "game/content/LevelLoader.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameData.h"
 #include "game/core/GameEngine.h"
@@ -106,28 +107,52 @@ class ConfettiFitsView : public eng::Component {
   eng::Rect _view{};
 };
 
-// --play-level N: GameData's level choice is level N before the first state is entered. (The
-// level controller clears the choice when it is created, so this runs in Start.)
-class ChooseLevelAtStart : public eng::Component {
+// The painter on the home screen: the play field's rig, idle, in front of the empty canvas card,
+// shown while the home state is on top. Built at the start from the character of the level the
+// home screen offers (every level names the same character).
+class HomePainter : public eng::Component {
  public:
-  explicit ChooseLevelAtStart(int level) : _level(level) {}
-  int ExecutionOrder() const override { return -500; }
+  HomePainter(GameStatesManager& states, int layer) : _states(&states), _layer(layer) {}
   void Inject(eng::Container& container) override {
-    _gameData = &container.Resolve<GameData>("ChooseLevelAtStart");
-    _levels = &container.Resolve<LevelController>("ChooseLevelAtStart");
+    _levels = &container.Resolve<LevelController>("HomePainter");
   }
+
+  // Where the painter stands and how big, against the play field's painter.
+  static constexpr eng::Vector3 kBodyCentre{0.0f, -0.158f, -0.2f};
+  static constexpr float kScale = 1.1f;
 
  protected:
   void Start() override {
-    Level* level = _levels->GetLevel(_level);
-    if (!level) LogError("--play-level: there is no level " + std::to_string(_level));
-    _gameData->CurrentLevel = level;
+    Level* level = NextLevelAfterProgress(*_levels);
+    LevelDefinition def;
+    std::vector<ContentProblem> problems;
+    const std::string file = std::string(GameConstants::LevelResourcesPath) +
+                             (level ? level->Name() : std::string("?")) + ".json";
+    if (!level || !LoadLevelDefinition(GetApp(), file, def, problems)) {
+      LogError("HOME: no painter on the home screen: " + file + " can't be read" +
+               (problems.empty() ? "" : ": " + problems[0].ToString()));
+      return;
+    }
+    eng::Node& stand = GetNode().CreateChild("Painter Stand");
+    BuildPainterCharacter(GetApp(), stand, def, _layer);
+    stand.SetLocalScale({kScale, kScale, 1});
+    stand.SetPosition(kBodyCentre - eng::Vector3{-0.192f, -0.696f, 0.0f} * kScale);
+    _stand = &stand;
+    LateUpdate();
+  }
+  void LateUpdate() override {
+    eng::Node* stand = _stand.Get();
+    if (!stand) return;
+    IGameState* top = _states ? _states->CurrentState() : nullptr;
+    const bool home = top && top->Name() == "HomeState";
+    if (stand->ActiveSelf() != home) stand->SetActive(home);
   }
 
  private:
-  int _level;
-  GameData* _gameData = nullptr;
+  GameStatesManager* _states;
+  int _layer;
   LevelController* _levels = nullptr;
+  eng::Ref<eng::Node> _stand;
 };
 
 }  // namespace
@@ -232,30 +257,25 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   GameAudio::BuildSceneSounds(scene, envNode, levelController, environment);
 
   // The game flow: the four states below the state machine, and the screens whose buttons call
-  // them. The developer's bot plays without them.
+  // them.
   eng::Node& statesNode = scene.CreateNode("GameStates");
   auto& states = statesNode.AddComponent<GameStatesManager>();
-  std::vector<eng::Component*> toBind{&levelController, &gameCamera, &environment};
-  if (options.session.mode == LevelSession::Mode::Autoplay) {
+  GameScreenStates screenStates;
+  screenStates.home = &statesNode.CreateChild("HomeState").AddComponent<HomeState>();
+  screenStates.gameplay = &statesNode.CreateChild("GameplayState").AddComponent<GameplayState>();
+  screenStates.win = &statesNode.CreateChild("WinState").AddComponent<WinState>();
+  screenStates.lose = &statesNode.CreateChild("LoseState").AddComponent<LoseState>();
+  UIController& ui = BuildGameScreens(scene, screenStates);
+  std::vector<eng::Component*> toBind{&levelController, &gameCamera, &environment, &ui};
+  // Escape or the back key, and the window's focus.
+  statesNode.AddComponent<GameKeys>(states, ui);
+  // --play-level N goes straight into play on level N; the player and autoplay start at home.
+  states.SetStartingState(options.session.mode == LevelSession::Mode::Repeat
+                              ? static_cast<GameStateBase*>(screenStates.gameplay)
+                              : screenStates.home);
+  scene.CreateNode("HomeView").AddComponent<HomePainter>(states, visible);
+  if (options.session.mode != LevelSession::Mode::Play)
     scene.CreateNode("LevelSession").AddComponent<LevelSession>(options.session);
-  } else {
-    GameScreenStates screenStates;
-    screenStates.home = &statesNode.CreateChild("HomeState").AddComponent<HomeState>();
-    screenStates.gameplay = &statesNode.CreateChild("GameplayState").AddComponent<GameplayState>();
-    screenStates.win = &statesNode.CreateChild("WinState").AddComponent<WinState>();
-    screenStates.lose = &statesNode.CreateChild("LoseState").AddComponent<LoseState>();
-    UIController& ui = BuildGameScreens(scene, screenStates);
-    toBind.push_back(&ui);
-    // Escape or the back key, and the window's focus.
-    statesNode.AddComponent<GameKeys>(states, ui);
-    if (options.session.mode == LevelSession::Mode::Repeat) {
-      // --play-level N: straight into play on level N.
-      states.SetStartingState(screenStates.gameplay);
-      statesNode.AddComponent<ChooseLevelAtStart>(options.session.level);
-    } else {
-      states.SetStartingState(screenStates.home);
-    }
-  }
 
   // Analytics: the manager with its back-ends beside it.
   eng::Node& analytics = scene.CreateNode("Analytics");
