@@ -1,17 +1,20 @@
 // One frame of the painting loop at 1080 × 1920 (and 1440 × 2560), headless on the GL path (SDL's
 // offscreen video driver): the game's systems as eng::RunApp adds them (platform, resources,
 // texture cache, pointer input, render system), the play-field layers and systems, the Main scene
-// with a level session repeating level 0, in-memory preferences. A scripted drag moves the finger
-// about 15 logical pixels per frame back and forth over the first stage's shape (drifting slowly up
-// and down), so every held frame paints, adds a stroke sample and (every 5th held frame) takes a
-// coverage sample: the invisible camera rendered into a 432 × 768 target, read back and counted.
+// with the gameplay state playing level 0 as --play-level 0 does, in-memory preferences. A scripted
+// drag moves the finger about 15 logical pixels per frame back and forth over the first stage's
+// shape (drifting slowly up and down), so every held frame paints, adds a stroke sample and (every
+// 5th held frame) takes a coverage sample: the invisible camera rendered into a 432 × 768 target,
+// read back and counted.
 //
 // BM_DragFrame: one iteration is one App::Step(1/60), rendering and presenting included, timed
 // alone (manual time), as the game steps headless: a frame's GL work is still being drawn while
 // the next frame runs (the device lets the GPU fall at most one frame behind), and whatever waits
 // for the GPU (the frame bound, read-backs) pays for it. Arguments: the window's width and height.
 // BM_DragFrameFinished: the same, each frame timed until the GL pipeline has drawn it (the
-// whole cost of a frame, nothing overlapped). BM_IdleFrameFinished: finger up, drawn to the end.
+// whole cost of a frame, nothing overlapped). BM_IdleFrameFinished: finger up, drawn to the end
+// (also at 540 × 960, the window the idle CPU is measured in); process_cpu_ms is every thread's
+// CPU time per frame, the GL driver's rasteriser threads included (on llvmpipe GPU work is CPU).
 //
 // Frames are split by whether a coverage sample ran in them (the level's render counter moved):
 //   mean_ms / p50_ms / p99_ms / max_ms   all timed frames
@@ -21,9 +24,9 @@
 //   end_frames / allocs_end_frame        frames in which the level ended (lost, or won by a
 //                                        release): one-off events, kept out of both classes
 // Painting back and forth over painted paint makes bad stroke samples, so the level is lost now
-// and then; the frames from the loss to the next level's first held frame (the end pause and the
-// rebuild) are stepped untimed and counted in `restarts`, and the GL work they queued is waited
-// for before timing resumes.
+// and then; the frames from the loss to the next level's first held frame (the lose screen, its
+// retry button pressed as a player would, and the rebuild) are stepped untimed and counted in
+// `restarts`, and the GL work they queued is waited for before timing resumes.
 //
 //   bench_level_frame --benchmark_filter=Drag
 //   BRUSHLINE_FRAME_LOG=frames.tsv bench_level_frame   # also one line per timed frame
@@ -31,6 +34,7 @@
 // under that condition to see what allocates).
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -63,6 +67,8 @@
 #include "game/program/Game.h"
 #include "game/scene/LevelBuilder.h"
 #include "game/scene/MainScene.h"
+#include "game/states/GameStates.h"
+#include "game/states/GameStatesManager.h"
 
 extern "C" {
 volatile int g_inTimedStep = 0;
@@ -79,6 +85,14 @@ constexpr int kSetupFrames = 3;        // frames RunApp steps before the benchma
 constexpr int kWarmupHeldFrames = 60;  // held frames before timing starts
 constexpr int kMaxRecoveryFrames = 1200;
 
+// CPU time of the whole process (every thread) so far.
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * t.tv_usec; };
+  return s(u.ru_utime) + s(u.ru_stime);
+}
+
 // Triangle wave through 0 with the given half-amplitude, `t` in the same units.
 float Triangle(float t, float half) {
   float period = 4 * half;
@@ -91,7 +105,7 @@ float Triangle(float t, float half) {
 struct LevelWorld {
   LevelWorld(int windowW, int windowH) : width(windowW), height(windowH) {
     app = std::make_unique<eng::App>();
-    app->GetLog().SetEcho(false);
+    app->GetLog().SetEcho(std::getenv("BL_ECHO") != nullptr);
     eng::RunOptions options;
     options.headless = true;
     options.frames = kSetupFrames;
@@ -126,16 +140,18 @@ struct LevelWorld {
     }
     input = app->GetSystem<eng::PointerInput>();
     paint = app->GetSystem<eng::PaintSystem>();
-    session = app->ActiveScene()->FindComponent<game::LevelSession>();
+    states = app->ActiveScene()->FindComponent<game::GameStatesManager>();
+    lose = app->ActiveScene()->FindComponent<game::LoseState>();
+    win = app->ActiveScene()->FindComponent<game::WinState>();
     gameCamera = app->ActiveScene()->FindComponent<game::GameCamera2D>();
-    if (!input || !paint || !session || !gameCamera || !session->CurrentLevel()) {
+    if (!input || !paint || !states || !lose || !win || !gameCamera || !CurrentLevel()) {
       error = "the Main scene did not start a level";
       return;
     }
     // The finger position that paints the middle of the art frame.
     eng::Camera* cam = gameCamera->CameraComponent();
     eng::Vector3 world = game::ArtToWorld({game::kArtFrame / 2, game::kArtFrame / 2}) +
-                         session->CurrentLevel()->GetNode().Position();
+                         CurrentLevel()->GetNode().Position();
     eng::Vector3 screen = cam->WorldToScreenPoint(world);
     centre = {screen.x, screen.y + game::LevelPrefab::kPointerOffset};
   }
@@ -154,10 +170,14 @@ struct LevelWorld {
 
   int64_t NextFrame() const { return app->FrameCount() + 1; }
 
+  // The level in play (the one the gameplay state spawned last).
+  game::LevelPrefab* CurrentLevel() const { return game::LevelPrefab::Current(); }
+
   // True while the level takes paint.
   bool Playing() const {
-    game::LevelPrefab* level = session->CurrentLevel();
-    return level && level->AllowInput() && level->Result();
+    game::LevelPrefab* level = CurrentLevel();
+    return level && level->AllowInput() && level->Result() &&
+           states->CurrentState() == static_cast<game::IGameState*>(gameplay());
   }
 
   // Untimed: lifts the finger, steps until the next level takes input, presses again. Returns the
@@ -171,6 +191,14 @@ struct LevelWorld {
       held = false;
     }
     while (!Playing() && frames < kMaxRecoveryFrames) {
+      // The end screen's button, as the player would press it: retry after a loss, the next
+      // level after a win.
+      if (frames % 30 == 29) {
+        if (states->CurrentState() == static_cast<game::IGameState*>(lose))
+          lose->HandleResetLevelButton();
+        else if (states->CurrentState() == static_cast<game::IGameState*>(win))
+          win->HandleNextLevelButton();
+      }
       app->Step(kDt);
       ++frames;
     }
@@ -201,7 +229,12 @@ struct LevelWorld {
   eng::RenderDevice* device = nullptr;
   eng::PointerInput* input = nullptr;
   eng::PaintSystem* paint = nullptr;
-  game::LevelSession* session = nullptr;
+  game::GameStatesManager* states = nullptr;
+  game::LoseState* lose = nullptr;
+  game::WinState* win = nullptr;
+  game::GameplayState* gameplay() const {
+    return app->ActiveScene()->FindComponent<game::GameplayState>();
+  }
   game::GameCamera2D* gameCamera = nullptr;
   eng::Vector2 centre{540, 1120};
   bool held = false;
@@ -266,7 +299,7 @@ void DragFrames(benchmark::State& state, bool finish) {
   std::vector<double> times;
   times.reserve(static_cast<size_t>(state.max_iterations));
   long restarts = 0, recoveryFrames = 0, painted = 0, strokeSamples = 0;
-  game::LevelPrefab* lastLevel = w->session->CurrentLevel();
+  game::LevelPrefab* lastLevel = w->CurrentLevel();
   FILE* log = nullptr;
   if (const char* path = std::getenv("BRUSHLINE_FRAME_LOG"); path && *path) {
     log = std::fopen(path, "w");
@@ -274,7 +307,7 @@ void DragFrames(benchmark::State& state, bool finish) {
   }
 
   for (auto _ : state) {
-    if (!w->Playing() || w->session->CurrentLevel() != lastLevel) {
+    if (!w->Playing() || w->CurrentLevel() != lastLevel) {
       int frames = w->Recover();
       if (frames < 0) {
         state.SkipWithError("the level did not come back after it ended");
@@ -282,9 +315,9 @@ void DragFrames(benchmark::State& state, bool finish) {
       }
       ++restarts;
       recoveryFrames += frames;
-      lastLevel = w->session->CurrentLevel();
+      lastLevel = w->CurrentLevel();
     }
-    game::LevelPrefab* level = w->session->CurrentLevel();
+    game::LevelPrefab* level = w->CurrentLevel();
     game::LevelResult* result = level->Result();
     const int rendersBefore = result->RenderCounter();
     const eng::Vector3 hitBefore = level->LastHitPoint();
@@ -382,14 +415,20 @@ void BM_IdleFrameFinished(benchmark::State& state) {
   for (int i = 0; i < 30; ++i) w->app->Step(kDt);
   w->Drain();
   const long long before = bench::Allocations();
+  const double cpuBefore = ProcessCpuSeconds();
   for (auto _ : state) {
     w->app->Step(kDt);
     w->Drain();
   }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["allocs_per_frame"] = static_cast<double>(bench::Allocations() - before) / frames;
+  // Every thread's CPU time, the GL driver's included (on llvmpipe the GPU work is CPU work).
+  state.counters["process_cpu_ms"] = 1e3 * (ProcessCpuSeconds() - cpuBefore) / frames;
 }
-BENCHMARK(BM_IdleFrameFinished)->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleFrameFinished)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -55,6 +55,7 @@ void PaintSurface::Awake() {
   renderer->SetSize(_worldSize);
   renderer->SetPivot({0.5f, 0.5f});
   renderer->SetUvRect({0, 0, 1, 1});
+  renderer->SetTextureBlank(_blank);
   if (!_texture && !_canvas.Empty()) {
     if (auto* rs = GetApp().GetSystem<RenderSystem>()) {
       RenderDevice& device = rs->Device();
@@ -137,6 +138,12 @@ void PaintSurface::Clear() {
   _strokeX1 = _strokeY1 = kEmptyMax;
   _inStroke = false;
   MarkDirty({0, 0, _canvas.Width(), _canvas.Height()});
+  SetBlank(true);
+}
+
+void PaintSurface::SetBlank(bool blank) {
+  _blank = blank;
+  if (MeshRenderer* renderer = _renderer.Get()) renderer->SetTextureBlank(blank);
 }
 
 void PaintSurface::BeginStroke() {
@@ -168,6 +175,7 @@ void PaintSurface::MarkDirty(IntRect r) {
 }
 
 void PaintSurface::Grow(int x0, int y0, int x1, int y1) {
+  if (_blank) SetBlank(false);
   _dirtyX0 = std::min(_dirtyX0, x0);
   _dirtyY0 = std::min(_dirtyY0, y0);
   _dirtyX1 = std::max(_dirtyX1, x1);

@@ -99,6 +99,9 @@ class PaintSurface : public Component {
 
   // The canvas.
   const Image& Canvas() const { return _canvas; }
+  // True while the canvas is fully transparent (nothing painted since it was made or cleared);
+  // the renderer is told (MeshRenderer::SetTextureBlank), so a blank canvas costs no drawing.
+  bool Blank() const { return _blank; }
   // Fully transparent again; the whole canvas becomes dirty and the stroke ends.
   void Clear();
 
@@ -166,6 +169,8 @@ class PaintSurface : public Component {
   std::vector<uint8_t> _strokeMask;  // strongest alpha of the running stroke, per pixel
   std::array<uint8_t, Brush::kFalloffSize> _dabAlpha{};  // the brush table × strength × 255
   bool _inStroke = false;
+  bool _blank = true;
+  void SetBlank(bool blank);
   // Changed-pixel bounds (inclusive; empty when max < min): since the last flush, and of the
   // running stroke (what BeginStroke must clear of the mask).
   int _dirtyX0, _dirtyY0, _dirtyX1, _dirtyY1;

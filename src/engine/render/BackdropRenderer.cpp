@@ -165,6 +165,10 @@ void BackdropRenderer::Bake(RenderContext& context, Rect view, int pixelW, int p
     return;
   }
   _baked->SetName("backdrop:" + _artPath);
+  // Baked at the output's own pixels and drawn over exactly the whole output: one texel per
+  // pixel, so the nearest texel is the same picture as a filtered one, at far less cost to a
+  // renderer that filters on the CPU.
+  _baked->SetFilter(TextureFilter::Nearest);
 }
 
 void BackdropRenderer::Draw(RenderContext& context) {

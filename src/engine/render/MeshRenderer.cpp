@@ -17,6 +17,7 @@ Vector2 MeshRenderer::WorldToQuad(Vector3 world) const {
 }
 
 void MeshRenderer::Draw(RenderContext& context) {
+  if (_textureBlank && _material.texture) return;
   Vector3 c[4];
   WorldCorners(c);
   context.DrawQuadUv(_material.texture.get(), _uv, c, _material.color);

@@ -40,6 +40,11 @@ class MeshRenderer : public Renderer {
   void SetColor(Color c) { _material.color = c; }
   const std::shared_ptr<Texture>& GetTexture() const { return _material.texture; }
   void SetTexture(std::shared_ptr<Texture> t) { _material.texture = std::move(t); }
+  // Set by whoever fills the texture when every texel is known to be fully transparent (a paint
+  // canvas nothing has been painted on yet): Draw then draws nothing, which looks the same and
+  // saves blending the whole quad.
+  bool TextureBlank() const { return _textureBlank; }
+  void SetTextureBlank(bool blank) { _textureBlank = blank; }
 
   // The four world corners (bottom-left, bottom-right, top-right, top-left).
   void WorldCorners(Vector3 (&out)[4]) const;
@@ -54,6 +59,7 @@ class MeshRenderer : public Renderer {
   Vector2 _pivot{0.5f, 0.5f};
   Rect _uv{0, 0, 1, 1};
   Material _material;
+  bool _textureBlank = false;
 };
 
 }  // namespace eng

@@ -125,9 +125,14 @@ bool TextureCache::SvgPixelSize(std::string_view path, Vector2 worldSize, float 
   return true;
 }
 
+float TextureCache::DisplayPixelsPerUnit() const {
+  const float scale = _device->PixelScale();
+  return scale > 0 && scale < 1 ? _ppu * scale : _ppu;
+}
+
 Sprite TextureCache::SvgSprite(std::string_view path, Vector2 worldSize, float pixelsPerUnit,
                                Vector2 pivot) {
-  float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : _ppu;
+  float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : DisplayPixelsPerUnit();
   int w = 0, h = 0;
   if (!SvgPixelSize(path, worldSize, ppu, w, h)) return {};
   auto tex = Get(path, w, h);

@@ -43,8 +43,15 @@ class TextureCache : public AppSystem {
   std::shared_ptr<const Image> GetImage(std::string_view path, int pixelWidth = 0,
                                         int pixelHeight = 0);
 
-  // Main-camera pixels per world unit used by SvgSprite when the call gives none.
+  // Main-camera pixels per world unit (on the logical screen).
   float PixelsPerUnit() const { return _ppu; }
+  // What SvgSprite rasterises at when the call gives no pixels per unit: PixelsPerUnit() in the
+  // window's real pixels when the window is smaller than the logical screen (a 540 × 960 window
+  // gets art of half the size: one texel per window pixel, a quarter of the memory, and a quarter
+  // of the texels to filter per frame), PixelsPerUnit() otherwise (larger windows scale the art
+  // up, as before). Art that must look the same on every window (what a scoring camera counts)
+  // passes PixelsPerUnit() explicitly.
+  float DisplayPixelsPerUnit() const;
   void SetPixelsPerUnit(float ppu) {
     if (ppu > 0) _ppu = ppu;
   }

@@ -56,6 +56,14 @@ eng::Sprite LoadSprite(eng::App& app, const std::string& path, eng::Vector2 worl
   return cache->SvgSprite(path, worldSize, 0, pivot);
 }
 
+// Art the scoring camera counts: rasterised at the logical screen's pixels whatever the window's
+// size, so a stage's counts are the same on every window.
+eng::Sprite LoadScoringSprite(eng::App& app, const std::string& path, eng::Vector2 worldSize) {
+  eng::TextureCache* cache = Cache(app);
+  if (!cache) return {};
+  return cache->SvgSprite(path, worldSize, cache->PixelsPerUnit());
+}
+
 eng::SpriteRenderer& AddSprite(eng::Node& node, eng::Sprite sprite, int order, int layer) {
   auto& sr = node.AddComponent<eng::SpriteRenderer>(std::move(sprite));
   sr.SetSortingOrder(order);
@@ -90,7 +98,8 @@ LevelStage& BuildStage(eng::App& app, eng::Node& parent, const LevelDefinition& 
   // The hidden half: the unpainted target area shows near-white to the scoring camera; the
   // invisible canvas covers it with opaque black wherever the brush goes.
   eng::Node& target = node.CreateChild("InvisibleShape");
-  AddSprite(target, LoadSprite(app, def.StageArt(i, "_fill.svg"), size), 0, layers.invisible);
+  AddSprite(target, LoadScoringSprite(app, def.StageArt(i, "_fill.svg"), size), 0,
+            layers.invisible);
 
   eng::Node& hidden = node.CreateChild("InvisibleCanvas");
   hidden.SetLayer(layers.invisible);

@@ -49,6 +49,11 @@ TEST_P(PaintRender, DragShowsOnTheDrawnCanvas) {
   ASSERT_NE(surface.GetRenderer(), nullptr);
   world->GetScene().CreateNode("brush").AddComponent<Brush>(Color{1, 0, 0, 1}, 0.4f);
 
+  // Nothing painted yet: the canvas costs no drawing at all.
+  world->device->ResetStats();
+  readCam.Render();
+  EXPECT_EQ(world->device->Stats().drawCalls, 0) << "a blank canvas is not drawn";
+
   // Drag from (-1, 0) to (1, 0) world: screen x 540 ∓ 192, the finger 200 px below y 960.
   pointer.Script().Down(1, {348, 1160});
   pointer.Script().Move(2, {732, 1160});
@@ -56,7 +61,9 @@ TEST_P(PaintRender, DragShowsOnTheDrawnCanvas) {
   world->app.Step(1.0f / 60);
   EXPECT_GE(surface.UploadCount(), 2);
 
+  world->device->ResetStats();
   readCam.Render();
+  EXPECT_GT(world->device->Stats().drawCalls, 0) << "a painted canvas is drawn";
   Image img;
   auto& target = readCam.TargetTexture();
   ASSERT_TRUE(

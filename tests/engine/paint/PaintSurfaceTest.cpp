@@ -292,5 +292,26 @@ TEST_F(PaintSurfaceTest, ClearMakesEverythingTransparentAgain) {
   EXPECT_EQ(PixelAt(s, 0.5f, 0).a, 255);
 }
 
+// A canvas with nothing on it is known to be blank, and its renderer draws nothing; the first
+// pixel painted makes it drawn, Clear makes it blank again. A dab that changes no pixel (opacity 0)
+// leaves it blank.
+TEST_F(PaintSurfaceTest, BlankCanvasIsNotDrawnUntilSomethingIsPainted) {
+  eng::PaintSurface& s = Canvas("canvas");
+  eng::MeshRenderer* r = s.GetRenderer();
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(s.Blank());
+  EXPECT_TRUE(r->TextureBlank());
+  eng::Brush& nothing = MakeBrush();
+  nothing.SetOpacity(0);
+  s.PaintDab({0, 0, 0}, nothing);
+  EXPECT_TRUE(r->TextureBlank()) << "a dab that paints nothing";
+  s.PaintDab({0, 0, 0}, MakeBrush());
+  EXPECT_FALSE(s.Blank());
+  EXPECT_FALSE(r->TextureBlank());
+  s.Clear();
+  EXPECT_TRUE(s.Blank());
+  EXPECT_TRUE(r->TextureBlank());
+}
+
 }  // namespace
 }  // namespace paint_test

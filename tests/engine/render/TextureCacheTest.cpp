@@ -88,8 +88,30 @@ TEST_F(TextureCacheTest, SvgSpriteHasTheWorldSizeAsked) {
     EXPECT_EQ(s.Pivot(), (Vector2{0.5f, 0.5f}));
   }
   cache->SetPixelsPerUnit(50);
-  EXPECT_EQ(cache->SvgSprite("svg/star.svg", {2, 2}).GetTexture()->Width(), 100)
-      << "the cache's ppu by default";
+  EXPECT_EQ(cache->SvgSprite("svg/star.svg", {2, 2}, cache->PixelsPerUnit()).GetTexture()->Width(),
+            100)
+      << "the cache's ppu on the logical screen";
+  // By default the art is rasterised at the window's real pixels: this 108 × 192 window is a
+  // tenth of the logical 1080 × 1920 screen, so the art is a tenth of the size, and still shows
+  // 2 units wide.
+  ASSERT_FLOAT_EQ(world->device->PixelScale(), 0.1f);
+  EXPECT_FLOAT_EQ(cache->DisplayPixelsPerUnit(), 5.0f);
+  Sprite small = cache->SvgSprite("svg/star.svg", {2, 2});
+  ASSERT_TRUE(small.Valid());
+  EXPECT_EQ(small.GetTexture()->Width(), 10);
+  EXPECT_NEAR(small.WorldSize().x, 2.0f, 0.2f);
+}
+
+// A window as large as the logical screen or larger keeps the art at the logical pixels (larger
+// windows scale it up, as they always did).
+TEST(TextureCacheDisplay, FullSizeWindowsRasteriseAtTheLogicalPixels) {
+  auto world = RenderTestWorld::Make(RenderPath::Software, 1080, 1920);
+  ASSERT_TRUE(world) << RenderTestWorld::SkipReason();
+  Resources resources(world->app.GetLog(), std::string(BRUSHLINE_TEST_DATA));
+  TextureCache cache(*world->device, resources);
+  cache.SetPixelsPerUnit(50);
+  EXPECT_FLOAT_EQ(cache.DisplayPixelsPerUnit(), 50.0f);
+  EXPECT_EQ(cache.SvgSprite("svg/star.svg", {2, 2}).GetTexture()->Width(), 100);
 }
 
 TEST_F(TextureCacheTest, MissingOrBrokenFilesGiveNothingAndSaySo) {
