@@ -1,7 +1,10 @@
 // One frame of the painting loop at 1080 × 1920 (and 1440 × 2560), headless on the GL path (SDL's
 // offscreen video driver): the game's systems as eng::RunApp adds them (platform, resources,
-// texture cache, pointer input, render system), the play-field layers and systems, the Main scene
-// with the gameplay state playing level 0 as --play-level 0 does, in-memory preferences. A scripted
+// texture cache, pointer input, render system, UI), the play-field layers and systems, the Main
+// scene with the gameplay state playing level 0 as --play-level 0 does, under the real gameplay
+// screen
+// ("LEVEL 1", the stage progress bar, the time display counting the seconds, the pause button;
+// `ui_drawn` counts its graphics drawn in the last frame), in-memory preferences. A scripted
 // drag moves the finger about 15 logical pixels per frame back and forth over the first stage's
 // shape (drifting slowly up and down), so every held frame paints, adds a stroke sample and (every
 // 5th held frame) takes a coverage sample: the invisible camera rendered into a 432 × 768 target,
@@ -25,7 +28,8 @@
 //                                        release): one-off events, kept out of both classes
 // Painting back and forth over painted paint makes bad stroke samples, so the level is lost now
 // and then; the frames from the loss to the next level's first held frame (the lose screen, its
-// retry button pressed as a player would, and the rebuild) are stepped untimed and counted in
+// retry button pressed as a player would, the rebuild, the gameplay screen sliding in) are stepped
+// untimed and counted in
 // `restarts`, and the GL work they queued is waited for before timing resumes.
 //
 //   bench_level_frame --benchmark_filter=Drag
@@ -57,6 +61,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/runner/Runner.h"
+#include "engine/ui/UISystem.h"
 #include "game/content/LevelDefinition.h"
 #include "game/core/Prefs.h"
 #include "game/devtools/LevelSession.h"
@@ -69,6 +74,7 @@
 #include "game/scene/MainScene.h"
 #include "game/states/GameStates.h"
 #include "game/states/GameStatesManager.h"
+#include "game/ui/framework/UIMasterCanvas.h"
 
 extern "C" {
 volatile int g_inTimedStep = 0;
@@ -143,8 +149,11 @@ struct LevelWorld {
     states = app->ActiveScene()->FindComponent<game::GameStatesManager>();
     lose = app->ActiveScene()->FindComponent<game::LoseState>();
     win = app->ActiveScene()->FindComponent<game::WinState>();
+    ui = app->GetSystem<eng::UISystem>();
+    screens = app->ActiveScene()->FindComponent<game::UIMasterCanvas>();  // the screens' layer
     gameCamera = app->ActiveScene()->FindComponent<game::GameCamera2D>();
-    if (!input || !paint || !states || !lose || !win || !gameCamera || !CurrentLevel()) {
+    if (!input || !paint || !states || !lose || !win || !ui || !screens || !gameCamera ||
+        !CurrentLevel()) {
       error = "the Main scene did not start a level";
       return;
     }
@@ -190,7 +199,9 @@ struct LevelWorld {
       ++frames;
       held = false;
     }
-    while (!Playing() && frames < kMaxRecoveryFrames) {
+    // Until the gameplay screen has slid in again too (its master opens the input gate): the
+    // transition, like the end of the level, is a one-off, not a frame of play.
+    while (!(Playing() && screens->AllowInput()) && frames < kMaxRecoveryFrames) {
       // The end screen's button, as the player would press it: retry after a loss, the next
       // level after a win.
       if (frames % 30 == 29) {
@@ -232,6 +243,8 @@ struct LevelWorld {
   game::GameStatesManager* states = nullptr;
   game::LoseState* lose = nullptr;
   game::WinState* win = nullptr;
+  eng::UISystem* ui = nullptr;
+  game::UIMasterCanvas* screens = nullptr;
   game::GameplayState* gameplay() const {
     return app->ActiveScene()->FindComponent<game::GameplayState>();
   }
@@ -381,6 +394,7 @@ void DragFrames(benchmark::State& state, bool finish) {
   state.counters["stroke_sample_frac"] = static_cast<double>(strokeSamples) / frames;
   state.counters["restarts"] = static_cast<double>(restarts);
   state.counters["recovery_frames"] = static_cast<double>(recoveryFrames);
+  state.counters["ui_drawn"] = w->ui->DrawnCount();
   state.SetLabel(std::string(w->device->Name()) + ", finger centre (" +
                  std::to_string(std::lround(w->centre.x)) + ", " +
                  std::to_string(std::lround(w->centre.y)) + ")");

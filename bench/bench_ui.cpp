@@ -2,15 +2,22 @@
 // with captions, icons, stars, bars, labels), 50 of them animating without end (pulsing buttons,
 // punching stars, bars filling back and forth) and 5 time labels fed every frame whose text
 // changes once a second. One benchmark iteration is one App frame with no camera: tweens and
-// routines step, then the UI is laid out and drawn into the GPU (present off).
+// routines step, then the UI is laid out and drawn on the GL path.
 //
-// Counters: quiet_allocs — the most heap allocations seen on a frame where no label's text
-// changed; text_allocs — allocations per frame where the time labels changed (averaged).
+// UIFrame/NoPresent: each frame from an idle GPU to the end of its drawing commands (layout,
+// update, draw); UIFrame/Present: frames presented back to back, as the game runs them.
+// Frames are split into quiet frames (no label's text changed) and text frames (the time labels
+// changed); for each: <kind>_frames, wall time <kind>_us (mean) and <kind>_max_us (worst), the
+// main thread's CPU time <kind>_cpu_us and <kind>_cpu_max_us, heap allocations per frame
+// <kind>_allocs (mean) and <kind>_allocs_max. The GL path here is Mesa's llvmpipe (the GPU is the
+// CPU), so wall and main-thread time differ by the rasterising the driver's threads do.
 //   build/release/bench/bench_ui
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,7 +146,7 @@ void BuildScreen(World& w, Scene& s) {
   }
 }
 
-std::unique_ptr<World> MakeWorld(std::string& error) {
+std::unique_ptr<World> MakeWorld(std::string& error, bool present = false) {
   auto w = std::make_unique<World>();
   w->app.GetLog().SetEcho(false);
   PlatformOptions o;
@@ -154,7 +161,7 @@ std::unique_ptr<World> MakeWorld(std::string& error) {
   auto& resources = w->app.AddSystem<Resources>(w->app.GetLog());
   w->app.AddSystem<TextureCache>(device, resources);
   w->render = &w->app.AddSystem<RenderSystem>(device);
-  w->render->SetPresentEnabled(false);
+  w->render->SetPresentEnabled(present);
   w->ui = &w->app.AddSystem<UISystem>(w->app);
   World* raw = w.get();
   w->app.RegisterScene("Bench", [raw](Scene& s) { BuildScreen(*raw, s); });
@@ -166,38 +173,75 @@ std::unique_ptr<World> MakeWorld(std::string& error) {
   return w;
 }
 
-void UIFrame(benchmark::State& state) {
+// A kind of frame: its count, wall and main-thread time (mean and worst) and allocations.
+struct FrameClass {
+  long long frames = 0, allocs = 0, maxAllocs = 0;
+  double wall = 0, wallMax = 0, cpu = 0, cpuMax = 0;
+  void Add(double w, double c, long long a) {
+    ++frames;
+    wall += w;
+    cpu += c;
+    allocs += a;
+    wallMax = std::max(wallMax, w);
+    cpuMax = std::max(cpuMax, c);
+    maxAllocs = std::max(maxAllocs, a);
+  }
+  void Report(benchmark::State& state, const std::string& name) const {
+    double n = frames ? static_cast<double>(frames) : 1.0;
+    state.counters[name + "_frames"] = static_cast<double>(frames);
+    state.counters[name + "_us"] = wall * 1e6 / n;
+    state.counters[name + "_max_us"] = wallMax * 1e6;
+    state.counters[name + "_cpu_us"] = cpu * 1e6 / n;
+    state.counters[name + "_cpu_max_us"] = cpuMax * 1e6;
+    state.counters[name + "_allocs"] = static_cast<double>(allocs) / n;
+    state.counters[name + "_allocs_max"] = static_cast<double>(maxAllocs);
+  }
+};
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// present false: each frame is timed from an idle GPU (the work of the frame before drawn,
+// untimed) to the end of its drawing commands: what layout, update and draw cost the main thread.
+// present true: frames presented one after another as the game runs them, the device keeping
+// the GPU at most a frame behind: the whole cost of a frame, GPU included.
+void UIFrame(benchmark::State& state, bool present) {
   std::string error;
-  static std::unique_ptr<World> world = MakeWorld(error);
+  static std::unique_ptr<World> worlds[2];
+  auto& world = worlds[present ? 1 : 0];
+  if (!world) world = MakeWorld(error, present);
   if (!world) {
     state.SkipWithError(error.c_str());
     return;
   }
   World& w = *world;
-  long long quietMax = 0, textAllocs = 0, textFrames = 0;
+  RenderDevice& device = w.render->Device();
+  FrameClass quiet, text;
   std::vector<std::string> texts(w.clocks.size());
   for (auto _ : state) {
     state.PauseTiming();
     for (size_t i = 0; i < texts.size(); ++i) texts[i] = w.clocks[i]->Text();
+    if (!present) device.Finish();
     state.ResumeTiming();
     long long a = bench::Allocations();
+    auto t0 = std::chrono::steady_clock::now();
+    double c0 = ThreadCpuSeconds();
     w.app.Step(1.0f / 60);
+    double cpu = ThreadCpuSeconds() - c0;
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     long long made = bench::Allocations() - a;
     bool changed = false;
     for (size_t i = 0; i < texts.size(); ++i) changed = changed || texts[i] != w.clocks[i]->Text();
-    if (changed) {
-      textAllocs += made;
-      ++textFrames;
-    } else {
-      quietMax = std::max(quietMax, made);
-    }
+    (changed ? text : quiet).Add(took, cpu, made);
   }
   state.counters["elements"] = w.elements;
   state.counters["animating"] = w.animating;
   state.counters["drawn"] = w.ui->DrawnCount();
-  state.counters["quiet_allocs"] = static_cast<double>(quietMax);
-  state.counters["text_allocs"] =
-      textFrames ? static_cast<double>(textAllocs) / static_cast<double>(textFrames) : 0.0;
+  quiet.Report(state, "quiet");
+  text.Report(state, "text");
 }
 
 // The parts of a frame: the layout alone, and the UI pass alone (layout, then drawing).
@@ -222,18 +266,9 @@ void UIPassOnly(benchmark::State& state) {
   state.counters["draw_calls"] = world->render->Device().Stats().drawCalls;
 }
 
-void UIStepOnly(benchmark::State& state) {
-  std::string error;
-  static std::unique_ptr<World> world = MakeWorld(error);
-  if (!world) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  for (auto _ : state) world->app.Step(1.0f / 60);
-}
-
-BENCHMARK(UIFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(UIStepOnly)->Unit(benchmark::kMicrosecond);
+// A text change comes once a second (every 60th frame): enough frames for a few dozen of them.
+BENCHMARK_CAPTURE(UIFrame, NoPresent, false)->Iterations(2400)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(UIFrame, Present, true)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UILayoutOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UIPassOnly)->Unit(benchmark::kMicrosecond);
 

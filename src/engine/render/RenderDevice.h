@@ -135,12 +135,21 @@ class RenderDevice {
   // outlinePixels > 0 the result is the outline ring only, (2 × outline) pixels larger each way;
   // draw it under the plain text, centred on it. nullptr (logged once per font) on failure; an
   // empty text gives nullptr without a log line.
+  // Text textures let go of are kept and rewritten for later texts, each only once the GPU has
+  // drawn the last frame that used it (after a later Present, or Finish): destroying or rewriting
+  // one at once would make the driver wait for all the queued frames, so a label that changes its
+  // text (a timer, once a second) would hitch. Reusing one allocates nothing.
+  // RetiredTextureCount(): text textures let go of that the GPU may still draw from;
+  // TextTextureCount(): text textures the device keeps (held or free).
   virtual std::shared_ptr<Texture> RasterizeText(std::string_view text, const std::string& fontPath,
                                                  int pixelSize, int outlinePixels,
                                                  TextAlign align) = 0;
   // Size in pixels the plain text would have; false when the font does not open.
   virtual bool MeasureText(std::string_view text, const std::string& fontPath, int pixelSize,
                            int& width, int& height) = 0;
+
+  virtual int RetiredTextureCount() const { return 0; }
+  virtual int TextTextureCount() const { return 0; }
 
   const RenderStats& Stats() const { return _stats; }
   void ResetStats() { _stats = {}; }

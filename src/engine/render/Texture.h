@@ -56,6 +56,11 @@ class Texture {
  protected:
   Texture(int width, int height, TextureKind kind, bool depth)
       : _width(width), _height(height), _kind(kind), _depth(depth) {}
+  // For devices that reuse a texture's storage for smaller contents (text).
+  void SetSize(int width, int height) {
+    _width = width;
+    _height = height;
+  }
 
  private:
   int _width, _height;

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/ProcessClock.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/input/AppInput.h"
 #include "engine/input/PointerInput.h"
@@ -227,6 +228,9 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
     }
 
     app.Step(dt);
+    if (app.FrameCount() == 1)
+      log.Info(fmt::format("APP: first frame after {} ms",
+                           std::lround(MillisecondsSinceProcessStart())));
 
     if (app.QuitRequested()) {
       st.exitCode = app.ExitCode();

@@ -12,9 +12,11 @@
 #include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
 #include "engine/prefs/FilePrefStore.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
 #include "game/analytics/AnalyticsSettings.h"
 #include "game/analytics/sdk/AppEventsSdk.h"
+#include "game/content/ContentCheckRecord.h"
 #include "game/content/ContentValidator.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameEngine.h"
@@ -107,12 +109,20 @@ bool Game::Setup(eng::App& app, const GameOptions& options) {
   GameAudio::ConfigureMixer(app);
 
   if (options.validateContent) {
-    ContentReport report = ValidateContent(app);
-    if (!report.Ok()) {
-      for (const auto& p : report.problems) app.GetLog().Error("CONTENT: " + p.ToString());
-      app.GetLog().Error("GAME: the content has " + std::to_string(report.problems.size()) +
-                         " problem(s); the game does not start");
-      return false;
+    // Checked once for each content and build: the record in the data folder says it passed.
+    auto* resources = app.GetSystem<eng::Resources>();
+    const std::string fingerprint = resources ? ContentFingerprint(resources->Root()) : "";
+    if (ContentPassedBefore(_dataDir, fingerprint)) {
+      app.GetLog().Info("GAME: the content is as it was when it last passed its check");
+    } else {
+      ContentReport report = ValidateContent(app);
+      if (!report.Ok()) {
+        for (const auto& p : report.problems) app.GetLog().Error("CONTENT: " + p.ToString());
+        app.GetLog().Error("GAME: the content has " + std::to_string(report.problems.size()) +
+                           " problem(s); the game does not start");
+        return false;
+      }
+      RecordContentPassed(_dataDir, fingerprint, app.GetLog());
     }
   }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -229,6 +230,92 @@ TEST_P(UIRender, LabelsRasteriseOnlyWhenTheirTextChanges) {
   label.SetText("TIME: 00:01");
   Shot();
   EXPECT_EQ(label.RasterCount(), 2);
+}
+
+// A label's old text texture may still be drawn by the GPU when its text changes: it is rewritten
+// for a later text only once the frame that last drew it is drawn (two presents later, or after
+// Finish), never at once; a timer changing every second keeps reusing the same few textures, and
+// frames that are never presented keep only a bounded number waiting.
+TEST_P(UIRender, ChangedLabelTexturesWaitForTheGpuBeforeTheyAreReused) {
+  MAKE_OR_SKIP();
+  Node& n = world->GetScene().CreateNode("Label", canvas);
+  n.AddComponent<RectTransform>().SetSizeDelta({600, 120});
+  auto& label = n.AddComponent<UILabel>("TIME: 00:00", 60);
+  label.SetOutlineWidth(4);
+  RenderDevice& device = *world->device;
+  const bool gpu = GetParam() == RenderPath::Gpu;
+  Shot();
+  EXPECT_EQ(device.RetiredTextureCount(), 0);
+  label.SetText("TIME: 00:01");
+  Shot();
+  EXPECT_EQ(label.RasterCount(), 2);
+  // The text and its outline ring of the first raster wait (on the GPU path).
+  EXPECT_EQ(device.RetiredTextureCount(), gpu ? 2 : 0);
+  device.Present();  // the frame that let them go is presented, maybe not drawn yet
+  EXPECT_LE(device.RetiredTextureCount(), gpu ? 2 : 0);
+  device.Present();  // the GPU is at most one frame behind: that frame is drawn
+  EXPECT_EQ(device.RetiredTextureCount(), 0);
+
+  label.SetText("TIME: 00:02");  // the GPU is done with the textures of "00:01": free at once
+  Shot();
+  EXPECT_EQ(device.RetiredTextureCount(), 0);
+  label.SetText("TIME: 00:03");  // those of "00:02" were drawn in this very frame: they wait
+  Shot();
+  EXPECT_EQ(device.RetiredTextureCount(), gpu ? 2 : 0);
+  device.Finish();
+  EXPECT_EQ(device.RetiredTextureCount(), 0);
+
+  // A second a minute of play, presented: the same few textures over and over.
+  for (int i = 4; i < 60; ++i) {
+    label.SetText("TIME: 00:" + std::to_string(i));
+    world->render->RenderFrame(world->app.ActiveScene());
+    for (int k = 0; k < 2; ++k) device.Present();
+  }
+  EXPECT_LE(device.TextTextureCount(), 6);
+
+  // Never presented: what waits stays bounded.
+  for (int i = 0; i < 200; ++i) {
+    label.SetText("TIME: " + std::to_string(i));
+    world->render->RenderFrame(world->app.ActiveScene());
+  }
+  EXPECT_LT(device.RetiredTextureCount(), 2 * 200);  // two textures let go of per change
+  EXPECT_EQ(label.RasterCount(), 4 + 56 + 200);
+  device.Finish();
+  EXPECT_EQ(device.RetiredTextureCount(), 0);
+}
+
+// A reused text texture is larger than a shorter text written into it later: the label shows
+// exactly that text, nothing of the longer one before it.
+TEST_P(UIRender, AReusedTextTextureShowsOnlyTheNewText) {
+  MAKE_OR_SKIP();
+  Node& n = world->GetScene().CreateNode("Label", canvas);
+  n.AddComponent<RectTransform>().SetSizeDelta({1000, 200});
+  auto& label = n.AddComponent<UILabel>("MMMM", 100);
+  label.SetShrinkToFit(false);
+  Shot();
+  const float longWidth = label.TextSize().x;
+  world->device->Finish();  // the GPU is done with "MMMM": its texture is free once let go of
+  label.SetText("MM");
+  Image shot = Shot();
+  EXPECT_EQ(world->device->TextTextureCount(), 1);  // "MM" went into the texture of "MMMM"
+  EXPECT_LT(label.TextSize().x, longWidth * 0.6f);
+  // Lit pixels only where the two Ms are, none where the outer two were.
+  const float scale = world->device->PixelScale();
+  const float half = label.TextSize().x / 2 + 10;
+  int inside = 0, outside = 0;
+  float left = 1e9f, right = -1e9f;
+  for (int y = static_cast<int>(880 * scale); y < static_cast<int>(1040 * scale); y += 2)
+    for (int x = 0; x < shot.Width(); x += 2) {
+      if (shot.GetPixel32(x, y).r <= 128) continue;
+      float u = static_cast<float>(x) / scale;
+      (std::abs(u - 540) < half ? inside : outside) += 1;
+      left = std::min(left, u);
+      right = std::max(right, u);
+    }
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(outside, 0);
+  // And drawn at its size, not squeezed: the two Ms span most of the text's width.
+  EXPECT_GT(right - left, label.TextSize().x * 0.8f);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, UIRender,

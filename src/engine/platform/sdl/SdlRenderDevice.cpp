@@ -117,12 +117,14 @@ SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int
 
 SdlRenderDevice::~SdlRenderDevice() {
   if (_glDeleteSync && SDL_GL_GetCurrentContext())
-    for (void* f : _fences)
-      reinterpret_cast<void(APIENTRY*)(GLsync)>(_glDeleteSync)(static_cast<GLsync>(f));
-  _fences.clear();
+    for (size_t i = 0; i < _fenceCount; ++i)
+      reinterpret_cast<void(APIENTRY*)(GLsync)>(_glDeleteSync)(
+          static_cast<GLsync>(_fences[i].sync));
+  _fenceCount = 0;
   // Textures still held elsewhere become invalid instead of dangling.
   for (SdlTexture* t : _live) t->Orphan();
   _live.clear();
+  _textPool.clear();
   for (auto& [key, font] : _fonts) TTF_CloseFont(font);
   _fonts.clear();
   if (_ttfReady) TTF_Quit();
@@ -294,6 +296,7 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, const RenderVertex* v
     bool blend = !sdlTex->Opaque();
     for (int i = 0; i < vertexCount && !blend; ++i) blend = vertices[i].color.a != 255;
     SetMods(h, {255, 255, 255, 255}, blend);
+    vertices = Prepare(*sdlTex, vertices, vertexCount);
   }
   int count = indices ? indexCount : vertexCount;
   _stats.triangles += count / 3;
@@ -406,9 +409,13 @@ bool SdlRenderDevice::CopyRectQuad(SDL_Texture* h, const RenderVertex& a, const 
 
 void SdlRenderDevice::DrawTexture(const Texture& texture, IntRect src, Rect dst, float angleDeg,
                                   bool flipX, bool flipY, Color32 tint) {
-  SDL_Texture* h = static_cast<const SdlTexture&>(texture).Handle();
+  const auto& sdlTex = static_cast<const SdlTexture&>(texture);
+  SDL_Texture* h = sdlTex.Handle();
   if (!h) return;
   SetMods(h, tint);
+  Prepare(sdlTex, nullptr, 0);
+  // A text texture's storage is larger than its text.
+  if (src.Empty() && sdlTex._text) src = {0, 0, texture.Width(), texture.Height()};
   SDL_Rect s{src.x, src.y, src.w, src.h};
   SDL_FRect d{dst.x, dst.y, dst.width, dst.height};
   int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
@@ -484,6 +491,72 @@ void SdlRenderDevice::Present() {
   SetOutput(nullptr);
   SDL_RenderPresent(_renderer);
   BoundFramesInFlight();
+  if (_software) _drawnFrame = _frame;  // drawn as it was asked for
+  ++_frame;
+  TrimTextPool();
+}
+
+int SdlRenderDevice::RetiredTextureCount() const {
+  int n = 0;
+  for (const auto& t : _textPool)
+    if (t.use_count() == 1 && !Reusable(t)) ++n;
+  return n;
+}
+
+SdlTexture* SdlRenderDevice::ReusableText(int width, int height) {
+  SdlTexture* best = nullptr;
+  for (const auto& t : _textPool) {
+    if (!Reusable(t) || t->_storageW < width || t->_storageH < height) continue;
+    // Not far larger than needed, and the snuggest fit.
+    long long area = static_cast<long long>(t->_storageW) * t->_storageH;
+    if (area > 4LL * width * height + 64LL * 64) continue;
+    if (!best || area < static_cast<long long>(best->_storageW) * best->_storageH) best = t.get();
+  }
+  return best;
+}
+
+void SdlRenderDevice::TrimTextPool() {
+  size_t count = _textPool.size(), free = 0, freeBytes = 0;
+  auto bytes = [](const SdlTexture& t) {
+    return static_cast<size_t>(t._storageW) * t._storageH * 4;
+  };
+  for (const auto& t : _textPool)
+    if (t.use_count() == 1) {
+      ++free;
+      freeBytes += bytes(*t);
+    }
+  auto over = [&] {
+    return free > kMaxFreeText || freeBytes > kMaxFreeTextBytes || count > kMaxText;
+  };
+  // Those the GPU is done with first (destroying them waits for nothing), oldest first; then,
+  // still over, any free one.
+  for (int pass = 0; pass < 2 && free > 0 && over(); ++pass) {
+    for (auto& t : _textPool) {
+      if (!over()) break;
+      if (!t || t.use_count() != 1 || (pass == 0 && !Reusable(t))) continue;
+      --free;
+      --count;
+      freeBytes -= bytes(*t);
+      t.reset();
+    }
+    _textPool.erase(std::remove(_textPool.begin(), _textPool.end(), nullptr), _textPool.end());
+  }
+}
+
+const RenderVertex* SdlRenderDevice::Prepare(const SdlTexture& texture, const RenderVertex* v,
+                                             int count) {
+  const_cast<SdlTexture&>(texture)._lastUsed = _frame;
+  if (!texture._text) return v;
+  float su = static_cast<float>(texture.Width()) / static_cast<float>(texture._storageW);
+  float sv = static_cast<float>(texture.Height()) / static_cast<float>(texture._storageH);
+  _uvScratch.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    RenderVertex r = v[i];
+    r.uv.x *= su;
+    r.uv.y *= sv;
+    _uvScratch[static_cast<size_t>(i)] = r;
+  }
+  return _uvScratch.data();
 }
 
 namespace {
@@ -518,17 +591,22 @@ void SdlRenderDevice::BoundFramesInFlight() {
   LoadGlSync();
   if (!_glFenceSync) {
     // No fences: wait for the whole frame instead (no overlap, but nothing piles up either).
-    if (_glFinish) reinterpret_cast<FinishFn>(_glFinish)();
+    if (_glFinish) {
+      reinterpret_cast<FinishFn>(_glFinish)();
+      _drawnFrame = _frame;
+    }
     return;
   }
   auto fenceSync = reinterpret_cast<FenceSyncFn>(_glFenceSync);
   auto clientWait = reinterpret_cast<ClientWaitSyncFn>(_glClientWaitSync);
   auto deleteSync = reinterpret_cast<DeleteSyncFn>(_glDeleteSync);
   GLsync fence = fenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-  if (fence) _fences.push_back(fence);
-  while (_fences.size() > kFramesInFlight) {
-    auto oldest = static_cast<GLsync>(_fences.front());
-    _fences.pop_front();
+  if (fence) _fences[_fenceCount++] = {fence, _frame};
+  while (_fenceCount > kFramesInFlight) {
+    auto oldest = static_cast<GLsync>(_fences[0].sync);
+    int64_t oldestFrame = _fences[0].frame;
+    for (size_t i = 1; i < _fenceCount; ++i) _fences[i - 1] = _fences[i];
+    --_fenceCount;
     // Flushes once, then waits; a second is far beyond any frame, so a timeout means a lost or
     // hung driver: say so once and go on rather than freeze the game.
     GLenum r = clientWait(oldest, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
@@ -537,20 +615,28 @@ void SdlRenderDevice::BoundFramesInFlight() {
       _warnedSync = true;
     }
     deleteSync(oldest);
+    _drawnFrame = std::max(_drawnFrame, oldestFrame);
   }
 }
 
 void SdlRenderDevice::Finish() {
-  if (_software) return;
+  if (_software) {
+    _drawnFrame = _frame++;
+    return;
+  }
   SDL_RenderFlush(_renderer);
   LoadGlSync();
-  if (_glFinish) reinterpret_cast<FinishFn>(_glFinish)();
+  if (!_glFinish) return;
+  reinterpret_cast<FinishFn>(_glFinish)();
+  // Everything asked of the GPU so far, this frame's work too, is drawn (and no longer queued by
+  // SDL): what comes next counts as a new frame.
+  _drawnFrame = _frame++;
 }
 
 TTF_Font* SdlRenderDevice::Font(const std::string& path, int pixelSize, int outline) {
   if (!_ttfReady || pixelSize <= 0) return nullptr;
-  auto key = std::make_tuple(path, pixelSize, outline);
-  if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
+  if (auto it = _fonts.find(std::forward_as_tuple(path, pixelSize, outline)); it != _fonts.end())
+    return it->second;
   if (_badFonts.count(path)) return nullptr;
   TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
   if (!f) {
@@ -559,7 +645,7 @@ TTF_Font* SdlRenderDevice::Font(const std::string& path, int pixelSize, int outl
     return nullptr;
   }
   if (outline > 0) TTF_SetFontOutline(f, outline);
-  _fonts.emplace(key, f);
+  _fonts.emplace(std::make_tuple(path, pixelSize, outline), f);
   return f;
 }
 
@@ -572,28 +658,61 @@ std::shared_ptr<Texture> SdlRenderDevice::RasterizeText(std::string_view text,
   TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                              : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                          : TTF_WRAPPED_ALIGN_CENTER);
-  std::string s(text);
+  _textScratch.assign(text.data(), text.size());
+  const char* s = _textScratch.c_str();
   SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* surf = s.find('\n') != std::string::npos
-                          ? TTF_RenderUTF8_Blended_Wrapped(f, s.c_str(), white, 0)
-                          : TTF_RenderUTF8_Blended(f, s.c_str(), white);
+  SDL_Surface* surf = _textScratch.find('\n') != std::string::npos
+                          ? TTF_RenderUTF8_Blended_Wrapped(f, s, white, 0)
+                          : TTF_RenderUTF8_Blended(f, s, white);
   if (!surf) {
-    _log.ErrorF("RENDER: can't render text '{}': {}", s, TTF_GetError());
+    _log.ErrorF("RENDER: can't render text '{}': {}", _textScratch, TTF_GetError());
     return nullptr;
   }
   SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(surf);
   if (!conv) return nullptr;
-  auto tex = CreateTexture(conv->w, conv->h, TextureKind::Static, false);
-  if (tex) {
-    tex->SetName("text:" + s);
-    SDL_LockSurface(conv);
-    SDL_UpdateTexture(static_cast<SdlTexture*>(tex.get())->Handle(), nullptr, conv->pixels,
-                      conv->pitch);
-    SDL_UnlockSurface(conv);
+  const int w = conv->w, h = conv->h;
+  // A free texture the GPU is done with, else a new one with room for a somewhat longer text.
+  SdlTexture* tex = ReusableText(w, h);
+  if (!tex) TrimTextPool();
+  if (!tex) {
+    int sw = (w + w / 8 + 16 + 31) / 32 * 32, sh = (h + 1 + 7) / 8 * 8;
+    SDL_Texture* handle =
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, sw, sh);
+    if (!handle) {
+      _log.ErrorF("RENDER: can't create a {}x{} texture: {}", sw, sh, SDL_GetError());
+      SDL_FreeSurface(conv);
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(handle, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(handle, SDL_ScaleModeLinear);
+    auto made = std::make_shared<SdlTexture>(*this, handle, w, h, TextureKind::Static, false);
+    made->_text = true;
+    made->_storageW = sw;
+    made->_storageH = sh;
+    made->SetName("text");
+    _textPool.push_back(made);
+    tex = made.get();
   }
+  tex->SetSize(w, h);
+  tex->_lastUsed = _frame;
+  // The whole storage: the text at the top left, transparent around it, so filtering at the
+  // text's edges reads no older text.
+  const size_t pitch = static_cast<size_t>(tex->_storageW) * 4;
+  _uploadScratch.assign(pitch * static_cast<size_t>(tex->_storageH), 0);
+  SDL_LockSurface(conv);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(_uploadScratch.data() + static_cast<size_t>(y) * pitch,
+                static_cast<const uint8_t*>(conv->pixels) + static_cast<size_t>(y) * conv->pitch,
+                static_cast<size_t>(w) * 4);
+  SDL_UnlockSurface(conv);
   SDL_FreeSurface(conv);
-  return tex;
+  if (SDL_UpdateTexture(tex->Handle(), nullptr, _uploadScratch.data(), static_cast<int>(pitch)) !=
+      0)
+    _log.ErrorF("RENDER: upload of text '{}' failed: {}", _textScratch, SDL_GetError());
+  for (const auto& t : _textPool)
+    if (t.get() == tex) return t;
+  return nullptr;  // not reached: every text texture is in the pool
 }
 
 bool SdlRenderDevice::MeasureText(std::string_view text, const std::string& fontPath, int pixelSize,

@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <deque>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +38,12 @@ class SdlTexture final : public Texture {
   SdlRenderDevice* _device;
   SDL_Texture* _handle;
   bool _opaque = false;
+  // Text textures live in the device's pool, in storage of _storageW × _storageH pixels of which
+  // the top-left Width() × Height() hold the text: texture coordinates 0..1 are scaled to that.
+  bool _text = false;
+  int _storageW = 0, _storageH = 0;
+  // The last frame that drew from it (or was handed it).
+  int64_t _lastUsed = 0;
 };
 
 class SdlRenderDevice final : public RenderDevice {
@@ -92,10 +98,34 @@ class SdlRenderDevice final : public RenderDevice {
                                          TextAlign align) override;
   bool MeasureText(std::string_view text, const std::string& fontPath, int pixelSize, int& width,
                    int& height) override;
+  int RetiredTextureCount() const override;
+  int TextTextureCount() const override { return static_cast<int>(_textPool.size()); }
+  // Text textures nobody holds are kept for reuse, at most this many (and bytes of them); past
+  // that the ones the GPU is done with go first, the oldest first.
+  static constexpr size_t kMaxFreeText = 64;
+  static constexpr size_t kMaxFreeTextBytes = size_t{32} << 20;
+  // Frames drawn but never presented leave the GPU nothing to wait on: at most this many text
+  // textures in all, past that free ones are destroyed even if the GPU may still draw from them.
+  static constexpr size_t kMaxText = 512;
 
  private:
   friend class SdlTexture;
   void Forget(SdlTexture* t) { _live.erase(t); }
+  // Text textures. Destroying or rewriting a texture the GPU may still be drawing from makes the
+  // driver wait for every frame queued so far (a hitch of a frame or, with frames never presented,
+  // far more), so a text texture let go of stays in the pool and is rewritten for a new text only
+  // once the GPU has drawn the last frame that used it. Reusing one allocates nothing.
+  SdlTexture* ReusableText(int width, int height);
+  // Free text textures past the pool's bounds go, those the GPU is done with first.
+  void TrimTextPool();
+  bool Reusable(const std::shared_ptr<SdlTexture>& t) const {
+    // The software renderer draws as it is asked: nothing is ever in flight.
+    return t.use_count() == 1 &&
+           (_software || (t->_lastUsed <= _drawnFrame && t->_lastUsed < _frame));
+  }
+  // Marks a texture drawn in this frame; returns the vertices to draw (text textures get their
+  // texture coordinates scaled into their storage).
+  const RenderVertex* Prepare(const SdlTexture& texture, const RenderVertex* vertices, int count);
   SDL_Surface* DecodeSurface(std::string_view bytes, std::string_view name);
   void DrawGeometrySoftware(SDL_Texture* texture, const RenderVertex* vertices, const int* indices,
                             int count);
@@ -125,10 +155,23 @@ class SdlRenderDevice final : public RenderDevice {
   void* _glClientWaitSync = nullptr;
   void* _glDeleteSync = nullptr;
   void* _glFinish = nullptr;
-  std::deque<void*> _fences;  // one GL sync object per presented frame still in flight
+  // One GL sync object per presented frame still in flight, oldest first, with its frame number:
+  // a fixed ring, so presenting never allocates.
+  struct Fence {
+    void* sync;
+    int64_t frame;
+  };
+  std::array<Fence, kFramesInFlight + 1> _fences{};
+  size_t _fenceCount = 0;
+  int64_t _frame = 1;       // the frame being drawn (each Present or Finish ends one)
+  int64_t _drawnFrame = 0;  // every frame up to this one is drawn by the GPU
+  std::vector<std::shared_ptr<SdlTexture>> _textPool;  // every text texture, in the order made
   bool _warnedSync = false;
   bool _readBackFailing = false;  // logged once per run of failing read-backs
-  std::map<std::tuple<std::string, int, int>, TTF_Font*> _fonts;
+  std::map<std::tuple<std::string, int, int>, TTF_Font*, std::less<>> _fonts;
+  std::string _textScratch;             // the text, NUL-terminated for SDL_ttf
+  std::vector<uint8_t> _uploadScratch;  // a text texture's whole storage, for its upload
+  std::vector<RenderVertex> _uvScratch;
   std::unordered_set<std::string> _badFonts;
 };
 

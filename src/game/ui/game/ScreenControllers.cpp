@@ -2,7 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
+#include "engine/core/ProcessClock.h"
 #include "engine/ui/UILabel.h"
+#include "game/core/RunningApp.h"
 #include "game/ui/game/ProgressBar.h"
 #include "game/ui/game/StarsView.h"
 #include "game/ui/game/TimeDisplay.h"
@@ -11,6 +15,12 @@ namespace game {
 
 std::string LevelText(int levelIndex) {
   return fmt::format("LEVEL {}", static_cast<long long>(levelIndex) + 1);
+}
+
+void HomeViewController::OnInAnimationEnd() {
+  if (_wasInteractive) return;
+  _wasInteractive = true;
+  LogInfoF("APP: interactive after {} ms", std::lround(eng::MillisecondsSinceProcessStart()));
 }
 
 void GameplayViewController::Setup(eng::UILabel* levelText, ProgressBar* progressBar,

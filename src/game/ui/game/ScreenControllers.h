@@ -1,7 +1,9 @@
 #pragma once
 // The controllers of the four screens: each is its screen's canvas (a UIViewControllerBase).
 //
-//   HomeViewController, LoseViewController — static screens apart from their buttons.
+//   HomeViewController, LoseViewController — static screens apart from their buttons. The first
+//     time the home screen's in-animation ends in a run (its buttons take presses from then on)
+//     the log says "APP: interactive after N ms", N counted from the start of the process.
 //   GameplayViewController — "LEVEL {0}" with {0} = levelIndex + 1; the time as minutes and
 //     seconds (t / 60, t % 60) through its TimeDisplay; the stage's coverage progress bar.
 //   WinViewController — "LEVEL {0}" with {0} = levelIndex + 1, the star row, and two events
@@ -25,6 +27,10 @@ std::string LevelText(int levelIndex);
 class HomeViewController : public UIViewControllerBase {
  public:
   HomeViewController() : UIViewControllerBase("Home") {}
+  void OnInAnimationEnd() override;
+
+ private:
+  bool _wasInteractive = false;
 };
 
 class LoseViewController : public UIViewControllerBase {
