@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
                                   "Check the content (optionally of DIR) and exit")
                        ->expected(0, 1);
   cli.add_option("--play-level", playLevel,
-                 "Developer: start straight in play on level N (from 0), without the home screen");
+                 "Developer: play level N (from 0) without the home screen, restarting it after a "
+                 "win or a loss");
   auto* autoplay =
       cli.add_option("--autoplay", autoplayStyles,
                      "Developer: plays the game headless from the home screen, pressing its "

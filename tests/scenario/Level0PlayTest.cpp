@@ -162,5 +162,27 @@ TEST(Level0, ScribblingBesideTheShapeLoses) {
   EXPECT_EQ(CountLinesWith(analytics, "\"level_win\""), 0) << analytics;
 }
 
+// --play-level: the lose screen stays up for three seconds, then the same level starts again.
+TEST(Level0, APlayedLevelStartsAgainAfterItsEnd) {
+  game::LevelDefinition def = Level0();
+  ASSERT_GE(def.thresholds.size(), 3u);
+  ScriptWriter script;
+  const eng::Vector2 centre = FingerFor({40, 40});
+  script.Down(centre);
+  for (int step = 1; step < def.thresholds[2] + 40; ++step)
+    script.MoveTo(centre + eng::Vector2{std::cos(static_cast<float>(step) * 0.5f),
+                                        std::sin(static_cast<float>(step) * 0.5f)} *
+                               18.0f);
+  script.Up();
+  TempDir dir;
+  WriteFile(dir / "scribble.txt", script.Text());
+  RunResult run = RunBrushline("--headless --play-level 0 --input-script " +
+                               Quote(dir / "scribble.txt") + " --data-dir " + Quote(dir / "data") +
+                               " --frames " + std::to_string(script.Frame() + 240));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(CountLinesWith(run.output, "UI: shows Lose"), 1) << run.output;
+  EXPECT_EQ(CountLinesWith(run.output, "GameplayState: playing level 0 "), 2) << run.output;
+}
+
 }  // namespace
 }  // namespace scenario

@@ -103,9 +103,24 @@ bool LevelSession::TopIs(const char* state) const {
   return top && top->Name() == state;
 }
 
+// Once the win or lose screen has been up for kRepeatPauseFrames, the level starts again.
+void LevelSession::RepeatAfterTheEnd() {
+  if (!TopIs("WinState") && !TopIs("LoseState")) {
+    _endFrame = -1;
+    return;
+  }
+  const int64_t frame = GetApp().FrameCount();
+  if (_endFrame < 0) _endFrame = frame;
+  if (frame - _endFrame < kRepeatPauseFrames) return;
+  _endFrame = -1;
+  _gameData->CurrentLevel = _levelController->GetLevel(_options.level);
+  _states->SwitchState("GameplayState");
+}
+
 // --- The flow -----------------------------------------------------------------------------------
 
 void LevelSession::StartAutoplay() {
+  _progressAtStart = PrefsManager::LevelIndex();
   if (!_states || !_ui) {
     Fail("the main scene has no state machine or no screens");
     return;
@@ -116,7 +131,6 @@ void LevelSession::StartAutoplay() {
     return;
   }
   _runs = _options.styles.size() * static_cast<size_t>(_options.level >= 0 ? 1 : count);
-  _progressAtStart = PrefsManager::LevelIndex();
   _run = 0;
   AimAtChosenLevel();
   // The home screen: the settings popup and back, then PLAY.
@@ -347,6 +361,10 @@ void LevelSession::Update() {
 }
 
 void LevelSession::LateUpdate() {
+  if (_options.mode == Mode::Repeat) {
+    RepeatAfterTheEnd();
+    return;
+  }
   if (_options.mode != Mode::Autoplay || _phase != Phase::Painting) return;
   // The level's end pushes the win or lose state within the frame it happens in.
   if (TopIs("WinState") || TopIs("LoseState")) {

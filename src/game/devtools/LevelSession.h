@@ -2,7 +2,7 @@
 // The developer's ways into the game, beside the player's (Mode::Play: no session at all):
 //
 //   Repeat   — --play-level N: the game starts in the gameplay state on level N, without the home
-//              screen.
+//              screen; kRepeatPauseFrames after a win or a loss the level starts again.
 //   Autoplay — plays the whole game from launch through its screens, as a player would: the
 //              session presses the home screen's buttons (settings, back, then PLAY) with the
 //              pointer at the buttons' rectangles as drawn, the bot (AutoplayBot) paints each
@@ -61,9 +61,10 @@ class LevelSession : public eng::Component {
     std::ostream* output = nullptr;
   };
 
-  static constexpr int64_t kButtonFrames = 600;      // 10 s for a button to become pressable
-  static constexpr int64_t kStateFrames = 180;       // 3 s for a press to change the state
-  static constexpr int64_t kLevelFrames = 60 * 240;  // 4 minutes for one level
+  static constexpr int64_t kButtonFrames = 600;       // 10 s for a button to become pressable
+  static constexpr int64_t kStateFrames = 180;        // 3 s for a press to change the state
+  static constexpr int64_t kLevelFrames = 60 * 240;   // 4 minutes for one level
+  static constexpr int64_t kRepeatPauseFrames = 180;  // the end screen of a repeated level
 
   explicit LevelSession(Options options);
   ~LevelSession() override;
@@ -94,6 +95,7 @@ class LevelSession : public eng::Component {
     bool aim = false;  // aim the progress at the chosen level just before the press
   };
 
+  void RepeatAfterTheEnd();
   void StartAutoplay();
   void PressButton(Press press);
   void StepPress();
@@ -137,6 +139,7 @@ class LevelSession : public eng::Component {
   AutoplayReport _report;
   std::string _failure;
   int _progressAtStart = -1;
+  int64_t _endFrame = -1;  // Repeat: when the level ended
 };
 
 }  // namespace game

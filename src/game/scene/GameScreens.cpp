@@ -163,7 +163,7 @@ void Dimmer(eng::Scene& scene, eng::Node& parent) {
 }
 
 StarsView& StarRow(eng::Scene& scene, eng::Node& parent, eng::Vector2 pos) {
-  eng::Node& starsNode = UINode(scene, "Stars", parent, kTop, pos, {660, 200});
+  eng::Node& starsNode = UINode(scene, "Stars", parent, kCentre, pos, {660, 200});
   auto& starsView = starsNode.AddComponent<StarsView>();
   std::vector<Star*> starList;
   for (int i = 0; i < 3; ++i) {
@@ -191,11 +191,29 @@ void BuildHome(eng::Scene& scene, eng::Node& screens, HomeState* state) {
   auto& logoElement = logo.AddComponent<UIElement>();
   SlideIn(logoElement, {0, 260}, 0.0f);
   const std::string_view name = "Brushline";
-  const float step = 104.0f;
+  // Each letter advances by its own width (of the 150-pixel rounded font), so the narrow ones
+  // don't leave gaps.
+  auto advance = [](char c) {
+    switch (c) {
+      case 'l':
+      case 'i':
+        return 58.0f;
+      case 'r':
+        return 82.0f;
+      case 's':
+        return 92.0f;
+      default:
+        return 112.0f;
+    }
+  };
+  float width = 0;
+  for (char c : name) width += advance(c);
+  float x = -width / 2;
   for (size_t i = 0; i < name.size(); ++i) {
-    float x = (static_cast<float>(i) - static_cast<float>(name.size() - 1) / 2.0f) * step;
+    const float centre = x + advance(name[i]) / 2;
+    x += advance(name[i]);
     float y = (i % 2 == 0) ? 8.0f : -8.0f;
-    eng::Node& letter = UINode(scene, "Letter", logo, kCentre, {x, y}, {140, 190});
+    eng::Node& letter = UINode(scene, "Letter", logo, kCentre, {centre, y}, {140, 190});
     Label(letter, name.substr(i, 1), 150, kPalette[i % std::size(kPalette)], 10);
   }
 
@@ -279,10 +297,10 @@ void BuildWin(eng::Scene& scene, eng::Node& screens, WinState* state) {
   eng::Node& node = Stretched(scene, "Win", screens);
   auto& controller = node.AddComponent<WinViewController>();
 
-  // Top down: the ribbon, the stars and their word, then NEXT just above the end picture, which
-  // rises and grows below the screen's middle with the painter in front of its lower left
-  // corner. NEXT keeps to the middle's reference point, as the picture does, on every screen
-  // shape.
+  // Top down: the ribbon at the top, then the stars, their word and NEXT just above the end
+  // picture, which rises and grows below the screen's middle with the painter in front of its
+  // lower left corner. The stars, the word and NEXT keep to the middle's reference point, as the
+  // picture does, on every screen shape.
   eng::Node& ribbon = UINode(scene, "Ribbon", node, kTop, {0, -150}, {920, 190});
   auto& face = ribbon.AddComponent<eng::UIImage>("art/ui/button_pink.svg");
   face.SetType(eng::ImageType::Sliced);
@@ -293,8 +311,8 @@ void BuildWin(eng::Scene& scene, eng::Node& screens, WinState* state) {
   Label(doneNode, "COMPLETE", 62, kSun, 7);
   Pop(ribbon.AddComponent<UIElement>(), 0.0f);
 
-  StarsView& stars = StarRow(scene, node, {0, -365});
-  eng::Node& word = UINode(scene, "Rating", node, kTop, {0, -510}, {700, 100});
+  StarsView& stars = StarRow(scene, node, {0, kWinButtonY + 405});
+  eng::Node& word = UINode(scene, "Rating", node, kCentre, {0, kWinButtonY + 260}, {700, 100});
   stars.SetText(&Label(word, "", 78, kSun, 8));
 
   UIButton& next = TextButton(scene, node, "Next Button", kCentre, {0, kWinButtonY}, {520, 190},

@@ -668,9 +668,13 @@ std::shared_ptr<Texture> SdlRenderDevice::RasterizeText(std::string_view text,
     _log.ErrorF("RENDER: can't render text '{}': {}", _textScratch, TTF_GetError());
     return nullptr;
   }
-  SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(surf);
-  if (!conv) return nullptr;
+  // SDL_ttf renders 32-bit ARGB; anything else is converted first.
+  SDL_Surface* conv = surf;
+  if (surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surf);
+    if (!conv) return nullptr;
+  }
   const int w = conv->w, h = conv->h;
   // A free texture the GPU is done with, else a new one with room for a somewhat longer text.
   SdlTexture* tex = ReusableText(w, h);
@@ -696,15 +700,27 @@ std::shared_ptr<Texture> SdlRenderDevice::RasterizeText(std::string_view text,
   }
   tex->SetSize(w, h);
   tex->_lastUsed = _frame;
-  // The whole storage: the text at the top left, transparent around it, so filtering at the
-  // text's edges reads no older text.
+  // The whole storage, RGBA: the text at the top left, transparent around it, so filtering at
+  // the text's edges reads no older text.
   const size_t pitch = static_cast<size_t>(tex->_storageW) * 4;
-  _uploadScratch.assign(pitch * static_cast<size_t>(tex->_storageH), 0);
+  const size_t size = pitch * static_cast<size_t>(tex->_storageH);
+  if (_uploadScratch.size() < size) _uploadScratch.resize(size);
   SDL_LockSurface(conv);
-  for (int y = 0; y < h; ++y)
-    std::memcpy(_uploadScratch.data() + static_cast<size_t>(y) * pitch,
-                static_cast<const uint8_t*>(conv->pixels) + static_cast<size_t>(y) * conv->pitch,
-                static_cast<size_t>(w) * 4);
+  for (int y = 0; y < h; ++y) {
+    const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) +
+                                                        static_cast<size_t>(y) * conv->pitch);
+    uint8_t* dst = _uploadScratch.data() + static_cast<size_t>(y) * pitch;
+    for (int x = 0; x < w; ++x, dst += 4) {
+      uint32_t p = src[x];
+      dst[0] = static_cast<uint8_t>(p >> 16);
+      dst[1] = static_cast<uint8_t>(p >> 8);
+      dst[2] = static_cast<uint8_t>(p);
+      dst[3] = static_cast<uint8_t>(p >> 24);
+    }
+    std::memset(dst, 0, pitch - static_cast<size_t>(w) * 4);
+  }
+  std::memset(_uploadScratch.data() + static_cast<size_t>(h) * pitch, 0,
+              size - static_cast<size_t>(h) * pitch);
   SDL_UnlockSurface(conv);
   SDL_FreeSurface(conv);
   if (SDL_UpdateTexture(tex->Handle(), nullptr, _uploadScratch.data(), static_cast<int>(pitch)) !=
