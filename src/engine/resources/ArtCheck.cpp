@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "engine/render/Svg.h"
+#include "engine/resources/SvgCost.h"
 
 namespace eng {
 
@@ -63,38 +64,10 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// The sum of the magnitudes of every number in `v` (path data, point lists, lengths).
-double NumberMagnitudes(std::string_view v) {
-  std::string text(v);
-  double sum = 0;
-  const char* c = text.c_str();
-  while (*c) {
-    if (std::isdigit(static_cast<unsigned char>(*c)) || *c == '.' || *c == '-' || *c == '+') {
-      char* end = nullptr;
-      double d = std::strtod(c, &end);
-      if (end != c) {
-        sum += std::isfinite(d) ? std::fabs(d) : 1e300;
-        c = end;
-        continue;
-      }
-    }
-    ++c;
-  }
-  return sum;
-}
-
-bool IsGeometry(std::string_view name) {
-  for (std::string_view g : {"d", "points", "x", "y", "x1", "y1", "x2", "y2", "width", "height",
-                             "r", "rx", "ry", "cx", "cy"})
-    if (name == g) return true;
-  return false;
-}
-
 // Counts elements and their nesting, skipping comments, CDATA, declarations and processing
-// instructions, and adds up the numbers of their geometry (see SvgDashes).
-bool SvgStructure(std::string_view s, double& geometry, std::string& error) {
+// instructions.
+bool SvgStructure(std::string_view s, std::string& error) {
   int elements = 0, depth = 0;
-  geometry = 0;
   size_t i = 0;
   while ((i = s.find('<', i)) != std::string_view::npos) {
     std::string_view rest = s.substr(i);
@@ -127,26 +100,14 @@ bool SvgStructure(std::string_view s, double& geometry, std::string& error) {
       error = fmt::format("has more than {} elements", kMaxSvgElements);
       return false;
     }
-    // The tag's end, skipping quoted attribute values and adding up the geometry ones.
+    // The tag's end, skipping quoted attribute values.
     size_t p = i + 1;
     char quote = 0;
-    size_t valueStart = 0;
-    std::string_view name;
     for (; p < s.size(); ++p) {
       if (quote) {
-        if (s[p] == quote) {
-          quote = 0;
-          if (IsGeometry(name)) geometry += NumberMagnitudes(s.substr(valueStart, p - valueStart));
-        }
+        if (s[p] == quote) quote = 0;
       } else if (s[p] == '"' || s[p] == '\'') {
         quote = s[p];
-        valueStart = p + 1;
-        // The attribute's name: the word before the '='.
-        size_t e = p;
-        while (e > i && (IsSpace(s[e - 1]) || s[e - 1] == '=')) --e;
-        size_t b = e;
-        while (b > i && !IsSpace(s[b - 1])) --b;
-        name = s.substr(b, e - b);
       } else if (s[p] == '>') {
         break;
       }
@@ -162,14 +123,10 @@ bool SvgStructure(std::string_view s, double& geometry, std::string& error) {
 }
 
 // Every stroke-dasharray, as an attribute or in a style: plain numbers (px allowed), none under
-// the smallest dash unless all are zero (no dashes). The rasteriser cuts every stroke into one
-// piece per dash, and its time grows faster than the number of pieces, so the pieces are bounded
-// too: the strokes are no longer than 8 × the sum of all geometry numbers (a segment is no longer
-// than its coordinates' magnitudes, an ellipse than 7 × its radius), and length over the smallest
-// dash is at most kMaxSvgDashes. Transforms scale the dashes with the path, so they do not count.
-bool SvgDashes(std::string_view s, double geometry, std::string& error) {
+// the smallest dash unless all are zero (no dashes). How many pieces the dashes make, after the
+// transforms, is the estimate's (SvgCost.h).
+bool SvgDashes(std::string_view s, std::string& error) {
   constexpr std::string_view kKey = "stroke-dasharray";
-  float smallestDash = 0;
   for (size_t at = s.find(kKey); at != std::string_view::npos; at = s.find(kKey, at + 1)) {
     size_t p = at + kKey.size();
     while (p < s.size() && IsSpace(s[p])) ++p;
@@ -219,17 +176,28 @@ bool SvgDashes(std::string_view s, double geometry, std::string& error) {
                           text);
       return false;
     }
-    if (anyDash && (smallestDash == 0 || smallest < smallestDash)) smallestDash = smallest;
   }
-  if (smallestDash > 0) {
-    double pieces = 8.0 * geometry / smallestDash;
-    if (!(pieces <= kMaxSvgDashes)) {
-      error = fmt::format(
-          "has dashed strokes that could make {:.0f} dashes (their lengths over the smallest "
-          "dash, {}); at most {}",
-          std::min(pieces, 1e18), smallestDash, kMaxSvgDashes);
-      return false;
-    }
+  return true;
+}
+
+// The rasteriser's work and dash pieces within their budgets.
+bool SvgBudget(std::string_view s, float dw, float dh, std::string& error) {
+  SvgCost cost;
+  if (!EstimateSvgCost(s, dw, dh, cost, error)) return false;
+  if (!(cost.dashes <= kMaxSvgDashes)) {
+    error = fmt::format(
+        "has dashed strokes that could make {:.0f} dashes (their lengths over their shortest "
+        "dashes, after transforms); at most {}",
+        std::min(cost.dashes, 1e18), kMaxSvgDashes);
+    return false;
+  }
+  if (!(cost.work <= kMaxSvgRasterWork)) {
+    error = fmt::format(
+        "would take about {:.0f} million pixel blends to rasterise at {} × {} (the areas its "
+        "shapes cover, pass by pass, and their edges); at most {:.0f} million",
+        std::min(cost.work, 1e18) / 1e6, cost.canvasWidth, cost.canvasHeight,
+        kMaxSvgRasterWork / 1e6);
+    return false;
   }
   return true;
 }
@@ -311,8 +279,8 @@ bool CheckArt(std::string_view b, std::string_view path, int pixelWidth, int pix
     }
     w = static_cast<int64_t>(std::ceil(dw));
     h = static_cast<int64_t>(std::ceil(dh));
-    double geometry = 0;
-    if (!SvgStructure(b, geometry, error) || !SvgDashes(b, geometry, error)) return false;
+    if (!SvgStructure(b, error) || !SvgDashes(b, error) || !SvgBudget(b, dw, dh, error))
+      return false;
     info.width = static_cast<int>(w);
     info.height = static_cast<int>(h);
     // Rasterised at the size asked for (one side 0: the document's aspect), or its own.

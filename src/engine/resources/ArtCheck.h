@@ -13,7 +13,13 @@
 //     deeper than kMaxSvgDepth, or a stroke-dasharray with a dash or gap under kMinSvgDash user
 //     units (or one that is not plain numbers), or dashed strokes that could make more than
 //     kMaxSvgDashes dashes: each dash is one more piece for the rasteriser, whose time grows
-//     faster than their number, so tiny dashes or a very long dashed path never finish.
+//     faster than their number, so tiny dashes or a very long dashed path never finish;
+//   - SVG documents whose rasterising would take more than kMaxSvgRasterWork (SvgCost.h: every
+//     shape's fill and stroke passes over the area it covers, its edges, gradients, after all
+//     transforms), or that the rasteriser can't finish at all (dashes its float positions can't
+//     step along, an <svg> inside the document). These are measured at the largest size art is
+//     drawn at (kMaxArtPixels on the longer side), whatever size is asked for, so the answer is
+//     the same on every window and the validator's pass holds on the biggest one.
 
 #include <cstddef>
 #include <string>
@@ -27,6 +33,9 @@ inline constexpr int kMaxSvgElements = 5000;
 inline constexpr int kMaxSvgDepth = 64;
 inline constexpr float kMinSvgDash = 0.1f;
 inline constexpr double kMaxSvgDashes = 20000;
+// Units of SvgCost::work (a flat-colour pixel blend): about 2-3 s of rasterising here; the most
+// expensive shipped art estimates a fifth of it.
+inline constexpr double kMaxSvgRasterWork = 400e6;
 
 enum class ArtFormat { Unknown, Png, Jpeg, Bmp, Gif, Svg };
 

@@ -23,6 +23,13 @@ bool IsSvg(std::string_view path) {
 
 }  // namespace
 
+void TextureCache::FitRasterSize(int& w, int& h) {
+  if (w <= kMaxArtPixels && h <= kMaxArtPixels) return;
+  double scale = static_cast<double>(kMaxArtPixels) / std::max(w, h);
+  w = std::clamp(static_cast<int>(std::lround(w * scale)), 1, kMaxArtPixels);
+  h = std::clamp(static_cast<int>(std::lround(h * scale)), 1, kMaxArtPixels);
+}
+
 bool TextureCache::DocumentSize(std::string_view path, float& w, float& h) {
   if (auto it = _docSizes.find(path); it != _docSizes.end()) {
     w = it->second.first;
@@ -59,6 +66,7 @@ bool TextureCache::Decode(std::string_view path, int w, int h, Image& out) {
     if (w <= 0) w = std::max(1, static_cast<int>(std::lround(h * dw / dh)));
     if (h <= 0) h = std::max(1, static_cast<int>(std::lround(w * dh / dw)));
   }
+  if (IsSvg(path)) FitRasterSize(w, h);
   ArtInfo info;
   std::string why;
   if (!CheckArt(bytes, path, IsSvg(path) ? w : 0, IsSvg(path) ? h : 0, info, why))
@@ -137,6 +145,8 @@ Sprite TextureCache::SvgSprite(std::string_view path, Vector2 worldSize, float p
   if (!SvgPixelSize(path, worldSize, ppu, w, h)) return {};
   auto tex = Get(path, w, h);
   if (!tex) return {};
+  // Fitted into the largest raster (FitRasterSize): fewer pixels per unit, the same world size.
+  if (tex->Width() < w) ppu *= static_cast<float>(tex->Width()) / static_cast<float>(w);
   return Sprite(tex, {0, 0, tex->Width(), tex->Height()}, pivot, ppu);
 }
 

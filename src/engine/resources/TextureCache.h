@@ -6,8 +6,11 @@
 // first time, and every later request for it gives nothing.
 //
 // PNG files load at their own size. SVG files rasterise at the pixel size asked (0 × 0 = the
-// document's size; one side 0 = keep the document's aspect). Entries are shared_ptr; UnloadUnused
-// (the housekeeping pass) drops every entry nothing outside the cache holds.
+// document's size; one side 0 = keep the document's aspect), fitted within kMaxArtPixels a side
+// (aspect kept): on a window big enough to ask for more, the art is drawn stretched from the
+// largest raster rather than refused, so art that passes its checks draws on every window. Entries
+// are shared_ptr; UnloadUnused (the housekeeping pass) drops every entry nothing outside the cache
+// holds.
 //
 // Sprites from SVG art at a world size: rasterise at the pixels the art covers on the logical
 // 1080-wide screen through the main camera, i.e. worldSize × pixelsPerUnit, where pixelsPerUnit is
@@ -84,6 +87,8 @@ class TextureCache : public AppSystem {
   bool Decode(std::string_view path, int w, int h, Image& out);
   bool DocumentSize(std::string_view path, float& w, float& h);
   bool Refuse(std::string_view path, const std::string& why);
+  // Scales w × h down, aspect kept, until neither side is over kMaxArtPixels.
+  static void FitRasterSize(int& w, int& h);
 
   RenderDevice* _device;
   Resources* _resources;
