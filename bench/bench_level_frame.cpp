@@ -90,6 +90,7 @@ constexpr float kHalfDriftPx = 70;     // vertical half-range of the drift
 constexpr int kSetupFrames = 3;        // frames RunApp steps before the benchmark takes over
 constexpr int kWarmupHeldFrames = 60;  // held frames before timing starts
 constexpr int kMaxRecoveryFrames = 1200;
+constexpr int kSettleFrames = 60;  // after a retry, before the finger goes down again
 
 // CPU time of the whole process (every thread) so far.
 double ProcessCpuSeconds() {
@@ -214,6 +215,11 @@ struct LevelWorld {
       ++frames;
     }
     if (!Playing()) return -1;
+    // The end screen's canvas animates out meanwhile; a press over it would go to the UI.
+    for (int i = 0; i < kSettleFrames; ++i) {
+      app->Step(kDt);
+      ++frames;
+    }
     Drain();
     return frames;
   }

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,6 +112,19 @@ class RenderDevice {
   // `out`, which is resized to the rectangle only when its size differs (the buffer is reused).
   // Reading stalls the GPU: fine at a sampling rate, never every frame. Returns false on failure.
   virtual bool ReadPixels(Texture* target, IntRect rect, Image& out) = 0;
+  // Reading back without waiting for the GPU. RequestReadPixels queues a copy of `rect` (clipped)
+  // of a render target and returns at once with a ticket, or 0 on failure (logged once per run
+  // of failures, like ReadPixels). CollectReadPixels(ticket, out) waits for what is left of that
+  // copy and fills `out` as ReadPixels would; false for a failed copy or a ticket that is unknown
+  // or collected already. Collected a frame later, the copy is long done and nothing waits: a
+  // request queued before a frame's other drawing waits for none of it (ReadPixels waits for
+  // every frame still in flight). ForgetReadPixels drops a ticket that will not be collected.
+  // Devices without asynchronous reads (the software renderer, the base implementation here)
+  // read at the request, through ReadPixels, and hand the copy over at the collect.
+  virtual uint64_t RequestReadPixels(Texture* target, IntRect rect);
+  virtual bool CollectReadPixels(uint64_t ticket, Image& out);
+  virtual void ForgetReadPixels(uint64_t ticket);
+
   // Writes what the screen shows now (call before Present) to a PNG file.
   virtual bool SaveScreenshot(const std::string& path) = 0;
   // Writes an image to a PNG file.
@@ -156,6 +170,12 @@ class RenderDevice {
 
  protected:
   RenderStats _stats;
+  uint64_t NextReadTicket() { return ++_lastReadTicket; }
+
+ private:
+  uint64_t _lastReadTicket = 0;
+  // Copies read at the request by the base implementation, waiting to be collected.
+  std::map<uint64_t, Image> _readCopies;
 };
 
 }  // namespace eng

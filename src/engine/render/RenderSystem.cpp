@@ -133,6 +133,15 @@ void RenderSystem::RenderFrame(Scene* scene) {
   }
   if (_present) _device->Present();
   ++_frames;
+  // Swapped out first: a call may ask for another one, which then runs after the next frame.
+  _afterFrameRunning.swap(_afterFrame);
+  for (auto& [fn, life] : _afterFrameRunning)
+    if (!life.expired()) fn();
+  _afterFrameRunning.clear();
+}
+
+void RenderSystem::CallAfterFrame(std::function<void()> fn, std::weak_ptr<const void> life) {
+  if (fn) _afterFrame.emplace_back(std::move(fn), std::move(life));
 }
 
 }  // namespace eng

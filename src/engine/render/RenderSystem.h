@@ -68,6 +68,10 @@ class RenderSystem : public AppSystem {
   // Captures the screen at the end of this frame's drawing, before presenting, and hands the
   // image to `done` (nullptr when the capture failed; the failure is logged).
   void RequestScreenCapture(std::function<void(const Image*)> done);
+  // Runs `fn` once, at the end of this frame's rendering, after presenting (collecting a read-back
+  // requested in this frame, when the GPU has caught up with the frame before). Dropped
+  // uncalled once `life` has expired.
+  void CallAfterFrame(std::function<void()> fn, std::weak_ptr<const void> life);
   // Turn presenting off (benchmarks that draw only into targets).
   void SetPresentEnabled(bool on) { _present = on; }
   // Screen frames rendered by this system.
@@ -98,6 +102,8 @@ class RenderSystem : public AppSystem {
   std::vector<std::string> _screenshots;
   std::vector<std::pair<ScreenOverlay*, std::weak_ptr<const void>>> _overlays;
   std::vector<std::function<void(const Image*)>> _captures;
+  std::vector<std::pair<std::function<void()>, std::weak_ptr<const void>>> _afterFrame;
+  std::vector<std::pair<std::function<void()>, std::weak_ptr<const void>>> _afterFrameRunning;
   Image _capture;
   bool _present = true;
   bool _rendering = false;

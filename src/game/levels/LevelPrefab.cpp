@@ -54,6 +54,9 @@ void LevelPrefab::Init(eng::Callback onWin, eng::Callback onLose, eng::Callback 
                        GameEnvironment* gameEnvironment) {
   CurrentSlot() = this;
   _result = &GetNode().AddComponent<LevelResult>();
+  // Coverage samples do not wait for the frames still being drawn: each is counted at the end of
+  // its frame (LevelResult.h).
+  _result->SetDeferredReadBack(true);
   _scoreQueue = LevelScoreQueue();
   _paints.clear();
   if (auto* parent = _paintsParent.Get()) parent->GetComponentsInChildren(_paints);

@@ -16,11 +16,21 @@
 // and the stroke judgement keep their last values); the next sampling call tries again. The
 // failure is logged once, and again only after a sample has worked in between.
 //
+// Deferred read-back (SetDeferredReadBack; the level turns it on): a sample renders the target
+// and asks the device for its pixels without waiting (RenderDevice::RequestReadPixels), so the
+// frame goes on while the GPU finishes the frames before it; the count is taken at the end of the
+// same frame, after presenting, or earlier when the scorer is next used (UpdateScore, Init,
+// CollectPendingSample). Every count, score and judgement comes out as with an immediate read,
+// from the same frames; only code that reads Score within the sampling frame, after UpdateScore,
+// still sees the score before that sample. A read-back that fails at the request or at the
+// collect changes nothing and is logged as above.
+//
 // The off-screen target and two read-back buffers are kept and reused from sample to sample (a
 // read goes into the spare buffer, which becomes the image only when the read worked, so nothing
 // piles up); every 5th render still runs the App's memory housekeeping pass, which drops cached
 // art nothing holds any more.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -30,7 +40,8 @@
 
 namespace eng {
 class Camera;
-}
+class RenderDevice;
+}  // namespace eng
 
 namespace game {
 
@@ -43,6 +54,14 @@ class LevelResult : public eng::Component {
 
   void Init();
   void UpdateScore(eng::Camera& cam);
+  // See the top of the file. Off by default: a sample is counted within UpdateScore.
+  void SetDeferredReadBack(bool deferred) { _deferred = deferred; }
+  bool DeferredReadBack() const { return _deferred; }
+  // A deferred sample still waiting for its pixels.
+  bool SamplePending() const { return _pendingTicket != 0; }
+  // Counts a deferred sample now (waiting for the GPU if it has not caught up yet); nothing when
+  // none is pending.
+  void CollectPendingSample();
   bool NextScoreIsBetterThanPrevious() const {
     if (_stageSamples < 2) return true;  // nothing of this stage to compare with yet
     if (_stageSamples == 2) return _currentPixels < _lastPixels;
@@ -77,8 +96,16 @@ class LevelResult : public eng::Component {
   // Renders the camera and reads the result into `_image`; false (logged once) on failure, and
   // then `_image` keeps the last good read-back.
   bool RtImage(eng::Camera& cam, int width, int height);
+  // Renders the camera and asks for its pixels without waiting; false (logged once) on failure.
+  bool RequestImage(eng::Camera& cam, int width, int height);
+  bool RenderTarget(eng::Camera& cam, int width, int height, eng::RenderDevice*& device);
+  void ApplySample(int count);
   void ReportFailure(const char* what);
 
+ protected:
+  void OnDestroy() override;
+
+ private:
   static constexpr float _updatingScoreResolution = 0.5f;
   static constexpr float _textureResolution = 0.4f;
   static constexpr float _pixelCountResolution = 0.5f;
@@ -96,6 +123,11 @@ class LevelResult : public eng::Component {
   eng::Image _image;
   eng::Image _readBack;  // read into this, swapped into _image when the read worked
   std::shared_ptr<eng::Texture> _target;
+  bool _deferred = false;
+  uint64_t _pendingTicket = 0;
+  eng::RenderDevice* _pendingDevice = nullptr;
+  int _pendingW = 0, _pendingH = 0;
+  std::shared_ptr<char> _life = std::make_shared<char>();  // for the after-frame collect
 };
 
 }  // namespace game

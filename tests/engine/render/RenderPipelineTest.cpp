@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/render/MeshRenderer.h"
@@ -259,6 +260,60 @@ TEST_P(RenderPipeline, ReadPixelsReusesTheImageAndClipsTheRectangle) {
   EXPECT_EQ(img.Width(), 8);
   EXPECT_EQ(img.Height(), 12);
   EXPECT_FALSE(world->device->ReadPixels(target, {200, 200, 5, 5}, img));
+}
+
+// A read requested without waiting and collected later gives exactly what ReadPixels gives (rows
+// the right way up, the rectangle clipped), drawing done after the request does not leak into it,
+// and each ticket is collected once.
+TEST_P(RenderPipeline, RequestedReadBackMatchesAnImmediateOne) {
+  RenderDevice& dev = *world->device;
+  auto target = dev.CreateTexture(40, 30, TextureKind::Target);
+  auto fill = [&](IntRect r, Color32 c) {
+    RenderVertex quad[4] = {{{float(r.x), float(r.y)}, c, {0, 0}},
+                            {{float(r.x + r.w), float(r.y)}, c, {1, 0}},
+                            {{float(r.x + r.w), float(r.y + r.h)}, c, {1, 1}},
+                            {{float(r.x), float(r.y + r.h)}, c, {0, 1}}};
+    int indices[6] = {0, 1, 2, 0, 2, 3};
+    dev.DrawGeometry(nullptr, quad, 4, indices, 6);
+  };
+  dev.SetOutput(target.get());
+  dev.Clear(Color::Clear());
+  fill({0, 0, 10, 5}, {255, 0, 0, 255});     // top-left: red
+  fill({30, 20, 10, 10}, {0, 0, 255, 255});  // bottom-right: blue
+  dev.SetOutput(nullptr);
+
+  Image now;
+  ASSERT_TRUE(dev.ReadPixels(target.get(), {0, 0, 40, 30}, now));
+  const uint64_t whole = dev.RequestReadPixels(target.get(), {0, 0, 40, 30});
+  const uint64_t clipped = dev.RequestReadPixels(target.get(), {35, 25, 20, 20});
+  ASSERT_NE(whole, 0u);
+  ASSERT_NE(clipped, 0u);
+  EXPECT_NE(whole, clipped);
+  // Drawn after the requests: not in what they read.
+  dev.SetOutput(target.get());
+  fill({0, 0, 40, 30}, {0, 255, 0, 255});
+  dev.SetOutput(nullptr);
+
+  Image later;
+  ASSERT_TRUE(dev.CollectReadPixels(whole, later));
+  ASSERT_EQ(later.Width(), 40);
+  ASSERT_EQ(later.Height(), 30);
+  EXPECT_EQ(later.GetPixel32(2, 2), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(later.GetPixel32(35, 25), (Color32{0, 0, 255, 255}));
+  EXPECT_EQ(0, std::memcmp(later.Data(), now.Data(), static_cast<size_t>(40 * 30 * 4)));
+  EXPECT_FALSE(dev.CollectReadPixels(whole, later)) << "a ticket is collected once";
+
+  Image corner;
+  ASSERT_TRUE(dev.CollectReadPixels(clipped, corner));
+  EXPECT_EQ(corner.Width(), 5);
+  EXPECT_EQ(corner.Height(), 5);
+  EXPECT_EQ(corner.GetPixel32(0, 0), (Color32{0, 0, 255, 255}));
+
+  EXPECT_EQ(dev.RequestReadPixels(target.get(), {50, 50, 5, 5}), 0u) << "nothing to read";
+  const uint64_t dropped = dev.RequestReadPixels(target.get(), {0, 0, 4, 4});
+  ASSERT_NE(dropped, 0u);
+  dev.ForgetReadPixels(dropped);
+  EXPECT_FALSE(dev.CollectReadPixels(dropped, corner));
 }
 
 // The software renderer leaves a tint on a texture after a geometry draw; the next plain copy must

@@ -57,6 +57,7 @@ class FlakyDevice : public eng::RenderDevice {
  public:
   explicit FlakyDevice(eng::RenderDevice& real) : _real(real) {}
   bool fail = false;
+  bool failReadsOnly = false;  // with `fail`: targets are still made, only reads fail
   int failedReads = 0;
 
   std::string_view Name() const override { return _real.Name(); }
@@ -66,7 +67,7 @@ class FlakyDevice : public eng::RenderDevice {
   float PixelScale() const override { return _real.PixelScale(); }
   std::shared_ptr<eng::Texture> CreateTexture(int w, int h, eng::TextureKind kind,
                                               bool depth) override {
-    if (fail && kind == eng::TextureKind::Target) return nullptr;
+    if (fail && !failReadsOnly && kind == eng::TextureKind::Target) return nullptr;
     return _real.CreateTexture(w, h, kind, depth);
   }
   std::shared_ptr<eng::Texture> CreateTexture(const eng::Image& image) override {
@@ -451,6 +452,86 @@ TEST_P(LevelResultRender, HousekeepingOnEveryFifthRenderSinceInit) {
   }
 }
 
+// Deferred read-back: a sample is counted at the end of its frame (or when the scorer is next
+// used), and every count and score comes out as with the immediate read, from the same calls.
+TEST_P(LevelResultRender, DeferredSamplesCountLikeImmediateOnesAtTheEndOfTheirFrame) {
+  auto immediate = ScoringScene::Make(GetParam());
+  ASSERT_TRUE(immediate);
+  immediate->AddShapeAndCanvas();
+  scene->AddShapeAndCanvas();
+  result().SetDeferredReadBack(true);
+  immediate->result->Init();
+  result().Init();
+
+  // The first sample: pending until the frame ends.
+  immediate->Update();
+  scene->Update();
+  EXPECT_TRUE(result().SamplePending());
+  EXPECT_TRUE(result().FirstUpdatePending()) << "nothing counted within the call";
+  scene->world->app.Step(1.0f / 60);
+  EXPECT_FALSE(result().SamplePending()) << "collected after the frame was presented";
+  EXPECT_EQ(Snap(result()), Snap(*immediate->result));
+
+  // Painting between samples; the next call collects a pending sample first when no frame ended.
+  const Vector3 strokes[][2] = {{{-0.05f, -0.40f, 0}, {-0.05f, -0.10f, 0}},
+                                {{0.05f, -0.2f, 0}, {0.05f, -0.1f, 0}},
+                                {{0.05f, -0.4f, 0}, {0.05f, -0.2f, 0}}};
+  for (const auto& stroke : strokes) {
+    immediate->PaintLine(stroke[0], stroke[1], 0.05f);
+    scene->PaintLine(stroke[0], stroke[1], 0.05f);
+    immediate->Update(5);
+    scene->Update(5);
+    scene->Update();  // collects the sample of the call before
+    immediate->Update();
+    EXPECT_FALSE(result().SamplePending());
+    EXPECT_EQ(Snap(result()), Snap(*immediate->result));
+  }
+  EXPECT_GT(result().Score, 0.5f);
+
+  // A new stage counts the sample still pending for the stage before it first.
+  immediate->Update(2);
+  scene->Update(2);  // calls 19 and 20: the last one samples
+  ASSERT_TRUE(result().SamplePending()) << "call " << result().UpdateCounter();
+  immediate->result->Init();
+  result().Init();
+  EXPECT_FALSE(result().SamplePending());
+  EXPECT_EQ(Snap(result()), Snap(*immediate->result));
+}
+
+TEST_P(LevelResultRender, AFailedDeferredSampleChangesNothingAndIsLoggedOnce) {
+  scene = ScoringScene::Make(GetParam(), true);
+  ASSERT_TRUE(scene && scene->flaky);
+  scene->AddShapeAndCanvas();
+  result().SetDeferredReadBack(true);
+  eng::Log& log = scene->world->app.GetLog();
+  log.Clear();
+  result().Init();
+  scene->Update();
+  scene->world->app.Step(1.0f / 60);
+  ASSERT_FALSE(result().FirstUpdatePending());
+  scene->PaintLeftHalf();
+
+  scene->flaky->failReadsOnly = true;
+  scene->flaky->fail = true;
+  Snapshot before = Snap(result());
+  for (int i = 0; i < 3; ++i) {
+    scene->Update(5);
+    scene->world->app.Step(1.0f / 60);
+    Snapshot after = Snap(result());
+    before.renders = after.renders;
+    EXPECT_EQ(after, before) << "failed sample " << i;
+  }
+  int errors = 0;
+  for (const auto& line : log.Lines())
+    errors += line.level == eng::LogLevel::Error && line.text.find("LevelResult") == 0 ? 1 : 0;
+  EXPECT_EQ(errors, 1);
+
+  scene->flaky->fail = false;
+  scene->Update(5);
+  scene->world->app.Step(1.0f / 60);
+  EXPECT_NEAR(result().Score, 0.5f, 0.05f) << "the painting counts once a read works";
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, LevelResultRender,
                          ::testing::Values(RenderPath::Gpu, RenderPath::Software),
                          eng::test::PathParamName);
@@ -460,22 +541,27 @@ TEST(LevelResultPaths, GpuAndSoftwareCountTheSame) {
   struct Counts {
     int target, half;
   };
-  auto measure = [](RenderPath path, Counts& out) {
+  auto measure = [](RenderPath path, bool deferred, Counts& out) {
     auto s = ScoringScene::Make(path);
     if (!s) return false;
     s->AddShapeAndCanvas();
+    s->result->SetDeferredReadBack(deferred);
     s->result->Init();
     s->Update();
     s->PaintLeftHalf();
     s->Update(5);
+    s->result->CollectPendingSample();
     out = {s->result->TargetPixels(), s->result->CurrentPixels()};
     return true;
   };
-  Counts gpu{}, soft{};
-  if (!measure(RenderPath::Gpu, gpu)) GTEST_SKIP() << RenderTestWorld::SkipReason();
-  ASSERT_TRUE(measure(RenderPath::Software, soft)) << RenderTestWorld::SkipReason();
-  EXPECT_NEAR(gpu.target, soft.target, 2);
-  EXPECT_NEAR(gpu.half, soft.half, 2);
+  for (bool deferred : {false, true}) {
+    SCOPED_TRACE(deferred ? "deferred read-back" : "immediate read-back");
+    Counts gpu{}, soft{};
+    if (!measure(RenderPath::Gpu, deferred, gpu)) GTEST_SKIP() << RenderTestWorld::SkipReason();
+    ASSERT_TRUE(measure(RenderPath::Software, deferred, soft)) << RenderTestWorld::SkipReason();
+    EXPECT_NEAR(gpu.target, soft.target, 2);
+    EXPECT_NEAR(gpu.half, soft.half, 2);
+  }
 }
 
 // The near-white test on single pixels, and the stride.

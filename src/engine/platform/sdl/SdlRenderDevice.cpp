@@ -108,6 +108,8 @@ SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int
     _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  // A GL renderer makes its context current when it is created.
+  if (!_software) _glContext = SDL_GL_GetCurrentContext();
   UpdateLogicalSize();
   if (TTF_Init() == 0)
     _ttfReady = true;
@@ -121,6 +123,15 @@ SdlRenderDevice::~SdlRenderDevice() {
       reinterpret_cast<void(APIENTRY*)(GLsync)>(_glDeleteSync)(
           static_cast<GLsync>(_fences[i].sync));
   _fenceCount = 0;
+  if (_glDeleteBuffers && MakeGlCurrent()) {
+    for (auto& [ticket, read] : _pendingReads) ReleaseRead(read);
+    auto deleteBuffers =
+        reinterpret_cast<void(APIENTRY*)(GLsizei, const GLuint*)>(_glDeleteBuffers);
+    if (!_spareBuffers.empty())
+      deleteBuffers(static_cast<GLsizei>(_spareBuffers.size()), _spareBuffers.data());
+  }
+  _pendingReads.clear();
+  _spareBuffers.clear();
   // Textures still held elsewhere become invalid instead of dangling.
   for (SdlTexture* t : _live) t->Orphan();
   _live.clear();
@@ -452,6 +463,172 @@ bool SdlRenderDevice::ReadPixels(Texture* target, IntRect rect, Image& out) {
   }
   SetOutput(previous);
   return ok;
+}
+
+namespace {
+
+using GenBuffersFn = void(APIENTRY*)(GLsizei, GLuint*);
+using BindBufferFn = void(APIENTRY*)(GLenum, GLuint);
+using BufferDataFn = void(APIENTRY*)(GLenum, ptrdiff_t, const void*, GLenum);
+using MapBufferFn = void*(APIENTRY*)(GLenum, GLenum);
+using UnmapBufferFn = GLboolean(APIENTRY*)(GLenum);
+using ReadPixelsFn = void(APIENTRY*)(GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*);
+using PixelStoreiFn = void(APIENTRY*)(GLenum, GLint);
+using GetErrorFn = GLenum(APIENTRY*)();
+using FlushFn = void(APIENTRY*)();
+using SyncFenceFn = GLsync(APIENTRY*)(GLenum, GLbitfield);
+using SyncWaitFn = GLenum(APIENTRY*)(GLsync, GLbitfield, GLuint64);
+using SyncDeleteFn = void(APIENTRY*)(GLsync);
+
+constexpr GLenum kPixelPackBuffer = 0x88EB;  // GL_PIXEL_PACK_BUFFER (GL 2.1)
+constexpr GLenum kStreamRead = 0x88E1;       // GL_STREAM_READ
+constexpr GLenum kReadOnly = 0x88B8;         // GL_READ_ONLY
+
+}  // namespace
+
+bool SdlRenderDevice::LoadGlReadBack() {
+  LoadGlSync();
+  // Pixel buffers are core in desktop GL 2.1; the GLES renderers read synchronously.
+  if (!_glFenceSync || _name != "opengl") return false;
+  if (!_glReadPixels) {
+    _glGenBuffers = SDL_GL_GetProcAddress("glGenBuffers");
+    _glDeleteBuffers = SDL_GL_GetProcAddress("glDeleteBuffers");
+    _glBindBuffer = SDL_GL_GetProcAddress("glBindBuffer");
+    _glBufferData = SDL_GL_GetProcAddress("glBufferData");
+    _glMapBuffer = SDL_GL_GetProcAddress("glMapBuffer");
+    _glUnmapBuffer = SDL_GL_GetProcAddress("glUnmapBuffer");
+    _glPixelStorei = SDL_GL_GetProcAddress("glPixelStorei");
+    _glGetError = SDL_GL_GetProcAddress("glGetError");
+    _glFlush = SDL_GL_GetProcAddress("glFlush");
+    bool pbo = SDL_GL_ExtensionSupported("GL_ARB_pixel_buffer_object");
+    if (!pbo) {
+      int major = 0, minor = 0;
+      SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
+      SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
+      pbo = major > 2 || (major == 2 && minor >= 1);
+    }
+    void* readPixels = SDL_GL_GetProcAddress("glReadPixels");
+    if (!pbo || !_glGenBuffers || !_glDeleteBuffers || !_glBindBuffer || !_glBufferData ||
+        !_glMapBuffer || !_glUnmapBuffer || !_glPixelStorei || !_glGetError || !_glFlush ||
+        !readPixels)
+      return false;
+    _glReadPixels = readPixels;
+  }
+  return MakeGlCurrent();
+}
+
+bool SdlRenderDevice::MakeGlCurrent() {
+  if (!_glContext) return false;
+  if (SDL_GL_GetCurrentContext() == _glContext) return true;
+  return SDL_GL_MakeCurrent(_window, _glContext) == 0;
+}
+
+void SdlRenderDevice::ReleaseRead(PendingRead& read) {
+  if (read.fence && _glDeleteSync)
+    reinterpret_cast<SyncDeleteFn>(_glDeleteSync)(static_cast<GLsync>(read.fence));
+  read.fence = nullptr;
+  if (read.buffer) _spareBuffers.push_back(read.buffer);
+  read.buffer = 0;
+}
+
+uint64_t SdlRenderDevice::RequestReadPixels(Texture* target, IntRect rect) {
+  if (_software || !target || !LoadGlReadBack())
+    return RenderDevice::RequestReadPixels(target, rect);
+  Texture* previous = _output;
+  SetOutput(target);
+  if (_output != target) return 0;
+  SDL_Rect r = ClipRect(rect, target->Width(), target->Height());
+  uint64_t ticket = 0;
+  if (r.w > 0 && r.h > 0) {
+    // The target's drawing goes down to GL first, and its framebuffer is the one bound.
+    SDL_RenderFlush(_renderer);
+    auto getError = reinterpret_cast<GetErrorFn>(_glGetError);
+    for (int i = 0; i < 16 && getError() != GL_NO_ERROR; ++i) {
+    }
+    PendingRead read;
+    read.w = r.w;
+    read.h = r.h;
+    if (!_spareBuffers.empty()) {
+      read.buffer = _spareBuffers.back();
+      _spareBuffers.pop_back();
+    } else {
+      reinterpret_cast<GenBuffersFn>(_glGenBuffers)(1, &read.buffer);
+    }
+    auto bind = reinterpret_cast<BindBufferFn>(_glBindBuffer);
+    auto store = reinterpret_cast<PixelStoreiFn>(_glPixelStorei);
+    bind(kPixelPackBuffer, read.buffer);
+    reinterpret_cast<BufferDataFn>(_glBufferData)(
+        kPixelPackBuffer, static_cast<ptrdiff_t>(r.w) * r.h * 4, nullptr, kStreamRead);
+    store(GL_PACK_ALIGNMENT, 4);
+    store(GL_PACK_ROW_LENGTH, 0);
+    // A render target's rows are stored top row first, as SDL draws into it.
+    reinterpret_cast<ReadPixelsFn>(_glReadPixels)(r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                                                  nullptr);
+    bind(kPixelPackBuffer, 0);
+    read.fence = reinterpret_cast<SyncFenceFn>(_glFenceSync)(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    reinterpret_cast<FlushFn>(_glFlush)();
+    GLenum error = getError();
+    if (error != GL_NO_ERROR || !read.fence) {
+      if (!_readBackFailing)
+        _log.ErrorF("RENDER: read-back failed: GL error 0x{:x}", static_cast<unsigned>(error));
+      _readBackFailing = true;
+      ReleaseRead(read);
+    } else {
+      ticket = NextReadTicket();
+      _pendingReads.emplace(ticket, read);
+    }
+    ++_stats.readBacks;
+  }
+  SetOutput(previous);
+  return ticket;
+}
+
+bool SdlRenderDevice::CollectReadPixels(uint64_t ticket, Image& out) {
+  auto it = _pendingReads.find(ticket);
+  if (it == _pendingReads.end()) return RenderDevice::CollectReadPixels(ticket, out);
+  PendingRead read = it->second;
+  _pendingReads.erase(it);
+  bool ok = MakeGlCurrent();
+  if (ok) {
+    GLenum r = reinterpret_cast<SyncWaitFn>(_glClientWaitSync)(
+        static_cast<GLsync>(read.fence), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+    ok = r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED;
+  }
+  if (ok) {
+    auto bind = reinterpret_cast<BindBufferFn>(_glBindBuffer);
+    bind(kPixelPackBuffer, read.buffer);
+    const auto* pixels = static_cast<const uint8_t*>(
+        reinterpret_cast<MapBufferFn>(_glMapBuffer)(kPixelPackBuffer, kReadOnly));
+    ok = pixels != nullptr;
+    if (ok) {
+      if (out.Width() != read.w || out.Height() != read.h) out.Resize(read.w, read.h);
+      const size_t row = static_cast<size_t>(read.w) * 4;
+      for (int y = 0; y < read.h; ++y)
+        std::memcpy(out.Data() + static_cast<size_t>(y) * out.Pitch(),
+                    pixels + static_cast<size_t>(y) * row, row);
+      reinterpret_cast<UnmapBufferFn>(_glUnmapBuffer)(kPixelPackBuffer);
+    }
+    bind(kPixelPackBuffer, 0);
+  }
+  if (!ok) {
+    if (!_readBackFailing) _log.Error("RENDER: read-back failed: the pixel buffer did not arrive");
+    _readBackFailing = true;
+  } else {
+    _readBackFailing = false;
+  }
+  ReleaseRead(read);
+  return ok;
+}
+
+void SdlRenderDevice::ForgetReadPixels(uint64_t ticket) {
+  auto it = _pendingReads.find(ticket);
+  if (it == _pendingReads.end()) {
+    RenderDevice::ForgetReadPixels(ticket);
+    return;
+  }
+  MakeGlCurrent();
+  ReleaseRead(it->second);
+  _pendingReads.erase(it);
 }
 
 bool SdlRenderDevice::SaveScreenshot(const std::string& path) {

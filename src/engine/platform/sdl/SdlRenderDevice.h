@@ -83,6 +83,11 @@ class SdlRenderDevice final : public RenderDevice {
                    bool flipY, Color32 tint) override;
 
   bool ReadPixels(Texture* target, IntRect rect, Image& out) override;
+  // On GL with pixel buffers and fences the copy goes into a pixel buffer and waits for nothing;
+  // otherwise as the base device (a read at the request).
+  uint64_t RequestReadPixels(Texture* target, IntRect rect) override;
+  bool CollectReadPixels(uint64_t ticket, Image& out) override;
+  void ForgetReadPixels(uint64_t ticket) override;
   bool SaveScreenshot(const std::string& path) override;
   bool SavePng(const Image& image, const std::string& path) override;
   bool CaptureScreen(Image& out) override;
@@ -166,6 +171,29 @@ class SdlRenderDevice final : public RenderDevice {
   int64_t _frame = 1;       // the frame being drawn (each Present or Finish ends one)
   int64_t _drawnFrame = 0;  // every frame up to this one is drawn by the GPU
   std::vector<std::shared_ptr<SdlTexture>> _textPool;  // every text texture, in the order made
+  // Pixel-buffer read-backs (looked up with the fences; null when missing).
+  bool LoadGlReadBack();
+  // Makes the renderer's GL context current for our own GL calls (another device's may be).
+  bool MakeGlCurrent();
+  SDL_GLContext _glContext = nullptr;
+  void* _glGenBuffers = nullptr;
+  void* _glDeleteBuffers = nullptr;
+  void* _glBindBuffer = nullptr;
+  void* _glBufferData = nullptr;
+  void* _glMapBuffer = nullptr;
+  void* _glUnmapBuffer = nullptr;
+  void* _glReadPixels = nullptr;
+  void* _glPixelStorei = nullptr;
+  void* _glGetError = nullptr;
+  void* _glFlush = nullptr;
+  struct PendingRead {
+    unsigned buffer = 0;
+    void* fence = nullptr;
+    int w = 0, h = 0;
+  };
+  std::map<uint64_t, PendingRead> _pendingReads;
+  std::vector<unsigned> _spareBuffers;  // pixel buffers of collected reads, for the next ones
+  void ReleaseRead(PendingRead& read);
   bool _warnedSync = false;
   bool _readBackFailing = false;  // logged once per run of failing read-backs
   std::map<std::tuple<std::string, int, int>, TTF_Font*, std::less<>> _fonts;
