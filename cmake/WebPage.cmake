@@ -18,3 +18,5 @@ target_link_options(brushline PRIVATE
 set_property(TARGET brushline APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/content")
 # The page beside the game (copied again whenever it changes).
 configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_CURRENT_BINARY_DIR}/index.html" COPYONLY)
+# The page's icon: the desktop entry's.
+configure_file("${CMAKE_SOURCE_DIR}/packaging/brushline.png" "${CMAKE_CURRENT_BINARY_DIR}/icon.png" COPYONLY)

@@ -1,8 +1,14 @@
 // Plays the browser build in headless Chromium, served from 127.0.0.1:
 //   1. --autoplay=careful in the page prints the same per-level results as the native build's;
-//   2. level 0 painted with real mouse drags over the canvas is won (screenshots of the level in
-//      play and of the win);
-//   3. the save written by that win is there again after the page is reloaded.
+//   2. in a browser without Web Audio the game runs silent and says so once;
+//   3. level 0 painted with real mouse drags over the canvas is won (screenshots of the level in
+//      play and of the win); after the first click the sound plays (the mixer's output, read
+//      back through an analyser on the page's audio graph, is not silence);
+//   4. the save written by that win is there again after the page is reloaded;
+//   5. on a touch screen (a fresh profile), a tap on the play button and touch drags win level 0
+//      too, the sound plays after the first tap, a tap brings it back once the browser suspended
+//      it, and neither drags nor a pinch scroll or zoom the page.
+// The page's console, its errors and a crash of it are printed as they come.
 //
 //   node tests/web/browser-test.mjs --site build/web --native build/default/brushline --out DIR
 //
@@ -33,7 +39,7 @@ function check(ok, what) {
 
 // --- A static server for the built folder, on loopback only -----------------------------------
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
+                '.data': 'application/octet-stream', '.png': 'image/png' };
 const server = createServer((req, res) => {
   const path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
   const file = normalize(join(site, path === '/' ? 'index.html' : path));
@@ -49,27 +55,155 @@ const base = `http://127.0.0.1:${server.address().port}/`;
 const profile = mkdtempSync(join(tmpdir(), 'brushline-chromium-'));
 const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
               '--disable-background-networking', '--disable-component-update', '--disable-sync',
-              '--disable-quic', '--no-first-run', '--mute-audio', '--autoplay-policy=no-user-gesture-required'];
+              '--disable-quic', '--no-first-run', '--mute-audio'];
 if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses to start as root otherwise
 const browser = await puppeteer.launch({ executablePath: chromium, args, userDataDir: profile,
                                          defaultViewport: { width: 540, height: 960 } });
+
+// Everything the page says, as it says it (the game's own lines are kept in window.brushline.lines
+// too); a crashed or closed page is named at once instead of as a later timeout.
+function watch(page, name) {
+  page.on('console', (m) => {
+    const text = m.text();
+    if (m.type() === 'error' || m.type() === 'warn' || /AUDIO|ABORT|EXIT|error/i.test(text))
+      console.log(`  [${name}] ${text}`);
+  });
+  page.on('pageerror', (e) => console.log(`  [${name} page error] ${e && e.stack || e}`));
+  page.on('error', (e) => console.log(`  [${name} CRASHED] ${e && e.stack || e}`));
+  page.on('requestfailed', (r) => console.log(`  [${name} request failed] ${r.url()}`));
+  page.on('response', (r) => { if (r.status() >= 400) console.log(`  [${name} HTTP ${r.status()}] ${r.url()}`); });
+  return page;
+}
+browser.on('disconnected', () => console.log('  [chromium disconnected]'));
 
 async function open(page, query, until) {
   await page.goto(base + (query ? '?args=' + encodeURIComponent(query) : ''));
   await page.waitForFunction(until, { timeout: 600000, polling: 250 });
 }
 const results = (lines) => lines.filter((l) => /stars/.test(l) && !l.startsWith('['));
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+const hasLine = (page, pattern) =>
+  page.evaluate((p) => window.brushline.lines.some((l) => new RegExp(p).test(l)), pattern.source);
+const waitLine = (page, pattern, timeout) =>
+  page.waitForFunction((p) => window.brushline.lines.some((l) => new RegExp(p).test(l)),
+                       { timeout, polling: 100 }, pattern.source).then(() => true, () => false);
+const heapMiB = (page) => page.evaluate(() => (window.Module.HEAP8.length / 1048576).toFixed(0));
+const level = JSON.parse(readFileSync(join(content, 'Game/Levels/Level_0.json'), 'utf8'));
+
+const kSoundOpened = /AUDIO: \d+ Hz stereo on the 'emscripten' driver/;
+const kSoundWaits = /AUDIO: the browser starts the sound at the first touch, click or key press/;
+const kSoundPlays = /AUDIO: the browser plays the sound \(\d+ Hz output\)/;
+
+// The loudest sample the game's sound output sends to the page's speakers over `ms`: an analyser
+// hangs on SDL's output node (it reads the signal; what is heard does not change).
+async function loudness(page, ms) {
+  return page.evaluate(async (ms) => {
+    const sdl = window.Module.SDL2;
+    if (!sdl || !sdl.audioContext || !sdl.audio || !sdl.audio.scriptProcessorNode) return -1;
+    const analyser = sdl.audioContext.createAnalyser();
+    analyser.fftSize = 2048;
+    sdl.audio.scriptProcessorNode.connect(analyser);
+    const samples = new Float32Array(analyser.fftSize);
+    let peak = 0;
+    for (const end = performance.now() + ms; performance.now() < end;) {
+      await new Promise((ok) => setTimeout(ok, 40));
+      analyser.getFloatTimeDomainData(samples);
+      for (const v of samples) peak = Math.max(peak, Math.abs(v));
+    }
+    sdl.audio.scriptProcessorNode.disconnect(analyser);
+    return peak;
+  }, ms);
+}
+
+// The sound before and after the page's first gesture (`gesture`): the mixer opened on the
+// browser's driver, and after the gesture the page's audio context plays. (Headless Chromium lets
+// a context start unasked, so it may play before the gesture already.)
+async function checkSound(page, how, gesture) {
+  const opened = await hasLine(page, kSoundOpened);
+  const waits = await hasLine(page, kSoundWaits), early = await hasLine(page, kSoundPlays);
+  check(opened && (waits || early), `the sound opens on the browser's driver (${waits ? 'waiting for a gesture' : 'started unasked'})`);
+  await gesture();
+  const plays = await waitLine(page, kSoundPlays, 10000);
+  const state = await page.evaluate(() => window.Module.SDL2.audioContext.state);
+  check(plays && state === 'running', `after the first ${how} the sound plays (context ${state})`);
+  return plays;
+}
+
+// A phone suspends a hidden page's sound; the next gesture (`gesture`) must bring it back, and
+// nothing else may.
+async function checkResume(page, how, gesture) {
+  const count = () => page.evaluate((p) => window.brushline.lines.filter((l) => new RegExp(p).test(l)).length,
+                                    kSoundPlays.source);
+  const before = await count();
+  await page.evaluate(() => window.Module.SDL2.audioContext.suspend());
+  const said = await waitLine(page, /AUDIO: the browser suspended the sound; a touch, click or key press resumes it/, 5000);
+  await sleep(500);
+  const idle = await page.evaluate(() => window.Module.SDL2.audioContext.state);
+  await gesture();
+  await page.waitForFunction((p, n) => window.brushline.lines.filter((l) => new RegExp(p).test(l)).length > n,
+                             { timeout: 5000, polling: 100 }, kSoundPlays.source, before).catch(() => {});
+  const state = await page.evaluate(() => window.Module.SDL2.audioContext.state);
+  check(said && idle === 'suspended' && state === 'running' && (await count()) === before + 1,
+        `suspended, the sound waits (${idle}) and a ${how} resumes it (${state})`);
+}
+
+// The finger (or mouse) point that paints an art-frame point of level 0 (the 9:16 framing: 1600
+// logical pixels a world unit, camera at y = -0.25, brush 200 pixels above the finger).
+function fingerOf(box) {
+  const scale = box.width / 1080;
+  return ([ax, ay]) => {
+    const wx = (ax - 256) * 0.4 / 512, wy = -0.1 - (ay - 256) * 0.4 / 512;
+    return [box.x + (540 + wx * 1600) * scale,
+            box.y + (box.height / scale / 2 - (wy + 0.25) * 1600 + 200) * scale];
+  };
+}
+
+// Paints every stage of level 0 along its sweep with `pointer` ({down, move, up}), a frame
+// between moves; `held` runs with the pointer still down at the end of each stage's sweep.
+async function paintLevel0(page, box, pointer, held) {
+  const scale = box.width / 1080, finger = fingerOf(box);
+  const frame = () => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => ok())));
+  for (const [s, stage] of level.stages.entries()) {
+    const path = stage.sweep.map(finger);
+    await pointer.down(...path[0]);
+    let last = path[0];
+    for (const p of path) {
+      const steps = Math.max(1, Math.ceil(Math.hypot(p[0] - last[0], p[1] - last[1]) / (18 * scale)));
+      for (let i = 1; i <= steps; i++) {
+        await pointer.move(last[0] + (p[0] - last[0]) * i / steps, last[1] + (p[1] - last[1]) * i / steps);
+        await frame();
+      }
+      last = p;
+    }
+    for (let i = 0; i < 10; i++) await frame();
+    if (held) await held(s);
+    await pointer.up();
+    await sleep(1500);
+  }
+}
+
+async function wonLine(page) {
+  await waitLine(page, /won, stars/, 20000);
+  return page.evaluate(() => window.brushline.lines.find((l) => /won, stars/.test(l)) || '');
+}
+
+// Where the page sits in the window: scrolled or zoomed, the canvas would have moved.
+const viewport = (page) => page.evaluate(() => ({
+  scrollX: window.scrollX, scrollY: window.scrollY, scale: window.visualViewport.scale,
+  left: window.visualViewport.offsetLeft, top: window.visualViewport.offsetTop,
+  canvas: document.getElementById('canvas').getBoundingClientRect().toJSON() }));
 
 try {
   // 1. Autoplay matches the native build.
   if (native) {
-    const page = await browser.newPage();
+    const page = watch(await browser.newPage(), 'autoplay');
     const started = Date.now();
-    // Its saves stay in memory (outside the persistent folder), so part 2 starts fresh.
+    // Its saves stay in memory (outside the persistent folder), so part 3 starts fresh.
     await open(page, '--autoplay=careful --data-dir /tmp/autoplay',
                () => window.brushline && window.brushline.exitCode !== null);
     const seconds = ((Date.now() - started) / 1000).toFixed(1);
     const web = await page.evaluate(() => window.brushline.lines);
+    const memory = await heapMiB(page);
     const data = mkdtempSync(join(tmpdir(), 'brushline-native-'));
     let nativeOut = '';
     try {
@@ -79,7 +213,7 @@ try {
       nativeOut = (r.stdout || '') + (r.stderr || '');
     } finally { rmSync(data, { recursive: true, force: true }); }
     const a = results(web), b = results(nativeOut.split('\n'));
-    console.log(`browser autoplay: ${seconds} s, ${a.length} result lines`);
+    console.log(`browser autoplay: ${seconds} s, ${a.length} result lines, game memory ${memory} MiB`);
     for (const l of a) console.log('  ' + l);
     check(a.length > 0 && JSON.stringify(a) === JSON.stringify(b),
           'the browser autoplay prints the native autoplay\'s per-level results');
@@ -87,61 +221,107 @@ try {
     await page.close();
   }
 
-  // 2. Level 0 painted with mouse drags, from the start of a fresh save.
-  const page = await browser.newPage();
+  // 2. A browser without Web Audio: the game says once that it runs silent, and runs.
+  {
+    const page = watch(await browser.newPage(), 'no audio');
+    await page.evaluateOnNewDocument(() => { delete window.AudioContext; delete window.webkitAudioContext; });
+    await open(page, '--frames 120 --data-dir /tmp/silent',
+               () => window.brushline && window.brushline.exitCode !== null);
+    const lines = await page.evaluate(() => window.brushline.lines);
+    const silent = lines.filter((l) => /AUDIO: no audio device \(.*\); the game runs silent/.test(l));
+    const exit = await page.evaluate(() => window.brushline.exitCode);
+    check(silent.length === 1 && exit === 0 && lines.some((l) => /Created LevelsContainer/.test(l)) &&
+          !lines.some((l) => /\[error\]/.test(l)),
+          `without Web Audio the game runs silent and says so once (${(silent[0] || '').trim()}; exit ${exit})`);
+    await page.close();
+  }
+
+  // 3. Level 0 painted with mouse drags, from the start of a fresh save.
+  const page = watch(await browser.newPage(), 'mouse');
   await open(page, '', () => window.brushline && window.brushline.lines.some((l) => /Created LevelsContainer/.test(l)));
   const box = await (await page.$('#canvas')).boundingBox();
   const scale = box.width / 1080;  // logical screen pixels to page pixels
   // The home screen: once it has come in, its play button (330 logical pixels above the bottom).
-  await new Promise((ok) => setTimeout(ok, 1500));
+  await sleep(1500);
   await page.screenshot({ path: join(out, 'web-home.png') });
-  await page.mouse.click(box.x + 540 * scale, box.y + box.height - 330 * scale);
-  await page.waitForFunction(() => window.brushline.lines.some((l) => /playing level 0/.test(l)),
-                             { timeout: 20000 });
-  await new Promise((ok) => setTimeout(ok, 500));
-  // The finger that paints an art-frame point of the level (the 9:16 framing: 1600 logical
-  // pixels a world unit, camera at y = -0.25, brush 200 pixels above the finger).
-  const finger = ([ax, ay]) => {
-    const wx = (ax - 256) * 0.4 / 512, wy = -0.1 - (ay - 256) * 0.4 / 512;
-    return [box.x + (540 + wx * 1600) * scale, box.y + (box.height / scale / 2 - (wy + 0.25) * 1600 + 200) * scale];
-  };
-  const level = JSON.parse(readFileSync(join(content, 'Game/Levels/Level_0.json'), 'utf8'));
-  const frame = () => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => ok())));
-  for (const [s, stage] of level.stages.entries()) {
-    const path = stage.sweep.map(finger);
-    await page.mouse.move(...path[0]);
-    await page.mouse.down();
-    let last = path[0];
-    for (const p of path) {
-      const steps = Math.max(1, Math.ceil(Math.hypot(p[0] - last[0], p[1] - last[1]) / (18 * scale)));
-      for (let i = 1; i <= steps; i++) {
-        await page.mouse.move(last[0] + (p[0] - last[0]) * i / steps, last[1] + (p[1] - last[1]) * i / steps);
-        await frame();
-      }
-      last = p;
-    }
-    for (let i = 0; i < 10; i++) await frame();
-    if (s === 0) await page.screenshot({ path: join(out, 'web-level0-in-play.png') });
-    await page.mouse.up();
-    await new Promise((ok) => setTimeout(ok, 1500));
+  const play = [box.x + 540 * scale, box.y + box.height - 330 * scale];
+  const mouseSound = await checkSound(page, 'click', () => page.mouse.click(...play));
+  check(await waitLine(page, /playing level 0/, 20000), 'the play button opens level 0');
+  await sleep(500);
+  if (mouseSound) {
+    const peak = await loudness(page, 1500);
+    check(peak > 0.01, `the game's sound reaches the page's speakers (peak ${peak.toFixed(3)})`);
   }
-  await page.waitForFunction(() => window.brushline.lines.some((l) => /won, stars/.test(l)),
-                             { timeout: 20000 }).catch(() => {});
-  const won = await page.evaluate(() => window.brushline.lines.find((l) => /won, stars/.test(l)) || '');
+  const mouse = { down: async (x, y) => { await page.mouse.move(x, y); await page.mouse.down(); },
+                  move: (x, y) => page.mouse.move(x, y), up: () => page.mouse.up() };
+  await paintLevel0(page, box, mouse, async (s) => {
+    if (s === 0) await page.screenshot({ path: join(out, 'web-level0-in-play.png') });
+  });
+  const won = await wonLine(page);
   check(/won, stars [123]/.test(won), 'level 0 painted with mouse drags is won (' + won.trim() + ')');
-  await new Promise((ok) => setTimeout(ok, 1000));  // the end picture rises over the rosette
+  await sleep(1000);  // the end picture rises over the rosette
   await page.screenshot({ path: join(out, 'web-level0-won.png') });
+  console.log(`game memory after level 0: ${await heapMiB(page)} MiB`);
   await page.waitForFunction(() => window.brushline.saved > 0, { timeout: 10000 }).catch(() => {});
   const before = await page.evaluate(() => window.Module.FS.readFile('/data/prefs.json', { encoding: 'utf8' }));
   check(/"level_index":\s*0\b/.test(before), 'the win is saved: ' + before.replace(/\s+/g, ' '));
 
-  // 3. The save outlives a reload.
+  // 4. The save outlives a reload.
   await page.reload();
   await page.waitForFunction(() => window.brushline && window.brushline.lines.some((l) => /Created LevelsContainer/.test(l)),
                              { timeout: 60000 });
   const after = await page.evaluate(() => window.Module.FS.readFile('/data/prefs.json', { encoding: 'utf8' }));
   check(/"level_index":\s*0\b/.test(after), 'after a reload the save still holds the win');
   await page.close();
+
+  // 5. A touch screen, in a profile of its own (a fresh save: the play button opens level 0).
+  const phone = await browser.createBrowserContext();
+  const touchPage = watch(await phone.newPage(), 'touch');
+  await touchPage.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true });
+  await open(touchPage, '', () => window.brushline && window.brushline.lines.some((l) => /Created LevelsContainer/.test(l)));
+  const tbox = await (await touchPage.$('#canvas')).boundingBox();
+  const tscale = tbox.width / 1080;
+  const start = await viewport(touchPage);
+  await sleep(1500);
+  const tplay = [tbox.x + 540 * tscale, tbox.y + tbox.height - 330 * tscale];
+  await checkSound(touchPage, 'tap', () => touchPage.touchscreen.tap(...tplay));
+  check(await waitLine(touchPage, /playing level 0/, 20000), 'a tap on the play button opens level 0');
+  await sleep(500);
+  let touch = null;
+  const finger = {
+    down: async (x, y) => { touch = await touchPage.touchscreen.touchStart(x, y); },
+    move: (x, y) => touch.move(x, y),
+    up: async () => { await touch.end(); touch = null; },
+  };
+  const shifted = [];
+  await paintLevel0(touchPage, tbox, finger, async (s) => {
+    if (s === 0) await touchPage.screenshot({ path: join(out, 'web-touch-level0-in-play.png') });
+    shifted.push(await viewport(touchPage));
+  });
+  const twon = await wonLine(touchPage);
+  check(/won, stars [123]/.test(twon), 'level 0 painted with touch drags is won (' + twon.trim() + ')');
+  await sleep(1000);
+  await touchPage.screenshot({ path: join(out, 'web-touch-level0-won.png') });
+  // A tap where the win screen has no button (its top left corner).
+  await checkResume(touchPage, 'tap', () => touchPage.touchscreen.tap(tbox.x + 60 * tscale, tbox.y + 400 * tscale));
+  // Two fingers spread apart over the canvas, as a pinch to zoom would.
+  const cx = tbox.x + tbox.width / 2, cy = tbox.y + tbox.height / 2;
+  const a = await touchPage.touchscreen.touchStart(cx - 20, cy - 20);
+  const b = await touchPage.touchscreen.touchStart(cx + 20, cy + 20);
+  for (let i = 1; i <= 10; i++) {
+    await a.move(cx - 20 - 15 * i, cy - 20 - 15 * i);
+    await b.move(cx + 20 + 15 * i, cy + 20 + 15 * i);
+  }
+  await a.end();
+  await b.end();
+  await sleep(500);
+  shifted.push(await viewport(touchPage));
+  const still = shifted.every((v) => JSON.stringify(v) === JSON.stringify(start));
+  check(still && start.scrollX === 0 && start.scrollY === 0 && start.scale === 1,
+        'touch drags and a pinch neither scroll nor zoom the page' +
+        (still ? '' : ': ' + JSON.stringify(shifted.find((v) => JSON.stringify(v) !== JSON.stringify(start)))));
+  await touchPage.close();
+  await phone.close();
 } catch (e) {
   check(false, 'the browser test ran to its end: ' + (e && e.stack || e));
 } finally {

@@ -44,13 +44,17 @@ class AudioBackend {
   // closing so the file holds the whole run).
   virtual void Drain(double maxSeconds) = 0;
 
+  // False for a backend that decodes nothing at all (it said so when it was made: no clip is
+  // loaded, and no file is blamed for it).
+  virtual bool Decodes() const { return true; }
   // Decodes a whole OGG or WAV file (its bytes) into interleaved 16-bit stereo at SampleRate().
   // False with a one-line reason in `error` when the bytes are not a sound this backend reads.
   virtual bool Decode(const std::string& bytes, std::vector<int16_t>& stereo,
                       std::string& error) = 0;
 };
 
-// No device: nothing is heard, every frame written is taken and dropped, decoding fails.
+// No device and no decoder (a browser without Web Audio, where nothing else can open either):
+// nothing is heard, every frame written is taken and dropped, decoding fails.
 class NullAudioBackend : public AudioBackend {
  public:
   explicit NullAudioBackend(int sampleRate = 48000, bool pacedByGame = true)
@@ -63,6 +67,7 @@ class NullAudioBackend : public AudioBackend {
   size_t TargetFrames() const override { return 0; }
   size_t Write(const float*, size_t frames) override { return frames; }
   void Drain(double) override {}
+  bool Decodes() const override { return false; }
   bool Decode(const std::string&, std::vector<int16_t>&, std::string& error) override {
     error = "no audio device to decode with";
     return false;

@@ -30,6 +30,8 @@ AudioClipPtr AudioSystem::LoadClip(std::string_view path) {
     _log.Error(error);
     return nullptr;
   }
+  // Running silent without a decoder (said once when the output was made): no clip, no blame.
+  if (!_backend->Decodes()) return nullptr;
   std::string bytes;
   if (!_resources->ReadFile(path, bytes)) return nullptr;  // logged by Resources
   std::vector<int16_t> stereo;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Node.h"
@@ -112,6 +113,26 @@ TEST_F(AudioSystemTest, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
   _world.Frames(4);
   EXPECT_FALSE(source.IsPlaying());
   EXPECT_EQ(_world.app.GetLog().Count("AUDIO: no audio device"), 1u);
+}
+
+// Where nothing can open at all (a browser without Web Audio), the backend decodes nothing: its
+// one line says the game runs silent, and loading a clip adds no error per file; a path that is
+// wrong is still named.
+TEST_F(AudioSystemTest, WithoutADecoderClipsAreNotLoadedAndNoFileIsBlamed) {
+  AudioSystem& audio = _world.app.AddSystem<AudioSystem>(std::make_unique<NullAudioBackend>(),
+                                                         _resources, _world.app.GetLog());
+  for (const char* path : {"audio/beep.wav", "audio/broken.ogg"}) {
+    SCOPED_TRACE(path);
+    _world.app.GetLog().Clear();
+    EXPECT_EQ(audio.LoadClip(path), nullptr);
+    EXPECT_TRUE(_world.app.GetLog().Lines().empty());
+  }
+  _world.app.GetLog().Clear();
+  EXPECT_EQ(audio.LoadClip("../outside.wav"), nullptr);
+  EXPECT_TRUE(
+      _world.app.GetLog().Contains("RESOURCES: refused path '../outside.wav'", LogLevel::Error));
+  EXPECT_EQ(audio.Decodes(), 0u);
+  EXPECT_EQ(audio.CachedClips(), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The desktop's sound output: SDL_mixer opens the device and decodes clips; our own mixer's output
-// reaches the device through SDL_mixer's music hook, from a ring buffer the main thread fills.
+// The sound output (desktop and browser): SDL_mixer opens the device and decodes clips; our own
+// mixer's output reaches the device through SDL_mixer's music hook, from a ring buffer the main
+// thread fills.
 //
 // Only the hook runs on SDL's audio thread, and it touches nothing but the ring (under _mutex).
 // The hook never waits: SDL holds its device lock around it, and SDL_mixer takes that lock while
@@ -8,6 +9,9 @@
 // Recording (SDL's 'disk' driver, which writes at real-time pace) in game time: the game waits
 // for room instead of dropping frames, so the file holds the game's whole sound in order and a
 // headless run goes at real time; loading and frames slower than real time show as silence.
+//
+// In the browser there is one thread: SDL's driver calls the hook from the page's audio context
+// between frames, and the context plays only after a gesture of the player's (BrowserAudioWatch).
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -17,12 +21,16 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/BrowserAudio.h"
+#endif
 
 namespace eng {
 
@@ -48,6 +56,9 @@ class SdlAudioBackend final : public AudioBackend {
       _closing = true;
     }
     _room.notify_all();
+#ifdef __EMSCRIPTEN__
+    _browser.reset();
+#endif
     if (g_hookOwner == this) {
       Mix_HookMusic(nullptr, nullptr);
       g_hookOwner = nullptr;
@@ -62,6 +73,10 @@ class SdlAudioBackend final : public AudioBackend {
     if (TryOpen(reason)) {
       _device = true;
       _log.Info("AUDIO: " + std::to_string(_rate) + " Hz stereo on the '" + _driver + "' driver");
+#ifdef __EMSCRIPTEN__
+      // The page's audio context waits for a gesture of the player's.
+      _browser = std::make_unique<BrowserAudioWatch>(_log);
+#endif
       return true;
     }
     _log.Info("AUDIO: no audio device (" + reason + "); the game runs silent");
@@ -74,12 +89,24 @@ class SdlAudioBackend final : public AudioBackend {
     return ok;
   }
 
-  int SampleRate() const override { return _rate; }
-  bool HasDevice() const override { return _device; }
-  std::string DriverName() const override { return _device ? _driver : "none"; }
-  bool Recording() const override { return _recording; }
-  bool PacedByGame() const override { return _paced; }
-  size_t TargetFrames() const override { return _target; }
+  int SampleRate() const override {
+    return _rate;
+  }
+  bool HasDevice() const override {
+    return _device;
+  }
+  std::string DriverName() const override {
+    return _device ? _driver : "none";
+  }
+  bool Recording() const override {
+    return _recording;
+  }
+  bool PacedByGame() const override {
+    return _paced;
+  }
+  size_t TargetFrames() const override {
+    return _target;
+  }
 
   size_t QueuedFrames() const override {
     std::lock_guard lock(_mutex);
@@ -240,16 +267,14 @@ class SdlAudioBackend final : public AudioBackend {
   size_t _fill = 0;
   bool _closing = false;
   bool _starved = false;  // audio thread only: the last buffer ran out of frames
+#ifdef __EMSCRIPTEN__
+  std::unique_ptr<BrowserAudioWatch> _browser;
+#endif
 };
 
 }  // namespace
 
 std::unique_ptr<AudioBackend> CreateAudioBackend(bool pacedByGame, Log& log) {
-#ifdef __EMSCRIPTEN__
-  // The browser build stays silent for now: its page does not survive opening the mixer there.
-  log.Info("AUDIO: the browser build runs silent");
-  return std::make_unique<NullAudioBackend>(kRate, true);
-#endif
   auto backend = std::make_unique<SdlAudioBackend>(pacedByGame, log);
   if (!backend->Open()) return std::make_unique<NullAudioBackend>(kRate, true);
   return backend;
