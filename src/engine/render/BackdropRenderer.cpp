@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Svg.h"
+#include "engine/resources/ArtCheck.h"
 #include "engine/resources/Resources.h"
 
 namespace eng {
@@ -102,6 +103,15 @@ void BackdropRenderer::Bake(RenderContext& context, Rect view, int pixelW, int p
     if (!resources || !resources->ReadFile(_artPath, _svg)) {
       GetScene().GetLog().ErrorF("RENDER: the backdrop on '{}' can't read {}; it draws nothing",
                                  GetNode().Name(), _artPath);
+      _failed = true;
+      return;
+    }
+    // The same limits as every other piece of art: nothing the rasteriser can't finish quickly.
+    std::string why;
+    if (!CheckArt(_svg, _artPath, why)) {
+      GetScene().GetLog().ErrorF("RENDER: the backdrop on '{}' refuses {}: {}; it draws nothing",
+                                 GetNode().Name(), _artPath, why);
+      _svg.clear();
       _failed = true;
       return;
     }

@@ -46,7 +46,6 @@ constexpr eng::Color kPalette[] = {{1, 0x6B / 255.0f, 0x6B / 255.0f, 1},
 
 // Reference points of the 1080 × 1920 layout (y up).
 const eng::Vector2 kTop{0.5f, 1.0f};
-const eng::Vector2 kBottom{0.5f, 0.0f};
 const eng::Vector2 kCentre{0.5f, 0.5f};
 const eng::Vector2 kTopRight{1.0f, 1.0f};
 

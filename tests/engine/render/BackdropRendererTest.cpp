@@ -141,18 +141,35 @@ TEST(BackdropRenderer, BakesTheViewOnceAtTheWindowsPixels) {
   }
 }
 
-TEST(BackdropRenderer, MissingArtDrawsNothingAndSaysSoOnce) {
-  ArtFolder folder;
-  auto w = RenderTestWorld::Make(RenderPath::Software, 180, 320);
-  ASSERT_TRUE(w) << RenderTestWorld::SkipReason();
-  w->app.AddSystem<Resources>(w->app.GetLog(), folder.root.string());
-  w->AddCamera(0.5f, Color::Black());
-  auto& b = w->GetScene().CreateNode("Backdrop").AddComponent<BackdropRenderer>();
-  b.SetArt("art/missing.svg", {1.0f, 1.0f});
-  for (int i = 0; i < 3; ++i) w->app.Step(1.0f / 60.0f);
-  EXPECT_FALSE(b.BakedTexture());
-  EXPECT_EQ(b.BakeCount(), 1);
-  EXPECT_EQ(w->app.GetLog().Count("can't read art/missing.svg"), 1u);
+// Art it can't use — missing, or beyond what the rasteriser finishes in bounded time — draws
+// nothing, says so once, and is never rasterised.
+TEST(BackdropRenderer, ArtItCantUseDrawsNothingAndSaysSoOnce) {
+  struct Row {
+    const char* name;
+    const char* file;
+    const char* logged;
+  } rows[] = {
+      {"missing", "art/missing.svg", "can't read art/missing.svg"},
+      {"dashes too fine to finish", "art/dashes.svg", "refuses art/dashes.svg"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ArtFolder folder;
+    std::ofstream(folder.root / "art/dashes.svg")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+           "<path d=\"M0 50 L100 50\" stroke=\"#000\" stroke-width=\"4\" "
+           "stroke-dasharray=\"0.000001 0.000001\"/></svg>";
+    auto w = RenderTestWorld::Make(RenderPath::Software, 180, 320);
+    ASSERT_TRUE(w) << RenderTestWorld::SkipReason();
+    w->app.AddSystem<Resources>(w->app.GetLog(), folder.root.string());
+    w->AddCamera(0.5f, Color::Black());
+    auto& b = w->GetScene().CreateNode("Backdrop").AddComponent<BackdropRenderer>();
+    b.SetArt(r.file, {1.0f, 1.0f});
+    for (int i = 0; i < 3; ++i) w->app.Step(1.0f / 60.0f);
+    EXPECT_FALSE(b.BakedTexture());
+    EXPECT_EQ(b.BakeCount(), 1);
+    EXPECT_EQ(w->app.GetLog().Count(r.logged), 1u);
+  }
 }
 
 }  // namespace
