@@ -36,15 +36,38 @@ void AudioSource::SetOutputGroup(std::string_view group) {
   if (auto* a = System()) a->GetMixer().SetGroup(_voice, GroupId(a->GetMixer()));
 }
 
+void AudioSource::LoadClipInBackground(std::string_view path) {
+  auto* a = System();
+  if (!a) return;
+  _clip = nullptr;
+  _loading = true;
+  const int id = ++_loadId;
+  Ref<AudioSource> self(this);
+  a->LoadClipInBackground(path, [self, id](AudioClipPtr clip) {
+    AudioSource* s = self.Get();
+    if (!s || !s->_loading || s->_loadId != id) return;  // gone, or replaced meanwhile
+    s->_loading = false;
+    s->_clip = std::move(clip);
+    const bool play = s->_playWhenLoaded;
+    s->_playWhenLoaded = false;
+    if (play && s->_clip && s->IsActiveAndEnabled()) s->Play();
+  });
+}
+
 void AudioSource::Play() {
   auto* a = System();
   if (!a) return;
+  if (_loading) {
+    _playWhenLoaded = true;
+    return;
+  }
   Mixer& mixer = a->GetMixer();
   mixer.Stop(_voice);
   _voice = mixer.Play(_clip, GroupId(mixer), _volume, _loop, _pitch);
 }
 
 void AudioSource::Stop() {
+  _playWhenLoaded = false;
   if (auto* a = System()) a->GetMixer().Stop(_voice);
   _voice = {};
 }
@@ -60,7 +83,7 @@ double AudioSource::Time() const {
 }
 
 void AudioSource::OnEnable() {
-  if (_playOnEnable && _clip) Play();
+  if (_playOnEnable && (_clip || _loading)) Play();
 }
 
 void AudioSource::OnDisable() {

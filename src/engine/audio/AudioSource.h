@@ -14,6 +14,12 @@
 // without a clip never plays. Disabling the component or deactivating its node stops it, like
 // destroying it does.
 //
+// A clip may come later: LoadClipInBackground(path) asks the App's audio system to decode it off
+// the main thread (AudioSystem::LoadClipInBackground). Until it arrives the source has no clip,
+// and a Play() (or PlayOnEnable) meanwhile is kept: the clip starts from its first frame when it
+// arrives, if the source is still active and enabled and no Stop() came between. Settings apply
+// to it as to any clip.
+//
 // Without an AudioSystem in the App (some test worlds) every call still keeps its state, and
 // Play() plays nothing.
 
@@ -35,7 +41,14 @@ class AudioSource : public Component {
 
   const AudioClipPtr& Clip() const { return _clip; }
   // A new clip does not stop the one playing; the next Play() uses it.
-  void SetClip(AudioClipPtr clip) { _clip = std::move(clip); }
+  void SetClip(AudioClipPtr clip) {
+    _clip = std::move(clip);
+    _loading = false;
+  }
+  // Decodes `path` off the main thread and takes it as the clip when it is ready (see above).
+  void LoadClipInBackground(std::string_view path);
+  // True from LoadClipInBackground until its clip arrived (or failed, or SetClip replaced it).
+  bool Loading() const { return _loading; }
 
   float Volume() const { return _volume; }
   void SetVolume(float volume);
@@ -72,6 +85,9 @@ class AudioSource : public Component {
   float _pitch = 1.0f;
   bool _loop = false;
   bool _playOnEnable = false;
+  bool _loading = false;
+  bool _playWhenLoaded = false;  // Play() came while the clip was loading
+  int _loadId = 0;               // which background load is the current one
   std::string _group;
   VoiceHandle _voice;
 };

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/resources/Resources.h"
@@ -15,30 +16,30 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend, Resources* resou
       _buffer(2 * kMaxFramesPerStep, 0.0f) {}
 
 AudioSystem::~AudioSystem() {
+  // The workers decode through the backend: wait for them (their clips go unused).
+  for (PendingLoad& load : _pending)
+    if (load.decoded.valid()) load.decoded.wait();
+  _pending.clear();
   _mixer.StopAll();
   if (_backend->Recording()) _backend->Drain(10.0);
 }
 
-AudioClipPtr AudioSystem::LoadClip(std::string_view path) {
-  if (auto it = _clips.find(path); it != _clips.end()) return it->second;
+bool AudioSystem::ReadForDecoding(std::string_view path, std::string& bytes) {
   if (!_resources) {
     _log.Error("AUDIO: can't load " + std::string(path) + ": no content folder");
-    return nullptr;
+    return false;
   }
   std::string error;
   if (!_resources->Resolve(path, &error)) {
     _log.Error(error);
-    return nullptr;
+    return false;
   }
   // Running silent without a decoder (said once when the output was made): no clip, no blame.
-  if (!_backend->Decodes()) return nullptr;
-  std::string bytes;
-  if (!_resources->ReadFile(path, bytes)) return nullptr;  // logged by Resources
-  std::vector<int16_t> stereo;
-  if (!_backend->Decode(bytes, stereo, error)) {
-    _log.Error("AUDIO: can't decode " + std::string(path) + ": " + error);
-    return nullptr;
-  }
+  if (!_backend->Decodes()) return false;
+  return _resources->ReadFile(path, bytes);  // a failure is logged by Resources
+}
+
+AudioClipPtr AudioSystem::Keep(std::string_view path, std::vector<int16_t> stereo) {
   if (stereo.size() < 2) {
     _log.Error("AUDIO: " + std::string(path) + " holds no sound");
     return nullptr;
@@ -46,8 +47,81 @@ AudioClipPtr AudioSystem::LoadClip(std::string_view path) {
   ++_decodes;
   auto clip =
       std::make_shared<const AudioClip>(std::string(path), _mixer.SampleRate(), std::move(stereo));
-  _clips.emplace(std::string(path), clip);
+  _clips.insert_or_assign(std::string(path), clip);
   return clip;
+}
+
+AudioClipPtr AudioSystem::LoadClip(std::string_view path) {
+  if (auto it = _clips.find(path); it != _clips.end()) return it->second;
+  std::string bytes;
+  if (!ReadForDecoding(path, bytes)) return nullptr;
+  std::vector<int16_t> stereo;
+  std::string error;
+  if (!_backend->Decode(bytes, stereo, error)) {
+    _log.Error("AUDIO: can't decode " + std::string(path) + ": " + error);
+    return nullptr;
+  }
+  return Keep(path, std::move(stereo));
+}
+
+void AudioSystem::LoadClipInBackground(std::string_view path, ClipReady ready) {
+  PendingLoad load;
+  load.path = std::string(path);
+  load.ready = std::move(ready);
+  if (auto it = _clips.find(path); it != _clips.end()) {
+    load.clip = it->second;
+    _pending.push_back(std::move(load));
+    return;
+  }
+  std::string bytes;
+  if (ReadForDecoding(path, bytes)) {
+    AudioBackend* backend = _backend.get();
+    auto decode = [backend, bytes = std::move(bytes)] {
+      Decoded d;
+      d.ok = backend->Decode(bytes, d.stereo, d.error);
+      return d;
+    };
+#ifdef __EMSCRIPTEN__
+    // One thread in the page: decode now, hand over at the next frame as elsewhere.
+    std::promise<Decoded> now;
+    now.set_value(decode());
+    load.decoded = now.get_future();
+#else
+    load.decoded = std::async(std::launch::async, std::move(decode));
+#endif
+  }
+  _pending.push_back(std::move(load));
+}
+
+void AudioSystem::DeliverLoads(bool wait) {
+  // A callback may ask for more loads: take the finished ones out first.
+  std::vector<PendingLoad> done;
+  for (auto it = _pending.begin(); it != _pending.end();) {
+    if (it->decoded.valid() && !wait &&
+        it->decoded.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      ++it;
+      continue;
+    }
+    done.push_back(std::move(*it));
+    it = _pending.erase(it);
+  }
+  for (PendingLoad& load : done) {
+    if (load.decoded.valid()) {
+      Decoded d = load.decoded.get();
+      if (auto it = _clips.find(load.path); it != _clips.end()) {
+        load.clip = it->second;  // loaded meanwhile by LoadClip: one clip for both
+      } else if (d.ok) {
+        load.clip = Keep(load.path, std::move(d.stereo));
+      } else {
+        _log.Error("AUDIO: can't decode " + load.path + ": " + d.error);
+      }
+    }
+    if (load.ready) load.ready(load.clip);
+  }
+}
+
+void AudioSystem::FinishPendingLoads() {
+  while (!_pending.empty()) DeliverLoads(true);
 }
 
 size_t AudioSystem::UnloadUnused() {
@@ -90,6 +164,7 @@ void AudioSystem::Advance(double seconds) {
 }
 
 void AudioSystem::OnPhase(FramePhase phase, App& app) {
+  if (phase == FramePhase::BeginFrame && !_pending.empty()) DeliverLoads(false);
   if (phase != FramePhase::Render) return;
   if (_backend->PacedByGame()) {
     Advance(std::min(0.25, static_cast<double>(app.GetTime().UnscaledDeltaTime())));

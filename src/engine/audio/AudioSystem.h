@@ -10,6 +10,14 @@
 // line naming the file and returns null; asking again retries. The memory housekeeping pass
 // (UnloadUnused) drops every cached clip that no source or voice still holds.
 //
+// Background loads. LoadClipInBackground reads the file at once (on the main thread, through
+// Resources) and decodes it on a worker thread, so a long clip (the music) does not hold up the
+// start; the clip (or null, the failure logged) reaches its callback on the main thread at the
+// start of a later frame, and is cached as LoadClip would cache it. A clip already cached is
+// handed over at the next frame's start without a worker. In the browser (one thread) the clip
+// decodes at once and is handed over the same way. The system waits for its workers before it
+// goes.
+//
 // Frames. In the Render phase of every frame the system mixes and hands the sound to the
 // backend: in real time (a window) it tops the device's queue up to the backend's target; in game
 // time (headless) it renders exactly the frame's unscaled length (the time scale does not slow
@@ -19,6 +27,8 @@
 // Shutdown. A recording backend (SDL's disk driver) is drained before the system goes, so the
 // file holds everything the run played.
 
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,6 +65,15 @@ class AudioSystem : public AppSystem {
   size_t CachedClips() const { return _clips.size(); }
   size_t Decodes() const { return _decodes; }
 
+  // The clip of a content file, decoded off the main thread; `ready` gets it (null when refused,
+  // missing or unreadable, logged) on the main thread at the start of a later frame.
+  using ClipReady = std::function<void(AudioClipPtr)>;
+  void LoadClipInBackground(std::string_view path, ClipReady ready);
+  // Background loads not yet handed over.
+  size_t PendingLoads() const { return _pending.size(); }
+  // Waits for every background load and hands each over now (tests, tools).
+  void FinishPendingLoads();
+
   // Mixes `seconds` of game time and hands it to the backend (what the Render phase does with the
   // frame's unscaled delta). Tests and tools call it to step sound without stepping frames.
   void Advance(double seconds);
@@ -68,6 +87,24 @@ class AudioSystem : public AppSystem {
 
  private:
   void RenderAndWrite(size_t frames);
+  // Reads `path` for decoding: false (logged) when it can't be, or when nothing decodes here.
+  bool ReadForDecoding(std::string_view path, std::string& bytes);
+  // Makes and caches the clip of decoded samples; null (logged) when they hold no sound.
+  AudioClipPtr Keep(std::string_view path, std::vector<int16_t> stereo);
+  // Hands over the background loads that are done (all of them with `wait`).
+  void DeliverLoads(bool wait);
+
+  struct Decoded {
+    bool ok = false;
+    std::vector<int16_t> stereo;
+    std::string error;
+  };
+  struct PendingLoad {
+    std::string path;
+    ClipReady ready;
+    std::future<Decoded> decoded;  // not valid: `clip` (or nothing) is handed over as it is
+    AudioClipPtr clip;
+  };
 
   std::unique_ptr<AudioBackend> _backend;
   Resources* _resources;
@@ -78,6 +115,7 @@ class AudioSystem : public AppSystem {
   double _pendingFrames = 0;  // fractional frames owed to game-time pacing
   bool _paused = false;
   size_t _decodes = 0;
+  std::vector<PendingLoad> _pending;
 };
 
 }  // namespace eng

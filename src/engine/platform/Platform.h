@@ -6,6 +6,7 @@
 //
 // Only the runner reads the clock and sleeps; the game takes its time from eng::Time.
 
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -111,6 +112,11 @@ std::unique_ptr<Platform> CreatePlatform(const PlatformOptions& options, Log& lo
 // feeds the device with game time. When no device opens, the reason is logged once to `log` and
 // the backend still decodes (on SDL's dummy driver) but nothing is heard.
 std::unique_ptr<AudioBackend> CreateAudioBackend(bool pacedByGame, Log& log);
+// The same on a worker thread, so the caller can open the window meanwhile (CreatePlatform is safe
+// to call while it runs); get() the future before the first use of the audio. In the browser (one
+// thread) it opens within get().
+std::future<std::unique_ptr<AudioBackend>> CreateAudioBackendInBackground(bool pacedByGame,
+                                                                          Log& log);
 
 // Rumble on the first haptic device or game controller (looked for on first use); headless: none.
 std::unique_ptr<HapticDevice> CreateHapticDevice(bool headless);

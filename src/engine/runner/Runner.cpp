@@ -127,6 +127,8 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   po.windowWidth = options.windowWidth;
   po.windowHeight = options.windowHeight;
   std::string error;
+  // The audio output opens while the window and its renderer do (each takes tens of ms).
+  auto audioOpening = CreateAudioBackendInBackground(options.headless, log);
   std::unique_ptr<Platform> created = CreatePlatform(po, app.GetLog(), error);
   if (!created) {
     log.Error(error);
@@ -136,8 +138,7 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   app.AddSystem<PlatformSystem>(std::move(created));
   Resources& resources = app.AddSystem<Resources>(app.GetLog(), contentDir);
   app.AddSystem<TextureCache>(platform.Device(), resources);
-  auto& audio =
-      app.AddSystem<AudioSystem>(CreateAudioBackend(platform.IsHeadless(), log), &resources, log);
+  auto& audio = app.AddSystem<AudioSystem>(audioOpening.get(), &resources, log);
   app.AddHousekeeping([&audio] { audio.UnloadUnused(); });
   app.AddSystem<Haptics>(CreateHapticDevice(platform.IsHeadless()));
   PointerInput& input = app.AddSystem<PointerInput>();

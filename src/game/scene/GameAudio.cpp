@@ -25,11 +25,15 @@ void ConfigureMixer(eng::App& app) {
 }
 
 eng::AudioSource& AddSource(eng::Node& parent, const char* name, std::string_view clip,
-                            std::string_view group, float volume, bool loop) {
+                            std::string_view group, float volume, bool loop, ClipLoad load) {
   eng::Node& node = parent.CreateChild(name);
   auto& source = node.AddComponent<eng::AudioSource>();
-  if (auto* audio = node.GetScene().GetApp().GetSystem<eng::AudioSystem>())
-    source.SetClip(audio->LoadClip(clip));
+  if (auto* audio = node.GetScene().GetApp().GetSystem<eng::AudioSystem>()) {
+    if (load == ClipLoad::InBackground)
+      source.LoadClipInBackground(clip);
+    else
+      source.SetClip(audio->LoadClip(clip));
+  }
   source.SetOutputGroup(group);
   source.SetVolume(volume);
   source.SetLoop(loop);
@@ -47,8 +51,11 @@ void BuildSceneSounds(eng::Scene& scene, eng::Node& environmentNode,
   content.audioMixer = audio ? &audio->GetMixer() : nullptr;
   settings.Setup(content);
 
+  // The music is long to decode: it decodes while the home screen comes up and starts as soon as
+  // it is ready (a few frames in), rather than holding up the first frame.
   eng::Node& musicNode = scene.CreateNode("Music");
-  auto& music = AddSource(musicNode, "Loop", kMusicLoop, kMusicGroup, 0.8f, true);
+  auto& music =
+      AddSource(musicNode, "Loop", kMusicLoop, kMusicGroup, 0.8f, true, ClipLoad::InBackground);
   music.SetPlayOnEnable(true);
 
   eng::Node& sounds = environmentNode.CreateChild("Sounds");

@@ -53,12 +53,18 @@ void ConfigureMixer(eng::Mixer& mixer);
 // The same on the App's audio system, if it has one.
 void ConfigureMixer(eng::App& app);
 
+// How AddSource loads its clip: now, or decoded off the main thread and taken when ready
+// (AudioSource::LoadClipInBackground).
+enum class ClipLoad { Now, InBackground };
+
 // A node `name` under `parent` with an AudioSource playing `clip` through `group` (clips load
 // through the App's audio system; without one the source stays silent).
 eng::AudioSource& AddSource(eng::Node& parent, const char* name, std::string_view clip,
-                            std::string_view group, float volume, bool loop = false);
+                            std::string_view group, float volume, bool loop = false,
+                            ClipLoad load = ClipLoad::Now);
 
-// The main scene's sound content: the music (a loop on "Music", started with the scene), the
+// The main scene's sound content: the music (a loop on "Music", decoded in the background and
+// started as soon as it is ready), the
 // settings that apply the stored mute choices (GameSettings on the App's mixer), and the play
 // field's effects under `environmentNode` (PlayFieldSounds).
 void BuildSceneSounds(eng::Scene& scene, eng::Node& environmentNode,

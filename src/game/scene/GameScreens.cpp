@@ -95,6 +95,14 @@ void Pop(UIElement& e, float delay) {
   out.BaseAnimationFade.Duration = 0.2f;
 }
 
+// The home screen's buttons: the same pop, quicker, so the screen takes presses soon after the
+// start; the logo and the level number (decorations) finish their entrance meanwhile.
+void QuickPop(UIElement& e, float delay) {
+  Pop(e, delay);
+  e.AnimationsIn.BaseAnimationScale.Duration = 0.2f;
+  e.AnimationsIn.BaseAnimationFade.Duration = 0.12f;
+}
+
 void SlideIn(UIElement& e, eng::Vector2 from, float delay) {
   e.EnableAnimationsIn = e.EnableAnimationsOut = true;
   auto& in = e.AnimationsIn;
@@ -189,6 +197,7 @@ void BuildHome(eng::Scene& scene, eng::Node& screens, HomeState* state) {
   eng::Node& logo = UINode(scene, "Logo", node, kTop, {0, -255}, {1000, 200});
   auto& logoElement = logo.AddComponent<UIElement>();
   SlideIn(logoElement, {0, 260}, 0.0f);
+  logoElement.HoldsInputWhileAnimatingIn = false;
   const std::string_view name = "Brushline";
   // Each letter advances by its own width (of the 150-pixel rounded font), so the narrow ones
   // don't leave gaps.
@@ -218,14 +227,15 @@ void BuildHome(eng::Scene& scene, eng::Node& screens, HomeState* state) {
 
   UIButton& settings = IconButton(scene, node, "Settings Button", kTopRight, {-100, -100}, 120,
                                   "art/ui/button_grape.svg", "art/ui/icon_settings.svg");
-  Pop(settings, 0.1f);
+  QuickPop(settings, 0.0f);
 
   // The level number and PLAY under the canvas card, keeping to the middle's reference point as
   // the card does, so tall screens don't leave them far below it.
   eng::Node& levelNode = UINode(scene, "Level", node, kCentre, {0, -400}, {800, 110});
   auto& levelText = Label(levelNode, LevelText(0), 84, kNavy, 0);
   auto& levelElement = levelNode.AddComponent<UIElement>();
-  Pop(levelElement, 0.15f);
+  Pop(levelElement, 0.1f);
+  levelElement.HoldsInputWhileAnimatingIn = false;
 
   UIButton& play = TextButton(scene, node, "Play Button", kCentre, {0, -630}, {520, 200},
                               "art/ui/button_green.svg", "PLAY", 96);
@@ -233,7 +243,7 @@ void BuildHome(eng::Scene& scene, eng::Node& screens, HomeState* state) {
   play.IdleAnimation = IdleAnimationType::Pulsing;
   play.IdlePulsing.MaxScale = 1.07f;
   play.IdlePulsing.Duration = 1.1f;
-  Pop(play, 0.2f);
+  QuickPop(play, 0.03f);
 
   eng::Ref<HomeState> s(state);
   eng::Ref<eng::UILabel> label(&levelText);

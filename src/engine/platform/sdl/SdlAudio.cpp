@@ -21,6 +21,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlShared.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/BrowserAudio.h"
 #endif
@@ -65,9 +67,13 @@ class SdlAudioBackend final : public AudioBackend {
     }
     Mix_CloseAudio();
     Mix_Quit();
+    std::lock_guard lock(SdlStateLock());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
+  // May run on a worker while the main thread opens the window: SDL's shared state changes only
+  // under SdlStateLock (SdlShared.h); the slow parts (a driver that fails to open and is shut
+  // down again waits for its device watcher) run outside it.
   bool Open() {
     std::string reason;
     if (TryOpen(reason)) {
@@ -81,11 +87,22 @@ class SdlAudioBackend final : public AudioBackend {
     }
     _log.Info("AUDIO: no audio device (" + reason + "); the game runs silent");
     // Keep decoding (clips, their lengths, play positions) on the silent dummy driver.
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    std::string ignored;
-    bool ok = TryOpen(ignored);
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     _device = false;
+    std::string ignored;
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
+      // The subsystem runs on a driver without a device: switch it to the dummy driver (this
+      // ends the running driver first), keeping its count as it is.
+      if (SDL_AudioInit("dummy") != 0) return false;
+      return OpenMixer(ignored);
+    }
+    // No driver started at all: start the subsystem on the dummy driver.
+    {
+      std::lock_guard lock(SdlStateLock());
+      SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    }
+    bool ok = TryOpen(ignored);
+    std::lock_guard lock(SdlStateLock());
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     return ok;
   }
 
@@ -174,17 +191,29 @@ class SdlAudioBackend final : public AudioBackend {
   }
 
  private:
+  // Starts the audio subsystem (on the driver SDL picks) and opens the mixer on it. When the
+  // device does not open, the subsystem is left running (Open switches its driver).
   bool TryOpen(std::string& reason) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      reason = SDL_GetError();
-      return false;
+    {
+      std::lock_guard lock(SdlStateLock());
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        reason = SDL_GetError();
+        return false;
+      }
     }
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudioDevice(kRate, AUDIO_F32SYS, 2, kDeviceFrames, nullptr, 0) != 0) {
-      reason = Mix_GetError();
-      Mix_Quit();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return false;
+    return OpenMixer(reason);
+  }
+
+  bool OpenMixer(std::string& reason) {
+    {
+      // Opening reads hints the main thread may be setting.
+      std::lock_guard lock(SdlStateLock());
+      Mix_Init(MIX_INIT_OGG);
+      if (Mix_OpenAudioDevice(kRate, AUDIO_F32SYS, 2, kDeviceFrames, nullptr, 0) != 0) {
+        reason = Mix_GetError();
+        Mix_Quit();
+        return false;
+      }
     }
     int rate = 0, channels = 0;
     Uint16 format = 0;
@@ -193,6 +222,7 @@ class SdlAudioBackend final : public AudioBackend {
       reason = "the mixer is already open in another format";
       Mix_CloseAudio();
       Mix_Quit();
+      std::lock_guard lock(SdlStateLock());
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
@@ -278,6 +308,18 @@ std::unique_ptr<AudioBackend> CreateAudioBackend(bool pacedByGame, Log& log) {
   auto backend = std::make_unique<SdlAudioBackend>(pacedByGame, log);
   if (!backend->Open()) return std::make_unique<NullAudioBackend>(kRate, true);
   return backend;
+}
+
+std::future<std::unique_ptr<AudioBackend>> CreateAudioBackendInBackground(bool pacedByGame,
+                                                                          Log& log) {
+#ifdef __EMSCRIPTEN__
+  // One thread in the page: it opens when asked for, after the canvas, as it always did.
+  return std::async(std::launch::deferred,
+                    [pacedByGame, &log] { return CreateAudioBackend(pacedByGame, log); });
+#else
+  return std::async(std::launch::async,
+                    [pacedByGame, &log] { return CreateAudioBackend(pacedByGame, log); });
+#endif
 }
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SdlRenderDevice.h"
+#include "engine/platform/sdl/SdlShared.h"
 
 namespace eng {
 
@@ -73,11 +74,15 @@ class SdlPlatform final : public Platform {
   }
 
   bool Init(const PlatformOptions& o, std::string& error) {
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // The Android back key reaches the game (it opens pause or closes a popup) instead of
-    // closing the app.
-    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (!JoinVideo(o, error)) return false;
+    {
+      // The audio output may be opening on a worker meanwhile (SdlShared.h).
+      std::lock_guard lock(SdlStateLock());
+      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+      // The Android back key reaches the game (it opens pause or closes a popup) instead of
+      // closing the app.
+      SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+      if (!JoinVideo(o, error)) return false;
+    }
 
     int w = o.windowWidth, h = o.windowHeight;
 #ifdef __EMSCRIPTEN__
@@ -132,6 +137,7 @@ class SdlPlatform final : public Platform {
     if (!r) {
       // The software renderer presents through the window's framebuffer; keep SDL from emulating
       // that framebuffer with a GPU texture (slow, and it stalls behind other GL work).
+      std::lock_guard lock(SdlStateLock());
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       r = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
@@ -337,6 +343,11 @@ class SdlPlatform final : public Platform {
 };
 
 }  // namespace
+
+std::mutex& SdlStateLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 std::unique_ptr<Platform> CreateSdlPlatform(const PlatformOptions& options, Log& log,
                                             std::string& error) {

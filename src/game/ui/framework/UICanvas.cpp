@@ -58,10 +58,11 @@ void UICanvas::ValidateUIElements(UIMasterCanvas* masterCanvas) {
     if (UIElement* el = e.Get()) el->SetMasterCanvas(masterCanvas);
 }
 
-bool UICanvas::CheckAllElementsReachedDesiredState(State desiredState) const {
+bool UICanvas::CheckAllElementsReachedDesiredState(State desiredState, bool holdersOnly) const {
   if (!_elements) return true;
   for (const auto& e : *_elements) {
     const UIElement* el = e.Get();
+    if (el && holdersOnly && !el->HoldsInputWhileAnimatingIn) continue;
     if (el && el->ElementState() != desiredState) return false;
   }
   return true;
@@ -101,11 +102,27 @@ eng::Routine UICanvas::ShowOrHide(eng::Ref<UICanvas> self, bool show) {
       if (UIElement* el = e.Get()) self->StartRoutine(show ? el->AnimateIn() : el->AnimateOut());
   }
   const State desired = show ? State::Idle : State::Hidden;
+  auto openInput = [show](UICanvas& canvas) {
+    if (UIMasterCanvas* master = canvas.MasterCanvas()) master->SetAllowInput(true);
+    if (show) canvas.OnInputOpen.Invoke();
+  };
+  bool openedEarly = false;
+  if (show) {
+    // The buttons are in: the decorations still coming in don't keep the screen closed.
+    while (self && !self->CheckAllElementsReachedDesiredState(desired, true))
+      co_await eng::NextFrame();
+    if (!self) co_return;
+    if (!self->CheckAllElementsReachedDesiredState(desired)) {
+      openedEarly = true;
+      openInput(*self.Get());
+      if (!self) co_return;
+    }
+  }
   while (self && !self->CheckAllElementsReachedDesiredState(desired)) co_await eng::NextFrame();
   if (!self) co_return;
   (show ? self->OnInAnimationEnd : self->OnOutAnimationEnd).Invoke();
-  if (!self) co_return;
-  if (UIMasterCanvas* master = self->MasterCanvas()) master->SetAllowInput(true);
+  if (!self || openedEarly) co_return;
+  openInput(*self.Get());
 }
 
 }  // namespace game

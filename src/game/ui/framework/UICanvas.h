@@ -11,7 +11,13 @@
 //                     OnOutAnimationStart; start every element's AnimateIn / AnimateOut on this
 //                     canvas; check, in the same frame and then once a frame, until every element
 //                     is Idle / Hidden; invoke OnInAnimationEnd / OnOutAnimationEnd; open the
-//                     gate. A canvas whose elements have no animations (or has no elements)
+//                     gate and, showing, invoke OnInputOpen. When showing, elements that don't
+//                     hold input (UIElement::HoldsInputWhileAnimatingIn false: decorations) may
+//                     still be animating in once all the others are in: then the gate opens and
+//                     OnInputOpen is invoked at that moment, and OnInAnimationEnd follows when the
+//                     decorations are in too (the gate is not opened again then: a press taken
+//                     meanwhile keeps it as it left it). A canvas whose elements have no
+//                     animations (or has no elements)
 //                     finishes within the call that starts the routine. The canvas's node is
 //                     left as it is (the master activates and deactivates it).
 // Elements are collected once, at the canvas's first enabling: with RootsOnly the UIElement of
@@ -68,6 +74,8 @@ class UICanvas : public eng::Component {
   eng::Event<> OnInAnimationEnd;
   eng::Event<> OnOutAnimationStart;
   eng::Event<> OnOutAnimationEnd;
+  // Showing: the gate opened, the screen's buttons take presses from now (see Show()).
+  eng::Event<> OnInputOpen;
 
   eng::Routine Show();
   eng::Routine Hide();
@@ -77,7 +85,8 @@ class UICanvas : public eng::Component {
 
  private:
   void ValidateUIElements(UIMasterCanvas* masterCanvas);
-  bool CheckAllElementsReachedDesiredState(State desiredState) const;
+  // With `holdersOnly`, only the elements that hold input while animating in count.
+  bool CheckAllElementsReachedDesiredState(State desiredState, bool holdersOnly = false) const;
   static eng::Routine ShowOrHide(eng::Ref<UICanvas> self, bool show);
   // A canvas on its way out stops taking presses at once, so a stroke started over a screen that
   // is still fading out reaches the play field under it; showing it again restores what it had.
@@ -101,7 +110,7 @@ class UIAttachedCanvas : public UICanvas {
   using UICanvas::UICanvas;
 };
 
-// Base of the game's screen and popup controllers. The master subscribes these four hooks to the
+// Base of the game's screen and popup controllers. The master subscribes these five hooks to the
 // canvas's callbacks of the same names when it takes the canvas; here they do nothing. (Inside a
 // view controller the callbacks themselves are UICanvas::OnInAnimationStart and so on.)
 class UIViewControllerBase : public UICanvas {
@@ -111,6 +120,7 @@ class UIViewControllerBase : public UICanvas {
   virtual void OnInAnimationEnd() {}
   virtual void OnOutAnimationStart() {}
   virtual void OnOutAnimationEnd() {}
+  virtual void OnInputOpen() {}
 };
 
 }  // namespace game

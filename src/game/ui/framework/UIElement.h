@@ -59,6 +59,9 @@ class UIElement : public eng::Component {
   bool EnableAnimationsOut = false;
   AnimationsSet AnimationsOut;
   IdleAnimationType IdleAnimation = IdleAnimationType::None;
+  // True: the canvas keeps its master's input gate closed until this element is in (Idle). False
+  // for a decoration (a logo sliding in): the gate may open while it still animates in.
+  bool HoldsInputWhileAnimatingIn = true;
   IdlePunchScaleInfo IdlePunchScale;
   IdlePulsingInfo IdlePulsing;
 

@@ -42,6 +42,9 @@ void UIMasterCanvas::SetupCanvas(UICanvas& canvas) {
   canvas.OnOutAnimationEnd.Add([vc] {
     if (auto* c = vc.Get()) c->OnOutAnimationEnd();
   });
+  canvas.OnInputOpen.Add([vc] {
+    if (auto* c = vc.Get()) c->OnInputOpen();
+  });
 }
 
 bool UIMasterCanvas::AnyCanvasVisible() const {

@@ -4,7 +4,7 @@
 // Set-up (each enabling; the master runs at execution order −1000, before the canvases): every
 // UICanvas on its node and below it (inactive ones included, in hierarchy order) that has no master
 // yet is taken: its master becomes this one, its node is deactivated (every canvas starts hidden)
-// and the hooks of the view controller on its node are appended to its four callbacks. Attached
+// and the hooks of the view controller on its node are appended to its five callbacks. Attached
 // canvases (UIAttachedCanvas) are taken the same way, after the others, and kept apart: the master
 // never finds them by name nor counts them as visible.
 //

@@ -17,7 +17,7 @@ std::string LevelText(int levelIndex) {
   return fmt::format("LEVEL {}", static_cast<long long>(levelIndex) + 1);
 }
 
-void HomeViewController::OnInAnimationEnd() {
+void HomeViewController::OnInputOpen() {
   if (_wasInteractive) return;
   _wasInteractive = true;
   LogInfoF("APP: interactive after {} ms", std::lround(eng::MillisecondsSinceProcessStart()));

@@ -27,7 +27,8 @@ std::string LevelText(int levelIndex);
 class HomeViewController : public UIViewControllerBase {
  public:
   HomeViewController() : UIViewControllerBase("Home") {}
-  void OnInAnimationEnd() override;
+  // The first time the home screen's buttons take presses: logs how long the start took.
+  void OnInputOpen() override;
 
  private:
   bool _wasInteractive = false;
