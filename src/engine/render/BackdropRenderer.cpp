@@ -9,7 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderContext.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Svg.h"
 #include "engine/resources/ArtCheck.h"
 #include "engine/resources/Resources.h"
@@ -92,32 +94,30 @@ BackdropRenderer::Copies BackdropRenderer::CopiesFor(Rect view) const {
   return c;
 }
 
-void BackdropRenderer::Bake(RenderContext& context, Rect view, int pixelW, int pixelH) {
-  _baked.reset();
-  _bakedW = pixelW;
-  _bakedH = pixelH;
-  _bakedView = view;
-  ++_bakes;
-  if (_svg.empty()) {
-    auto* resources = GetApp().GetSystem<Resources>();
-    if (!resources || !resources->ReadFile(_artPath, _svg)) {
-      GetScene().GetLog().ErrorF("RENDER: the backdrop on '{}' can't read {}; it draws nothing",
-                                 GetNode().Name(), _artPath);
-      _failed = true;
-      return;
-    }
-    // The same limits as every other piece of art: nothing the rasteriser can't finish quickly.
-    std::string why;
-    if (!CheckArt(_svg, _artPath, why)) {
-      GetScene().GetLog().ErrorF("RENDER: the backdrop on '{}' refuses {}: {}; it draws nothing",
-                                 GetNode().Name(), _artPath, why);
-      _svg.clear();
-      _failed = true;
-      return;
-    }
+bool BackdropRenderer::ReadArt() {
+  if (!_svg.empty()) return true;
+  auto* resources = GetApp().GetSystem<Resources>();
+  if (!resources || !resources->ReadFile(_artPath, _svg)) {
+    GetScene().GetLog().ErrorF("RENDER: the backdrop on '{}' can't read {}; it draws nothing",
+                               GetNode().Name(), _artPath);
+    _failed = true;
+    return false;
   }
-  Rect art = ArtRect();
-  Copies copies = CopiesFor(view);
+  // The same limits as every other piece of art: nothing the rasteriser can't finish quickly.
+  std::string why;
+  if (!CheckArt(_svg, _artPath, why)) {
+    GetScene().GetLog().ErrorF("RENDER: the backdrop on '{}' refuses {}: {}; it draws nothing",
+                               GetNode().Name(), _artPath, why);
+    _svg.clear();
+    _failed = true;
+    return false;
+  }
+  return true;
+}
+
+bool BackdropRenderer::Rasterize(RenderDevice& device, const std::string& svgText,
+                                 const std::string& name, Rect art, Copies copies, Rect view,
+                                 int pixelW, int pixelH, Image& picture) {
   // The part of the art the view shows, in fractions of the document: x from the left, y from
   // the top (world y grows upwards, the document's downwards).
   float u0 = 0, u1 = 1, b0 = 0, b1 = 1;
@@ -133,42 +133,39 @@ void BackdropRenderer::Bake(RenderContext& context, Rect view, int pixelW, int p
     partW = pixelW;
     partH = pixelH;
   }
-  std::string svg = SvgWithView(_svg, u0, v0, u1, v1, partW, partH);
+  std::string svg = SvgWithView(svgText, u0, v0, u1, v1, partW, partH);
   Image part;
-  RenderDevice& device = context.Device();
-  if (svg.empty() || !device.DecodeImage(svg, _artPath, part) || part.Empty()) {
-    GetScene().GetLog().ErrorF("RENDER: the backdrop on '{}' can't rasterise {}; it draws nothing",
-                               GetNode().Name(), _artPath);
-    _failed = true;
-    return;
-  }
-  Image picture;
+  if (svg.empty() || !device.DecodeImage(svg, name, part) || part.Empty()) return false;
   if (single) {
     picture = std::move(part);
-  } else {
-    // Each output pixel takes the part's pixel its (mirrored) art position falls on.
-    std::vector<int> columns(static_cast<size_t>(pixelW)), rows(static_cast<size_t>(pixelH));
-    for (int x = 0; x < pixelW; ++x) {
-      float wx = view.x + (static_cast<float>(x) + 0.5f) / pixelsPerUnit;
-      float u = ArtFraction(wx, art.x, art.width);
-      int c = static_cast<int>((u - u0) / (u1 - u0) * static_cast<float>(part.Width()));
-      columns[static_cast<size_t>(x)] = std::clamp(c, 0, part.Width() - 1);
-    }
-    for (int y = 0; y < pixelH; ++y) {
-      float wy = view.y + view.height - (static_cast<float>(y) + 0.5f) / pixelsPerUnit;
-      float v = 1.0f - ArtFraction(wy, art.y, art.height);
-      int r = static_cast<int>((v - v0) / (v1 - v0) * static_cast<float>(part.Height()));
-      rows[static_cast<size_t>(y)] = std::clamp(r, 0, part.Height() - 1);
-    }
-    picture.Resize(pixelW, pixelH);
-    for (int y = 0; y < pixelH; ++y) {
-      const auto* src = reinterpret_cast<const uint32_t*>(
-          part.Data() + static_cast<size_t>(rows[static_cast<size_t>(y)]) * part.Pitch());
-      auto* dst =
-          reinterpret_cast<uint32_t*>(picture.Data() + static_cast<size_t>(y) * picture.Pitch());
-      for (int x = 0; x < pixelW; ++x) dst[x] = src[columns[static_cast<size_t>(x)]];
-    }
+    return true;
   }
+  // Each output pixel takes the part's pixel its (mirrored) art position falls on.
+  std::vector<int> columns(static_cast<size_t>(pixelW)), rows(static_cast<size_t>(pixelH));
+  for (int x = 0; x < pixelW; ++x) {
+    float wx = view.x + (static_cast<float>(x) + 0.5f) / pixelsPerUnit;
+    float u = ArtFraction(wx, art.x, art.width);
+    int c = static_cast<int>((u - u0) / (u1 - u0) * static_cast<float>(part.Width()));
+    columns[static_cast<size_t>(x)] = std::clamp(c, 0, part.Width() - 1);
+  }
+  for (int y = 0; y < pixelH; ++y) {
+    float wy = view.y + view.height - (static_cast<float>(y) + 0.5f) / pixelsPerUnit;
+    float v = 1.0f - ArtFraction(wy, art.y, art.height);
+    int r = static_cast<int>((v - v0) / (v1 - v0) * static_cast<float>(part.Height()));
+    rows[static_cast<size_t>(y)] = std::clamp(r, 0, part.Height() - 1);
+  }
+  picture.Resize(pixelW, pixelH);
+  for (int y = 0; y < pixelH; ++y) {
+    const auto* src = reinterpret_cast<const uint32_t*>(
+        part.Data() + static_cast<size_t>(rows[static_cast<size_t>(y)]) * part.Pitch());
+    auto* dst =
+        reinterpret_cast<uint32_t*>(picture.Data() + static_cast<size_t>(y) * picture.Pitch());
+    for (int x = 0; x < pixelW; ++x) dst[x] = src[columns[static_cast<size_t>(x)]];
+  }
+  return true;
+}
+
+void BackdropRenderer::Upload(RenderDevice& device, const Image& picture) {
   _baked = device.CreateTexture(picture);
   if (!_baked) {
     _failed = true;
@@ -179,6 +176,71 @@ void BackdropRenderer::Bake(RenderContext& context, Rect view, int pixelW, int p
   // pixel, so the nearest texel is the same picture as a filtered one, at far less cost to a
   // renderer that filters on the CPU.
   _baked->SetFilter(TextureFilter::Nearest);
+}
+
+void BackdropRenderer::Prepare(const Camera& camera) {
+  auto* render = GetApp().GetSystem<RenderSystem>();
+  if (_artPath.empty() || !render || _prepared.picture.valid() || _baked) return;
+  RenderDevice& device = render->Device();
+  // What the camera's draw will ask for (RenderSystem::RenderCamera and Draw below).
+  const int outW = camera.TargetTexture() ? camera.TargetTexture()->Width() : device.ScreenWidth();
+  const int outH =
+      camera.TargetTexture() ? camera.TargetTexture()->Height() : device.ScreenHeight();
+  if (outW <= 0 || outH <= 0) return;
+  const float ppu = static_cast<float>(outH) / (2.0f * camera.OrthographicSize());
+  const Vector3 cam = camera.GetNode().Position();
+  const float w = static_cast<float>(outW) / ppu, h = static_cast<float>(outH) / ppu;
+  const Rect view{cam.x - w * 0.5f, cam.y - h * 0.5f, w, h};
+  const float scale = camera.TargetTexture() ? 1.0f : device.PixelScale();
+  const int pixelW = std::max(1, static_cast<int>(std::lround(static_cast<float>(outW) * scale)));
+  const int pixelH = std::max(1, static_cast<int>(std::lround(static_cast<float>(outH) * scale)));
+  if (!(view.width > 0) || !(view.height > 0) || !ReadArt()) return;
+  _prepared.view = view;
+  _prepared.w = pixelW;
+  _prepared.h = pixelH;
+  auto work = [&device, svg = _svg, name = _artPath, art = ArtRect(), copies = CopiesFor(view),
+               view, pixelW, pixelH] {
+    std::pair<bool, Image> out;
+    out.first = Rasterize(device, svg, name, art, copies, view, pixelW, pixelH, out.second);
+    return out;
+  };
+#ifdef __EMSCRIPTEN__
+  _prepared.picture = std::async(std::launch::deferred, std::move(work));
+#else
+  _prepared.picture = std::async(std::launch::async, std::move(work));
+#endif
+}
+
+void BackdropRenderer::Bake(RenderDevice& device, Rect view, int pixelW, int pixelH) {
+  _baked.reset();
+  _bakedW = pixelW;
+  _bakedH = pixelH;
+  _bakedView = view;
+  ++_bakes;
+  std::pair<bool, Image> result;
+  bool prepared = false;
+  if (_prepared.picture.valid()) {
+    // Prepared for this very view and size: take it; for another, let it go.
+    prepared = _prepared.w == pixelW && _prepared.h == pixelH && _prepared.view.x == view.x &&
+               _prepared.view.y == view.y && _prepared.view.width == view.width &&
+               _prepared.view.height == view.height;
+    result = _prepared.picture.get();
+    _prepared = {};
+  }
+  if (prepared) {
+    ++_preparedBakes;
+  } else {
+    if (!ReadArt()) return;
+    result.first = Rasterize(device, _svg, _artPath, ArtRect(), CopiesFor(view), view, pixelW,
+                             pixelH, result.second);
+  }
+  if (!result.first || result.second.Empty()) {
+    GetScene().GetLog().ErrorF("RENDER: the backdrop on '{}' can't rasterise {}; it draws nothing",
+                               GetNode().Name(), _artPath);
+    _failed = true;
+    return;
+  }
+  Upload(device, result.second);
 }
 
 void BackdropRenderer::Draw(RenderContext& context) {
@@ -196,7 +258,7 @@ void BackdropRenderer::Draw(RenderContext& context) {
                 view.height == _bakedView.height;
     if (!same && !(_failed && _svg.empty())) {
       _failed = false;
-      Bake(context, view, pixelW, pixelH);
+      Bake(context.Device(), view, pixelW, pixelH);
     }
     if (!_baked) return;
     float z = GetNode().Position().z;

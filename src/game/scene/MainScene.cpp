@@ -218,6 +218,8 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   auto& background = bgNode.AddComponent<eng::BackdropRenderer>();
   background.SetArt(std::string(ArtFiles::Background), {1.0f, 1.78f});
   background.SetSortingOrder(SortingOrder::Background);
+  // The biggest picture of the first frame: rasterised on a worker while the scene is built.
+  background.Prepare(camera);
 
   eng::Node& lightsNode = envNode.CreateChild("Lights");
   auto& lights = lightsNode.AddComponent<eng::ParticleSystem>();

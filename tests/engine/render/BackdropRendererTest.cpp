@@ -172,5 +172,54 @@ TEST(BackdropRenderer, ArtItCantUseDrawsNothingAndSaysSoOnce) {
   }
 }
 
+// A bake prepared on a worker (Prepare) is the same picture as one made on the spot; it is taken
+// only when the draw asks for what was prepared (the camera moved since: baked afresh).
+TEST(BackdropRenderer, APreparedBakeIsTheSamePictureAndOnlyForTheViewItWasMadeFor) {
+  ArtFolder folder;
+  struct Shot {
+    Image pixels;
+    int bakes = 0, prepared = 0;
+  };
+  auto shoot = [&](bool prepare, bool moveAfter) {
+    Shot out;
+    auto w = RenderTestWorld::Make(RenderPath::Software, 320, 180);
+    if (!w) return out;
+    w->app.AddSystem<Resources>(w->app.GetLog(), folder.root.string());
+    Camera& camera = w->AddCamera(0.5f, Color::Black());
+    auto& b = w->GetScene().CreateNode("Backdrop").AddComponent<BackdropRenderer>();
+    b.SetArt("art/halves.svg", {1.0f, 1.0f});
+    if (prepare) b.Prepare(camera);
+    if (moveAfter) camera.GetNode().SetPosition(camera.GetNode().Position() + Vector3{0.3f, 0, 0});
+    w->render->SetPresentEnabled(false);
+    for (int i = 0; i < 2; ++i) w->app.Step(1.0f / 60.0f);
+    out.bakes = b.BakeCount();
+    out.prepared = b.PreparedBakes();
+    w->device->ReadPixels(nullptr, {0, 0, 320, 180}, out.pixels);
+    return out;
+  };
+  struct Row {
+    const char* name;
+    bool moveAfter;
+    int preparedBakes;
+  } rows[] = {{"the view it was made for", false, 1}, {"the camera moved since", true, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Shot onTheSpot = shoot(false, r.moveAfter);
+    if (onTheSpot.pixels.Empty()) GTEST_SKIP() << RenderTestWorld::SkipReason();
+    Shot prepared = shoot(true, r.moveAfter);
+    EXPECT_EQ(prepared.bakes, 1);
+    EXPECT_EQ(prepared.prepared, r.preparedBakes);
+    ASSERT_EQ(prepared.pixels.Width(), onTheSpot.pixels.Width());
+    ASSERT_EQ(prepared.pixels.Height(), onTheSpot.pixels.Height());
+    int differing = 0;
+    for (int y = 0; y < onTheSpot.pixels.Height(); ++y)
+      for (int x = 0; x < onTheSpot.pixels.Width(); ++x) {
+        auto a = prepared.pixels.GetPixel32(x, y), b = onTheSpot.pixels.GetPixel32(x, y);
+        if (a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a) ++differing;
+      }
+    EXPECT_EQ(differing, 0) << "the same picture";
+  }
+}
+
 }  // namespace
 }  // namespace eng::test

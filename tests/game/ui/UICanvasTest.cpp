@@ -32,6 +32,17 @@ class Journaled : public UIViewControllerBase {
   std::vector<std::string>* _journal;
 };
 
+// The same, also writing when the gate opens for its buttons.
+class JournaledInput : public Journaled {
+ public:
+  JournaledInput(std::string name, std::vector<std::string>& journal)
+      : Journaled(name, journal), _journal(&journal) {}
+  void OnInputOpen() override { _journal->push_back(CanvasName() + " input open"); }
+
+ private:
+  std::vector<std::string>* _journal;
+};
+
 class UICanvases : public ::testing::Test {
  protected:
   // An element that slides in and out over `seconds` (0: no animations at all).
@@ -129,6 +140,43 @@ TEST_F(UICanvases, SwitchingScreensHidesTheOldOneThenShowsTheNewOne) {
     EXPECT_EQ(e->MasterCanvas(), master);
   }
   for (UIElement* e : gameplay->Elements()) EXPECT_EQ(e->ElementState(), State::Hidden);
+}
+
+// A decoration (an element that doesn't hold input) still coming in doesn't keep the screen's
+// buttons closed: the gate opens when the others are in, and the end of the entrance later leaves
+// the gate as a press meanwhile left it.
+TEST_F(UICanvases, DecorationsStillComingInDontKeepTheGateClosed) {
+  UIElement* logo = nullptr;
+  BuildMaster([&] {
+    eng::Node& n = w.UINode("Home", masterNode);
+    n.AddComponent<JournaledInput>("Home", journal);
+    Element(n, "Button", 0.1f);
+    logo = &Element(n, "Logo", 0.5f);
+    logo->HoldsInputWhileAnimatingIn = false;
+  });
+  master->Show("Home");
+  int frames = UntilOpen();
+  EXPECT_GE(frames, 6) << "the button's 0.1 s";
+  EXPECT_LE(frames, 9);
+  EXPECT_EQ(journal, (std::vector<std::string>{"Home in start", "Home input open"}));
+  EXPECT_EQ(logo->ElementState(), State::AnimatingIn);
+  master->SetAllowInput(false);  // a press was taken
+  w.Frames(40);
+  EXPECT_EQ(logo->ElementState(), State::Idle);
+  EXPECT_EQ(journal, (std::vector<std::string>{"Home in start", "Home input open", "Home in end"}));
+  EXPECT_FALSE(master->AllowInput()) << "the end of the entrance doesn't undo the press";
+}
+
+// Without decorations the buttons open with the end of the entrance, as always.
+TEST_F(UICanvases, WithoutDecorationsTheGateOpensAtTheEndOfTheEntrance) {
+  BuildMaster([&] {
+    eng::Node& n = w.UINode("Home", masterNode);
+    n.AddComponent<JournaledInput>("Home", journal);
+    Element(n, "Button", 0.1f);
+  });
+  master->Show("Home");
+  UntilOpen();
+  EXPECT_EQ(journal, (std::vector<std::string>{"Home in start", "Home in end", "Home input open"}));
 }
 
 TEST_F(UICanvases, ACanvasWithoutAnimationsShowsWithinTheCall) {

@@ -57,6 +57,7 @@ eng::Routine UIElement::AnimateOut() {
 }
 
 eng::Routine UIElement::AnimateInRoutine(eng::Ref<UIElement> self) {
+  const int mine = ++self->_transition;
   if (self->EnableAnimationsIn) {
     self->_elementState = State::AnimatingIn;
     float t = 0;
@@ -64,13 +65,15 @@ eng::Routine UIElement::AnimateInRoutine(eng::Ref<UIElement> self) {
       t = self->AnimationsIn.Animate(*rect, self->_initialAnchoredPosition, self->_initialScale,
                                      true);
     co_await eng::WaitSeconds(t);
-    if (!self) co_return;
+    // An AnimateOut (or another AnimateIn) began meanwhile: its end decides the state.
+    if (!self || self->_transition != mine) co_return;
   }
   self->StartIdleAnimation();
   co_await eng::NextFrame();
 }
 
 eng::Routine UIElement::AnimateOutRoutine(eng::Ref<UIElement> self) {
+  const int mine = ++self->_transition;
   self->StopIdleAnimation();
   if (self->EnableAnimationsOut) {
     self->_elementState = State::AnimatingOut;
@@ -79,7 +82,7 @@ eng::Routine UIElement::AnimateOutRoutine(eng::Ref<UIElement> self) {
       t = self->AnimationsOut.Animate(*rect, self->_initialAnchoredPosition, self->_initialScale,
                                       false);
     co_await eng::WaitSeconds(t);
-    if (!self) co_return;
+    if (!self || self->_transition != mine) co_return;
   }
   self->_elementState = State::Hidden;
   co_await eng::NextFrame();

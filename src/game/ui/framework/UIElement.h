@@ -21,7 +21,10 @@
 //   StopIdleAnimation() — when an idle animation is chosen and the element is Idle: stops the
 //                  element's own routines, kills the rectangle's tweens (no completion) and puts
 //                  it back at its initial place and scale. Always clears the running-idle flag.
-// ElementState is set only by the element; transitions are not guarded (the last write wins).
+// ElementState is set only by the element. An AnimateIn or AnimateOut begun while another still
+// plays supersedes it: the earlier one's end changes nothing, so a screen hidden while it is still
+// coming in ends Hidden (not Idle, which would leave its hide waiting for ever), and one shown
+// again while going out ends Idle.
 // An element needs a RectTransform on its node (Rect()); without one it animates nothing but
 // still goes through its states.
 
@@ -94,6 +97,7 @@ class UIElement : public eng::Component {
   eng::Vector2 _initialAnchoredPosition{0, 0};
   eng::Vector3 _initialScale{0, 0, 0};
   bool _animatingIdle = false;
+  int _transition = 0;  // counts AnimateIn/AnimateOut starts: the latest one decides the state
 };
 
 }  // namespace game
