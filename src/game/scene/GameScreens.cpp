@@ -99,8 +99,8 @@ void Pop(UIElement& e, float delay) {
 // start; the logo and the level number (decorations) finish their entrance meanwhile.
 void QuickPop(UIElement& e, float delay) {
   Pop(e, delay);
-  e.AnimationsIn.BaseAnimationScale.Duration = 0.2f;
-  e.AnimationsIn.BaseAnimationFade.Duration = 0.12f;
+  e.AnimationsIn.BaseAnimationScale.Duration = 0.17f;
+  e.AnimationsIn.BaseAnimationFade.Duration = 0.1f;
 }
 
 void SlideIn(UIElement& e, eng::Vector2 from, float delay) {
@@ -243,7 +243,7 @@ void BuildHome(eng::Scene& scene, eng::Node& screens, HomeState* state) {
   play.IdleAnimation = IdleAnimationType::Pulsing;
   play.IdlePulsing.MaxScale = 1.07f;
   play.IdlePulsing.Duration = 1.1f;
-  QuickPop(play, 0.03f);
+  QuickPop(play, 0.0f);
 
   eng::Ref<HomeState> s(state);
   eng::Ref<eng::UILabel> label(&levelText);
