@@ -35,6 +35,7 @@
 #include "game/ui/game/Popups.h"
 #include "game/ui/game/ScreenControllers.h"
 #include "game/ui/game/UIController.h"
+#include "support/HeadlessGame.h"
 
 namespace game {
 namespace {
@@ -46,23 +47,12 @@ namespace fs = std::filesystem;
 struct Flow {
   explicit Flow(int stored = -1) {
     app.GetLog().SetEcho(false);
-    eng::PlatformOptions options;
-    options.headless = true;
-    options.windowWidth = 540;
-    options.windowHeight = 960;
     std::string error;
-    auto platform = eng::CreateHeadlessPlatform(options, app.GetLog(), error);
-    if (!platform) {
+    if (!testing_support::AddHeadlessGameSystems(app, {.windowWidth = 540, .windowHeight = 960},
+                                                 error)) {
       skipped = "no headless platform: " + error;
       return;
     }
-    eng::RenderDevice& device = platform->Device();
-    app.AddSystem<eng::PlatformSystem>(std::move(platform));
-    auto& resources = app.AddSystem<eng::Resources>(app.GetLog());
-    app.AddSystem<eng::TextureCache>(device, resources);
-    app.AddSystem<eng::RenderSystem>(device);
-    Game::ConfigureLayers(app);
-    Game::AddPlayFieldSystems(app);
 
     Prefs::SetStore(&prefs);
     if (stored >= 0) PrefsManager::SetLevelIndex(stored);
