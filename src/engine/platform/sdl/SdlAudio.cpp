@@ -52,7 +52,14 @@ class SdlAudioBackend final : public AudioBackend {
       : _paced(pacedByGame), _log(log), _ring(2 * kRingFrames) {}
 
   ~SdlAudioBackend() override {
-    if (!_open) return;
+    if (!_open) {
+      // Nothing opened; let go of the subsystem if a failed opening still held it.
+      if (_subsystem) {
+        std::lock_guard lock(SdlStateLock());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      }
+      return;
+    }
     {
       std::lock_guard lock(_mutex);
       _closing = true;
@@ -68,7 +75,7 @@ class SdlAudioBackend final : public AudioBackend {
     Mix_CloseAudio();
     Mix_Quit();
     std::lock_guard lock(SdlStateLock());
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   // May run on a worker while the main thread opens the window: SDL's shared state changes only
@@ -89,15 +96,23 @@ class SdlAudioBackend final : public AudioBackend {
     // Keep decoding (clips, their lengths, play positions) on the silent dummy driver.
     _device = false;
     std::string ignored;
-    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) {
-      // The subsystem runs on a driver without a device: switch it to the dummy driver (this
-      // ends the running driver first), keeping its count as it is.
-      if (SDL_AudioInit("dummy") != 0) return false;
+    if (_subsystem && !g_hookOwner) {
+      // Only this backend runs the subsystem, on a driver without a device: switch it to the
+      // dummy driver (this ends the running driver first), keeping its count as it is.
+      if (SDL_AudioInit("dummy") != 0) {
+        std::lock_guard lock(SdlStateLock());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        _subsystem = false;
+        return false;
+      }
       return OpenMixer(ignored);
     }
-    // No driver started at all: start the subsystem on the dummy driver.
+    // No driver started at all, or another backend shares the subsystem: let go of this one's
+    // hold and start it again on the dummy driver.
     {
       std::lock_guard lock(SdlStateLock());
+      if (_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      _subsystem = false;
       SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     }
     bool ok = TryOpen(ignored);
@@ -200,6 +215,7 @@ class SdlAudioBackend final : public AudioBackend {
         reason = SDL_GetError();
         return false;
       }
+      _subsystem = true;
     }
     return OpenMixer(reason);
   }
@@ -224,6 +240,7 @@ class SdlAudioBackend final : public AudioBackend {
       Mix_Quit();
       std::lock_guard lock(SdlStateLock());
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      _subsystem = false;
       return false;
     }
     _open = true;
@@ -283,6 +300,7 @@ class SdlAudioBackend final : public AudioBackend {
   bool _paced;
   Log& _log;
   bool _open = false;
+  bool _subsystem = false;  // this backend holds a count of SDL's audio subsystem
   bool _device = false;
   bool _owner = false;
   bool _recording = false;
