@@ -41,6 +41,10 @@ class GameEnvironment : public eng::Component {
   void SetRandomBackground();
   void SetActiveWinParticles(bool value);
   void SetRoseteVisible(bool value);
+  // Has the win view's big art (the rosette) rasterised in the background while a level is
+  // played, so the frame the level ends in (the win and lose screens show the win view) doesn't
+  // rasterise it. It is let go again when the win view hides.
+  void PrepareWinArt();
   void FollowLights(eng::Vector3 position);
   void DeactiveLights();
   void FollowSights(eng::Vector3 position);

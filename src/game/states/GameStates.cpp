@@ -121,6 +121,8 @@ void GameplayState::Enter(IGameState*) {
       },
       _gameCamera, _environment);
   spawned->SetAllowInput(true);
+  // The win and lose screens show the win view: its art is made ready while the level is played.
+  _environment->PrepareWinArt();
 }
 
 void GameplayState::Tick() {

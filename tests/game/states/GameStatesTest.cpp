@@ -14,6 +14,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/prefs/MemoryPrefStore.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/ui/UILabel.h"
@@ -233,6 +234,38 @@ TEST(GameFlow, AWinStoresTheProgressAndNextPlaysTheFollowingLevel) {
     EXPECT_EQ(f.Screens(), "Gameplay");
     EXPECT_EQ(f.Text("Gameplay"), c.nextShown);
   }
+}
+
+// The win view's big art (the rosette) is rasterised while the level is played, so the frame the
+// level ends in only takes it; it is let go when the win view hides, and made ready again for the
+// next level.
+TEST(GameFlow, TheWinArtIsReadyBeforeTheWinAndLetGoAfterIt) {
+  START_FLOW(f, -1);
+  auto* cache = f.app.GetSystem<eng::TextureCache>();
+  eng::Node* rosetteNode = f.app.ActiveScene()->FindNode("Rosette");
+  ASSERT_NE(rosetteNode, nullptr);
+  auto* rosette = rosetteNode->GetComponent<eng::SpriteRenderer>();
+  ASSERT_NE(rosette, nullptr);
+  EXPECT_EQ(cache->PreparedCount(), 0u) << "nothing is prepared on the home screen";
+
+  f.home->HandlePlayButton();
+  f.Seconds(0.5f);
+  EXPECT_EQ(cache->PreparedCount(), 1u);
+  EXPECT_FALSE(rosette->GetSprite().Valid()) << "not shown while playing";
+  const size_t loads = cache->Loads();
+  f.gameplay->OnLevelWin();
+  f.Seconds(1);
+  ASSERT_EQ(f.Top(), "WinState");
+  ASSERT_TRUE(rosette->GetSprite().Valid());
+  EXPECT_EQ(cache->Loads(), loads) << "the win took the prepared raster, decoding nothing";
+  EXPECT_EQ(cache->PreparedCount(), 0u);
+  std::weak_ptr<eng::Texture> shown = rosette->GetSprite().GetTexture();
+
+  f.win->HandleNextLevelButton();
+  f.Seconds(1);
+  EXPECT_FALSE(rosette->GetSprite().Valid());
+  EXPECT_TRUE(shown.expired()) << "the win art is freed once the win screen closes";
+  EXPECT_EQ(cache->PreparedCount(), 1u) << "ready again for the next level's end";
 }
 
 TEST(GameFlow, RetryAfterALossPlaysTheSameLevelUnderTheSameNumber) {
