@@ -15,7 +15,6 @@ float ArtPixelsPerUnit(const TextureCache& cache) {
 }  // namespace
 
 void SpriteWhileActive::Prepare() {
-  if (GetNode().ActiveInHierarchy()) return;
   if (auto* cache = GetApp().GetSystem<TextureCache>())
     cache->Prepare(_path, _size, ArtPixelsPerUnit(*cache));
 }

@@ -101,7 +101,14 @@ void TextureCache::Prepare(std::string_view path, Vector2 worldSize, float pixel
   int w = 0, h = 0;
   if (!SvgPixelSize(path, worldSize, ppu, w, h)) return;
   Key key{std::string(path), w, h};
-  if (_textures.count(key) || _preparing.count(key)) return;
+  if (_preparing.count(key)) return;
+  if (auto cached = _textures.find(key); cached != _textures.end()) {
+    Preparation kept;  // ready: held until asked for
+    kept.texture = cached->second;
+    kept.uploadedRows = kept.texture->Height();
+    _preparing.emplace(std::move(key), std::move(kept));
+    return;
+  }
   std::string bytes;
   int rw = w, rh = h;
   if (!DecodeInput(path, rw, rh, bytes)) return;
@@ -179,16 +186,16 @@ std::shared_ptr<Texture> TextureCache::TakePrepared(const Key& key) {
   std::shared_ptr<Texture> tex;
   if (Advance(key, it->second, 0, true)) tex = std::move(it->second.texture);
   _preparing.erase(it);
-  if (tex) _textures.emplace(key, tex);
+  if (tex) _textures.insert_or_assign(key, tex);
   return tex;
 }
 
 std::shared_ptr<Texture> TextureCache::Get(std::string_view path, int pixelWidth, int pixelHeight) {
   if (!IsSvg(path)) pixelWidth = pixelHeight = 0;
   Key key{std::string(path), std::max(0, pixelWidth), std::max(0, pixelHeight)};
-  if (auto it = _textures.find(key); it != _textures.end()) return it->second;
   if (!_preparing.empty())
     if (auto tex = TakePrepared(key)) return tex;
+  if (auto it = _textures.find(key); it != _textures.end()) return it->second;
   Image image;
   if (!Decode(path, pixelWidth, pixelHeight, image)) return nullptr;
   auto tex = _device->CreateTexture(image);

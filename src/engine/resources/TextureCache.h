@@ -28,7 +28,9 @@
 // leaves it alone until then), and from then on it is an ordinary entry: dropped once nothing
 // holds it. Asked for before it is ready, what is left is finished there and then, as a cache miss
 // would. A raster that fails ahead of time says so once and the art loads as usual when first
-// asked for. Builds without threads rasterise in Prepare itself.
+// asked for. Builds without threads rasterise in Prepare itself. Preparing art that is cached
+// already keeps that texture for the next time it is asked for (nothing is rasterised again, and
+// a screen that lets go of it meanwhile doesn't drop it).
 
 #include <future>
 #include <map>
@@ -86,8 +88,9 @@ class TextureCache : public AppSystem {
   }
 
   // Starts rasterising the texture SvgSprite(path, worldSize, pixelsPerUnit) would give, ahead of
-  // time (see above). Nothing happens when it is cached or being prepared already, or when the
-  // file can't be read or is refused (logged once, as SvgSprite would).
+  // time (see above); when it is cached already, keeps it until it is asked for again. Nothing
+  // happens when it is being prepared already, or when the file can't be read or is refused
+  // (logged once, as SvgSprite would).
   void Prepare(std::string_view path, Vector2 worldSize, float pixelsPerUnit = 0);
   // One frame's share of the preparations: takes finished rasters and uploads a band of each.
   // The cache calls it at the start of every frame.

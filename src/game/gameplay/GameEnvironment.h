@@ -43,7 +43,8 @@ class GameEnvironment : public eng::Component {
   void SetRoseteVisible(bool value);
   // Has the win view's big art (the rosette) rasterised in the background while a level is
   // played, so the frame the level ends in (the win and lose screens show the win view) doesn't
-  // rasterise it. It is let go again when the win view hides.
+  // rasterise it; called while the win view still shows it (the next level after a win or a
+  // loss), it keeps that art for the next level's end instead of rasterising it again.
   void PrepareWinArt();
   void FollowLights(eng::Vector3 position);
   void DeactiveLights();

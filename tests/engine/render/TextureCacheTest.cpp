@@ -212,6 +212,18 @@ TEST_F(TextureCacheTest, PreparedArtIsTheArtSvgSpriteGives) {
     EXPECT_EQ(differing, 0);
 
     std::weak_ptr<Texture> held = sprite.GetTexture();
+    // Prepared again while it is shown, it is kept for the next time, not rasterised again.
+    prepared.Prepare("svg/apple.svg", {2, 0}, 300);
+    EXPECT_EQ(prepared.PreparedCount(), 1u);
+    EXPECT_EQ(prepared.PreparingCount(), 0u);
+    sprite = {};
+    EXPECT_EQ(prepared.UnloadUnused("svg/apple.svg"), 0u);
+    EXPECT_FALSE(held.expired());
+    sprite = prepared.SvgSprite("svg/apple.svg", {2, 0}, 300);
+    EXPECT_EQ(sprite.GetTexture(), held.lock());
+    EXPECT_EQ(prepared.PreparedCount(), 0u);
+    EXPECT_EQ(prepared.Loads(), 1u);
+
     sprite = {};
     prepared.UnloadUnused("svg/apple.svg");
     EXPECT_TRUE(held.expired()) << "once let go, dropped like any entry";
