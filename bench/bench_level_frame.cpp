@@ -37,7 +37,8 @@
 //   rebuild_max_ms                       the frame of those in which the level was rebuilt
 //
 //   bench_level_frame --benchmark_filter=Drag
-//   BRUSHLINE_FRAME_LOG=frames.tsv bench_level_frame   # also one line per timed frame
+//   BRUSHLINE_FRAME_LOG=frames.tsv bench_level_frame   # also one line per timed frame (kind: play,
+//                                                      # end, restart)
 // While a timed frame steps, the global `g_inTimedStep` is 1 (a debugger can break on operator new
 // under that condition to see what allocates).
 
@@ -199,13 +200,20 @@ struct LevelWorld {
   // Returns its milliseconds.
   template <typename Press>
   double RecoveryStep(Press press) {
+    const long long allocsBefore = bench::Allocations();
     const auto t0 = std::chrono::steady_clock::now();
     press();
     app->Step(kDt);
     if (finish) Drain();
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    if (restartTimes) restartTimes->push_back(ms);
+    if (restartTimes) {
+      restartTimes->push_back(ms);
+      if (frameLog)
+        std::fprintf(frameLog, "%lld\t%.4f\t0\t-1\t%lld\t-1\t-1\trestart\n",
+                     static_cast<long long>(app->FrameCount()), ms,
+                     bench::Allocations() - allocsBefore);
+    }
     return ms;
   }
   double RecoveryStep() {
@@ -289,6 +297,7 @@ struct LevelWorld {
   bool finish = false;                          // recovery frames timed to the end of the GL work
   std::vector<double>* restartTimes = nullptr;  // where recovery frames are timed, when set
   double rebuildMs = 0;                         // the slowest frame that spawned a level
+  FILE* frameLog = nullptr;                     // BRUSHLINE_FRAME_LOG, while it is written
 };
 
 // Torn down in main, before the game's function-local statics (analytics and the like) go.
@@ -355,7 +364,8 @@ void DragFrames(benchmark::State& state, bool finish) {
   FILE* log = nullptr;
   if (const char* path = std::getenv("BRUSHLINE_FRAME_LOG"); path && *path) {
     log = std::fopen(path, "w");
-    if (log) std::fprintf(log, "frame\tms\tsampled\trenders\tallocs\trestarts\tbad_points\n");
+    w->frameLog = log;
+    if (log) std::fprintf(log, "frame\tms\tsampled\trenders\tallocs\trestarts\tbad_points\tkind\n");
   }
 
   std::vector<double> restartTimes;
@@ -398,15 +408,17 @@ void DragFrames(benchmark::State& state, bool finish) {
     const bool ended = !level->AllowInput();  // lost (or won) in this frame: a one-off event
     (ended ? endings : sampled ? sampling : other).Add(ms, allocs);
     if (log)
-      std::fprintf(log, "%lld\t%.4f\t%d\t%d\t%lld\t%ld\t%d\n",
+      std::fprintf(log, "%lld\t%.4f\t%d\t%d\t%lld\t%ld\t%d\t%s\n",
                    static_cast<long long>(w->app->FrameCount()), ms, sampled ? 1 : 0,
-                   result->RenderCounter(), allocs, restarts, level->BadPoints());
+                   result->RenderCounter(), allocs, restarts, level->BadPoints(),
+                   ended ? "end" : "play");
     if (w->paint->LastPaintedSurfaceCount() > 0) ++painted;
     if (eng::Vector3::SqrDistance(hitBefore, level->LastHitPoint()) >
         game::LevelPrefab::kMoveThresholdSqr)
       ++strokeSamples;
   }
 
+  w->frameLog = nullptr;
   if (log) std::fclose(log);
   const double frames = static_cast<double>(times.size());
   if (times.empty()) return;
