@@ -24,6 +24,9 @@
 //   sampling_mean_ms / sampling_max_ms   frames with a coverage sample
 //   other_mean_ms / other_max_ms         the others
 //   allocs_sampling_frame / allocs_nonsampling_frame   operator new calls per frame of each class
+//   sampling_cpu_ms / other_cpu_ms       every thread's CPU time per frame of each class, the GL
+//                                        driver's rasteriser threads included (steadier than the
+//                                        wall time on a loaded machine)
 //   end_frames / allocs_end_frame        frames in which the level ended (lost, or won by a
 //                                        release): one-off events, kept out of both classes
 // Painting back and forth over painted paint makes bad stroke samples, so the level is lost now
@@ -280,15 +283,18 @@ LevelWorld* GetWorld(benchmark::State& state) {
 struct ClassStats {
   double sum = 0;
   double max = 0;
+  double cpu = 0;
   long frames = 0;
   long long allocs = 0;
-  void Add(double ms, long long a) {
+  void Add(double ms, long long a, double cpuMs) {
     sum += ms;
     max = std::max(max, ms);
+    cpu += cpuMs;
     ++frames;
     allocs += a;
   }
   double Mean() const { return frames ? sum / static_cast<double>(frames) : 0; }
+  double CpuMean() const { return frames ? cpu / static_cast<double>(frames) : 0; }
   double AllocsPerFrame() const {
     return frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
   }
@@ -343,12 +349,14 @@ void DragFrames(benchmark::State& state, bool finish) {
     w->Drive();
 
     const long long allocsBefore = bench::Allocations();
+    const double cpuBefore = ProcessCpuSeconds();
     g_inTimedStep = 1;
     const auto t0 = Clock::now();
     w->app->Step(kDt);
     if (finish) w->Drain();
     const auto t1 = Clock::now();
     g_inTimedStep = 0;
+    const double cpuMs = 1e3 * (ProcessCpuSeconds() - cpuBefore);
     const long long allocs = bench::Allocations() - allocsBefore;
 
     const double seconds = std::chrono::duration<double>(t1 - t0).count();
@@ -359,7 +367,7 @@ void DragFrames(benchmark::State& state, bool finish) {
     // result is still readable.
     const bool sampled = result->RenderCounter() != rendersBefore;
     const bool ended = !level->AllowInput();  // lost (or won) in this frame: a one-off event
-    (ended ? endings : sampled ? sampling : other).Add(ms, allocs);
+    (ended ? endings : sampled ? sampling : other).Add(ms, allocs, cpuMs);
     if (log)
       std::fprintf(log, "%lld\t%.4f\t%d\t%d\t%lld\t%ld\t%d\n",
                    static_cast<long long>(w->app->FrameCount()), ms, sampled ? 1 : 0,
@@ -391,6 +399,8 @@ void DragFrames(benchmark::State& state, bool finish) {
   state.counters["sampling_max_ms"] = sampling.max;
   state.counters["other_mean_ms"] = other.Mean();
   state.counters["other_max_ms"] = other.max;
+  state.counters["sampling_cpu_ms"] = sampling.CpuMean();
+  state.counters["other_cpu_ms"] = other.CpuMean();
   state.counters["sampling_frames"] = static_cast<double>(sampling.frames);
   state.counters["allocs_sampling_frame"] = sampling.AllocsPerFrame();
   state.counters["allocs_nonsampling_frame"] = other.AllocsPerFrame();

@@ -30,6 +30,7 @@
 #include "game/scene/MainScene.h"
 #include "game/ui/framework/UIButton.h"
 #include "scenario/ScenarioSupport.h"
+#include "support/HeadlessGame.h"
 
 namespace {
 
@@ -47,25 +48,11 @@ Outcome RunAutoplay(const std::function<void(eng::Scene&)>& breakIt) {
   scenario::TempDir dir;
   eng::App app;
   app.GetLog().SetEcho(false);
-  eng::PlatformOptions options;
-  options.headless = true;
-  options.windowWidth = 1080;
-  options.windowHeight = 1920;
   std::string error;
-  auto platform = eng::CreateHeadlessPlatform(options, app.GetLog(), error);
-  if (!platform) {
+  if (!testing_support::AddHeadlessGameSystems(app, {.pointerInput = true, .ui = true}, error)) {
     outcome.failure = "no headless platform: " + error;
     return outcome;
   }
-  eng::RenderDevice& device = platform->Device();
-  app.AddSystem<eng::PlatformSystem>(std::move(platform));
-  auto& resources = app.AddSystem<eng::Resources>(app.GetLog());
-  app.AddSystem<eng::TextureCache>(device, resources);
-  app.AddSystem<eng::PointerInput>();
-  app.AddSystem<eng::RenderSystem>(device);
-  app.AddSystem<eng::UISystem>(app);
-  game::Game::ConfigureLayers(app);
-  game::Game::AddPlayFieldSystems(app);
   game::LevelController::SetAssetLoader(app, game::MakeLevelAssetLoader(app));
   eng::MemoryPrefStore prefs;
   game::Prefs::SetStore(&prefs);

@@ -36,6 +36,7 @@
 #include "game/scene/LevelBuilder.h"
 #include "game/scene/MainScene.h"
 #include "scenario/ScenarioSupport.h"
+#include "support/HeadlessGame.h"
 
 namespace {
 
@@ -46,22 +47,10 @@ class ButtonOverPlayField : public ::testing::Test {
  protected:
   void SetUp() override {
     app.GetLog().SetEcho(false);
-    eng::PlatformOptions options;
-    options.headless = true;
-    options.windowWidth = 1080;
-    options.windowHeight = 1920;
     std::string error;
-    auto platform = eng::CreateHeadlessPlatform(options, app.GetLog(), error);
-    if (!platform) GTEST_SKIP() << "no headless platform: " << error;
-    eng::RenderDevice& device = platform->Device();
-    app.AddSystem<eng::PlatformSystem>(std::move(platform));
-    auto& resources = app.AddSystem<eng::Resources>(app.GetLog());
-    app.AddSystem<eng::TextureCache>(device, resources);
-    input = &app.AddSystem<eng::PointerInput>();
-    app.AddSystem<eng::RenderSystem>(device);
-    app.AddSystem<eng::UISystem>(app);
-    game::Game::ConfigureLayers(app);
-    game::Game::AddPlayFieldSystems(app);
+    if (!testing_support::AddHeadlessGameSystems(app, {.pointerInput = true, .ui = true}, error,
+                                                 &input))
+      GTEST_SKIP() << "no headless platform: " << error;
     game::Prefs::SetStore(&prefs);
     game::sdk::AppEventsSdk::SetDataDir(dir.Path().string());
     app.RegisterScene("Main", [](eng::Scene& s) {

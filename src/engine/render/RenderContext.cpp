@@ -33,6 +33,19 @@ void RenderContext::BeginScreen(int outputWidth, int outputHeight) {
   _batchTexture = nullptr;
 }
 
+IntRect RenderContext::DrawnBounds() const {
+  if (_draws == 0) return {};
+  // Not a number anywhere: anything may have been touched.
+  if (!(_minX <= _maxX) || !(_minY <= _maxY)) return {0, 0, _outW, _outH};
+  auto clampTo = [](float v, int hi) {
+    return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(hi)));
+  };
+  int x0 = clampTo(std::floor(_minX) - 1, _outW), y0 = clampTo(std::floor(_minY) - 1, _outH);
+  int x1 = clampTo(std::ceil(_maxX) + 1, _outW), y1 = clampTo(std::ceil(_maxY) + 1, _outH);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 Rect RenderContext::VisibleWorldRect() const {
   float w = _outW / _ppu, h = _outH / _ppu;
   return {_camPos.x - w * 0.5f, _camPos.y - h * 0.5f, w, h};
@@ -99,6 +112,11 @@ void RenderContext::DrawQuadPixelsUv(const Texture* texture, Rect uv, const Vect
                                      Color color) {
   Color32 c = Color32::From(color);
   if (c.a == 0) return;
+  if (_draws == 0) {
+    _minX = _maxX = corners[0].x;
+    _minY = _maxY = corners[0].y;
+  }
+  for (const Vector2& p : corners) Grow(p);
   ++_draws;
   Target(texture);
   int base = static_cast<int>(_vertices.size());
@@ -113,6 +131,11 @@ void RenderContext::DrawQuadPixelsUv(const Texture* texture, Rect uv, const Vect
 void RenderContext::DrawVertices(const Texture* texture, const RenderVertex* vertices,
                                  int vertexCount, const int* indices, int indexCount) {
   if (vertexCount <= 0) return;
+  if (_draws == 0) {
+    _minX = _maxX = vertices[0].position.x;
+    _minY = _maxY = vertices[0].position.y;
+  }
+  for (int i = 0; i < vertexCount; ++i) Grow(vertices[i].position);
   ++_draws;
   Target(texture);
   int base = static_cast<int>(_vertices.size());

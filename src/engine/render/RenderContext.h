@@ -8,6 +8,7 @@
 // Textures passed to the Draw calls must stay alive until the camera's render ends (renderers
 // hold theirs by shared_ptr). Nothing is allocated per draw once the batch buffers have grown.
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -64,6 +65,10 @@ class RenderContext {
                     const int* indices, int indexCount);
 
   int DrawCount() const { return _draws; }
+  // The output pixels the draws since Begin may have touched: the bounding box of their
+  // geometry, widened by a pixel each way and clipped to the output (empty when nothing was
+  // drawn). Every pixel outside it keeps what the output held before (the camera's clear).
+  IntRect DrawnBounds() const;
 
  private:
   void Target(const Texture* texture);
@@ -74,6 +79,13 @@ class RenderContext {
   float _ppu = 100.0f;
   int _outW = 0, _outH = 0;
   int _draws = 0;
+  float _minX = 0, _minY = 0, _maxX = 0, _maxY = 0;  // the draws' bounding box (when _draws > 0)
+  void Grow(Vector2 p) {
+    _minX = std::min(_minX, p.x);
+    _minY = std::min(_minY, p.y);
+    _maxX = std::max(_maxX, p.x);
+    _maxY = std::max(_maxY, p.y);
+  }
   const Texture* _batchTexture = nullptr;
   bool _batchOpen = false;
   std::vector<RenderVertex> _vertices;

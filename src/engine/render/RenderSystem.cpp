@@ -50,6 +50,7 @@ void RenderSystem::OnPhase(FramePhase phase, App& app) {
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
+  _lastBounds = {0, 0, 1 << 30, 1 << 30};  // until the render says otherwise: anything
   if (_rendering) {
     camera.GetScene().GetLog().Error(
         "RENDER: a camera can't render while another camera is drawing");
@@ -90,10 +91,14 @@ void RenderSystem::RenderCamera(Camera& camera) {
   _context.Begin(camera, camPos, ppu, outW, outH);
   for (const DrawItem& item : _visible) item.renderer->Draw(_context);
   _context.Flush();
+  _lastBounds = _context.DrawnBounds();
   _passes.clear();
   camera.GetNode().GetComponents(_passes);
-  for (CameraPostProcess* pass : _passes)
-    if (pass->IsActiveAndEnabled()) pass->OnRenderImage(camera, dev);
+  for (CameraPostProcess* pass : _passes) {
+    if (!pass->IsActiveAndEnabled()) continue;
+    pass->OnRenderImage(camera, dev);
+    _lastBounds = {0, 0, outW, outH};
+  }
   _lastDrawn = static_cast<int>(_visible.size());
   dev.SetOutput(previous);
   _rendering = false;

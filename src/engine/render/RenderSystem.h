@@ -78,6 +78,11 @@ class RenderSystem : public AppSystem {
   int64_t FramesRendered() const { return _frames; }
   // Renderers drawn by the last RenderCamera (tests check culling with it).
   int LastDrawnCount() const { return _lastDrawn; }
+  // The output pixels the last RenderCamera may have drawn over (RenderContext::DrawnBounds; the
+  // whole output when a post-process pass ran; everything when the camera could not render).
+  // Outside it the output holds what the camera's
+  // clear left, so a read-back of a cleared target needs only this part.
+  IntRect LastDrawnBounds() const { return _lastBounds; }
 
   void OnPhase(FramePhase phase, App& app) override;
 
@@ -109,6 +114,7 @@ class RenderSystem : public AppSystem {
   bool _rendering = false;
   int64_t _frames = 0;
   int _lastDrawn = 0;
+  IntRect _lastBounds;
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "game/levels/LevelResult.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -57,13 +58,13 @@ void LevelResult::CollectPendingSample() {
   const uint64_t ticket = _pendingTicket;
   _pendingTicket = 0;
   bool ok = _pendingDevice->CollectReadPixels(ticket, _readBack) &&
-            _readBack.Width() == _pendingW && _readBack.Height() == _pendingH;
+            _readBack.Width() == _pendingRect.w && _readBack.Height() == _pendingRect.h;
   if (!ok) {
     ReportFailure("the coverage image could not be read back");
     return;
   }
   _failing = false;
-  std::swap(_image, _readBack);  // both buffers stay allocated for the next samples
+  ComposeImage(_pendingRect, _pendingW, _pendingH, _pendingClear);
   ApplySample(CountTargetPixels(_image, Period(_pixelCountResolution)));
 }
 
@@ -72,15 +73,59 @@ void LevelResult::OnDestroy() {
   _pendingTicket = 0;
 }
 
+namespace {
+
+// The smallest byte whose 0..1 value (byte / 255, as Image::GetPixel gives it) is above `limit`.
+constexpr uint8_t SmallestAbove(float limit) {
+  int b = 0;
+  while (b < 255 && !(static_cast<float>(b) / 255.0f > limit)) ++b;
+  return static_cast<uint8_t>(b);
+}
+
+}  // namespace
+
 int LevelResult::CountTargetPixels(const eng::Image& image, int stride) {
+  // Near-white: alpha > 0.75 and red, green, blue > 0.85, compared on the bytes.
+  constexpr uint8_t kMinAlpha = SmallestAbove(0.75f), kMinColour = SmallestAbove(0.85f);
+  static_assert(kMinAlpha == 192 && kMinColour == 217);
+  if (stride <= 0 || image.Empty()) return 0;
+  const int width = image.Width(), height = image.Height();
+  const size_t step = static_cast<size_t>(stride) * 4;
   int count = 0;
-  for (int x = 0; x < image.Width(); x += stride) {
-    for (int y = 0; y < image.Height(); y += stride) {
-      eng::Color c = image.GetPixel(x, y);
-      if (c.a > 0.75f && c.r > 0.85f && c.g > 0.85f && c.b > 0.85f) ++count;
-    }
+  for (int y = 0; y < height; y += stride) {
+    const uint8_t* p = image.Data() + static_cast<size_t>(y) * static_cast<size_t>(image.Pitch());
+    const uint8_t* end = p + static_cast<size_t>(width) * 4;
+    for (; p < end; p += step)
+      count +=
+          (p[3] >= kMinAlpha) & (p[0] >= kMinColour) & (p[1] >= kMinColour) & (p[2] >= kMinColour);
   }
   return count;
+}
+
+void LevelResult::ComposeImage(eng::IntRect rect, int width, int height, eng::Color32 clear) {
+  // Sized once per target size: no allocation from sample to sample.
+  if (_image.Width() != width || _image.Height() != height) _image.Resize(width, height);
+  const size_t pitch = static_cast<size_t>(_image.Pitch());
+  auto fill = [&](int y, int x0, int x1) {
+    uint8_t* p = _image.Data() + static_cast<size_t>(y) * pitch + static_cast<size_t>(x0) * 4;
+    for (int x = x0; x < x1; ++x, p += 4) {
+      p[0] = clear.r;
+      p[1] = clear.g;
+      p[2] = clear.b;
+      p[3] = clear.a;
+    }
+  };
+  const size_t row = static_cast<size_t>(rect.w) * 4;
+  for (int y = 0; y < height; ++y) {
+    if (y < rect.y || y >= rect.y + rect.h) {
+      fill(y, 0, width);
+      continue;
+    }
+    fill(y, 0, rect.x);
+    std::memcpy(_image.Data() + static_cast<size_t>(y) * pitch + static_cast<size_t>(rect.x) * 4,
+                _readBack.Data() + static_cast<size_t>(y - rect.y) * _readBack.Pitch(), row);
+    fill(y, rect.x + rect.w, width);
+  }
 }
 
 std::optional<int> LevelResult::GetTargetPixels(eng::Camera& cam) {
@@ -114,6 +159,8 @@ bool LevelResult::RenderTarget(eng::Camera& cam, int width, int height,
   if (!_target || !_target->Valid() || _target->Width() != width || _target->Height() != height) {
     _target = device->CreateTexture(width, height, eng::TextureKind::Target, true);
     if (_target) _target->SetFilter(eng::TextureFilter::Nearest);
+    // Room for a read of the whole target, so no read-back grows the buffer later.
+    if (_target) _readBack.Resize(width, height);
   }
   if (!_target) {
     ReportFailure("the coverage render target could not be made");
@@ -122,6 +169,21 @@ bool LevelResult::RenderTarget(eng::Camera& cam, int width, int height,
   cam.SetTargetTexture(_target);
   cam.Render();
   cam.SetTargetTexture(nullptr);
+  // Only the part the camera drew over is read back: the rest holds the clear colour, which the
+  // image gets without a read. The part starts on a counted column and row, so the counted
+  // pixels are the same ones as in a read of the whole target.
+  const eng::IntRect all{0, 0, width, height};
+  _readRect = all;
+  _readClear = eng::Color32::From(cam.BackgroundColor());
+  if (cam.ClearFlags() == eng::CameraClear::SolidColor) {
+    const eng::IntRect b = rs->LastDrawnBounds();
+    int x0 = std::max(b.x, 0), y0 = std::max(b.y, 0);
+    const int x1 = std::min(b.x + b.w, width), y1 = std::min(b.y + b.h, height);
+    const int stride = Period(_pixelCountResolution);
+    x0 -= x0 % stride;
+    y0 -= y0 % stride;
+    if (x1 > x0 && y1 > y0) _readRect = {x0, y0, x1 - x0, y1 - y0};
+  }
   return true;
 }
 
@@ -130,10 +192,10 @@ bool LevelResult::RtImage(eng::Camera& cam, int width, int height) {
   bool ok = false;
   eng::RenderDevice* device = nullptr;
   if (RenderTarget(cam, width, height, device)) {
-    ok = device->ReadPixels(_target.get(), {0, 0, width, height}, _readBack) &&
-         _readBack.Width() == width && _readBack.Height() == height;
+    ok = device->ReadPixels(_target.get(), _readRect, _readBack) &&
+         _readBack.Width() == _readRect.w && _readBack.Height() == _readRect.h;
     if (ok)
-      std::swap(_image, _readBack);  // both buffers stay allocated for the next samples
+      ComposeImage(_readRect, width, height, _readClear);
     else
       ReportFailure("the coverage image could not be read back");
   }
@@ -147,13 +209,15 @@ bool LevelResult::RequestImage(eng::Camera& cam, int width, int height) {
   bool ok = false;
   eng::RenderDevice* device = nullptr;
   if (RenderTarget(cam, width, height, device)) {
-    const uint64_t ticket = device->RequestReadPixels(_target.get(), {0, 0, width, height});
+    const uint64_t ticket = device->RequestReadPixels(_target.get(), _readRect);
     ok = ticket != 0;
     if (ok) {
       _pendingTicket = ticket;
       _pendingDevice = device;
       _pendingW = width;
       _pendingH = height;
+      _pendingRect = _readRect;
+      _pendingClear = _readClear;
       std::weak_ptr<char> life = _life;
       GetApp().GetSystem<eng::RenderSystem>()->CallAfterFrame([this] { CollectPendingSample(); },
                                                               life);

@@ -25,10 +25,15 @@
 // still sees the score before that sample. A read-back that fails at the request or at the
 // collect changes nothing and is logged as above.
 //
+// Only the part of the target the camera drew over is read back (RenderSystem::LastDrawnBounds,
+// widened to start on a counted column and row); the image gets the camera's clear colour
+// everywhere else, which is what the target holds there, so the image and every count are those
+// of a read of the whole target.
+//
 // The off-screen target and two read-back buffers are kept and reused from sample to sample (a
-// read goes into the spare buffer, which becomes the image only when the read worked, so nothing
-// piles up); every 5th render still runs the App's memory housekeeping pass, which drops cached
-// art nothing holds any more.
+// read goes into the spare buffer, which is copied into the image only when the read worked, so
+// nothing piles up); every 5th render still runs the App's memory housekeeping pass, which drops
+// cached art nothing holds any more.
 
 #include <cstdint>
 #include <memory>
@@ -100,6 +105,9 @@ class LevelResult : public eng::Component {
   bool RequestImage(eng::Camera& cam, int width, int height);
   bool RenderTarget(eng::Camera& cam, int width, int height, eng::RenderDevice*& device);
   void ApplySample(int count);
+  // Makes `_image` the whole width × height target: `_readBack` (the read part, at `rect`) and
+  // the clear colour everywhere else.
+  void ComposeImage(eng::IntRect rect, int width, int height, eng::Color32 clear);
   void ReportFailure(const char* what);
 
  protected:
@@ -127,6 +135,10 @@ class LevelResult : public eng::Component {
   uint64_t _pendingTicket = 0;
   eng::RenderDevice* _pendingDevice = nullptr;
   int _pendingW = 0, _pendingH = 0;
+  eng::IntRect _pendingRect;
+  eng::Color32 _pendingClear;
+  eng::IntRect _readRect;   // the part of the target the last render drew over
+  eng::Color32 _readClear;  // the colour the rest of the target was cleared to
   std::shared_ptr<char> _life = std::make_shared<char>();  // for the after-frame collect
 };
 

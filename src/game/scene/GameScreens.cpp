@@ -405,7 +405,9 @@ Popup& BuildPopup(eng::Scene& scene, eng::Node& popups, const char* name, const 
   auto& vibrationSwitch =
       ToggleRow(scene, panel, "Vibration Button", -170, "Vibration", "art/ui/button_pink.svg",
                 "art/ui/icon_vibration.svg", "art/ui/icon_vibration_off.svg", &vibration);
-  if (GameSettings* settings = GameSettings::I()) {
+  // The settings are built with the scene, before any of its components wake, so they are found
+  // in the scene (the instance is only set once they are awake).
+  if (auto* settings = scene.FindComponent<GameSettings>(true)) {
     settings->AddMusicButton(&musicSwitch);
     settings->AddSoundButton(&soundSwitch);
     settings->AddVibrationButton(&vibrationSwitch);

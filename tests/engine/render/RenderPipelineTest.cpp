@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -389,6 +390,67 @@ TEST_P(RenderPipeline, ScreenFrameIsSavedAsPng) {
   EXPECT_TRUE(Near(shot.GetPixel32(540, 960), {255, 255, 255, 255}));
   EXPECT_TRUE(Near(shot.GetPixel32(20, 20), {51, 102, 153, 255}));
   EXPECT_EQ(world->render->FramesRendered(), 1);
+}
+
+// A filtered texture drawn texel for pixel on the pixel grid shows exactly its texels (the GPU
+// path draws such a quad unfiltered); half a pixel off the grid, or scaled, it is still filtered.
+TEST_P(RenderPipeline, FilteredTextureIsExactOnTheGridAndBlendedOffIt) {
+  // 4 × 4 black and white checks, opaque, filtered.
+  Image checks(4, 4, {0, 0, 0, 255});
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      if ((x + y) % 2 == 0) checks.SetPixel32(x, y, {255, 255, 255, 255});
+  auto tex = world->device->CreateTexture(checks);
+  ASSERT_TRUE(tex);
+  ASSERT_EQ(tex->Filter(), TextureFilter::Linear);
+  auto target = world->device->CreateTexture(32, 32, TextureKind::Target);
+  ASSERT_TRUE(target);
+
+  struct Case {
+    const char* name;
+    float x, y, size;
+    bool exact;
+  };
+  const Case cases[] = {
+      {"on the grid", 8, 8, 4, true},
+      {"half a pixel off", 8.5f, 8.5f, 4, false},
+      {"twice the size", 8, 8, 8, false},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    RenderDevice& dev = *world->device;
+    dev.SetOutput(target.get());
+    dev.Clear(Color::Clear());
+    const float x0 = tc.x, y0 = tc.y, x1 = tc.x + tc.size, y1 = tc.y + tc.size;
+    const Color32 white{255, 255, 255, 255};
+    const RenderVertex quad[4] = {{{x0, y1}, white, {0, 1}},
+                                  {{x1, y1}, white, {1, 1}},
+                                  {{x1, y0}, white, {1, 0}},
+                                  {{x0, y0}, white, {0, 0}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    dev.DrawGeometry(tex.get(), quad, 4, indices, 6);
+    Image img;
+    ASSERT_TRUE(dev.ReadPixels(target.get(), {0, 0, 32, 32}, img));
+    dev.SetOutput(nullptr);
+    // The pixels wholly inside the quad.
+    int between = 0, wrong = 0;
+    for (int y = static_cast<int>(std::ceil(y0)); y + 1 <= static_cast<int>(y1); ++y) {
+      for (int x = static_cast<int>(std::ceil(x0)); x + 1 <= static_cast<int>(x1); ++x) {
+        const Color32 c = img.GetPixel32(x, y);
+        if (c.r > 8 && c.r < 247) ++between;
+        if (tc.exact) {
+          const Color32 texel =
+              checks.GetPixel32(x - static_cast<int>(x0), y - static_cast<int>(y0));
+          if (!Near(c, texel, 0)) ++wrong;
+        }
+      }
+    }
+    if (tc.exact) {
+      EXPECT_EQ(wrong, 0) << "every pixel is its texel";
+    } else if (GetParam() == RenderPath::Gpu) {  // the software renderer copies these unfiltered
+      EXPECT_GT(between, 0) << "filtered: some pixels blend neighbouring texels";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, RenderPipeline,

@@ -36,6 +36,7 @@
 #include "game/program/Game.h"
 #include "game/scene/LevelBuilder.h"
 #include "game/scene/MainScene.h"
+#include "support/HeadlessGame.h"
 
 namespace game {
 namespace {
@@ -62,21 +63,9 @@ class LevelPlay : public ::testing::Test {
  protected:
   void SetUp() override {
     app.GetLog().SetEcho(false);
-    eng::PlatformOptions options;
-    options.headless = true;
-    options.windowWidth = 1080;
-    options.windowHeight = 1920;
     std::string error;
-    auto platform = eng::CreateHeadlessPlatform(options, app.GetLog(), error);
-    if (!platform) GTEST_SKIP() << "no headless platform: " << error;
-    eng::RenderDevice& device = platform->Device();
-    app.AddSystem<eng::PlatformSystem>(std::move(platform));
-    auto& resources = app.AddSystem<eng::Resources>(app.GetLog());
-    app.AddSystem<eng::TextureCache>(device, resources);
-    input = &app.AddSystem<eng::PointerInput>();
-    app.AddSystem<eng::RenderSystem>(device);
-    Game::ConfigureLayers(app);
-    Game::AddPlayFieldSystems(app);
+    if (!testing_support::AddHeadlessGameSystems(app, {.pointerInput = true}, error, &input))
+      GTEST_SKIP() << "no headless platform: " << error;
 
     Prefs::SetStore(&prefs);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -532,6 +532,55 @@ TEST_P(LevelResultRender, AFailedDeferredSampleChangesNothingAndIsLoggedOnce) {
   EXPECT_NEAR(result().Score, 0.5f, 0.05f) << "the painting counts once a read works";
 }
 
+// A sample reads back only the part of the target the camera drew over; its image and count must
+// be those of the whole target, read in full: on a transparent clear and on a near-white one
+// (which counts outside the drawn part too), with the shape off the centre, immediate and
+// deferred.
+TEST_P(LevelResultRender, ReadingTheDrawnPartGivesTheWholeTargetsImageAndCount) {
+  struct Case {
+    const char* name;
+    eng::Color background;
+    bool deferred;
+  };
+  const Case cases[] = {
+      {"transparent, immediate", eng::Color::Clear(), false},
+      {"transparent, deferred", eng::Color::Clear(), true},
+      {"near-white, immediate", eng::Color{0.9f, 0.9f, 0.9f, 1}, false},
+      {"near-white, deferred", eng::Color{0.9f, 0.9f, 0.9f, 1}, true},
+  };
+  scene->AddShapeAndCanvas();
+  scene->PaintLeftHalf();
+  // A flat near-white band wider than the canvas, off the centre: the drawn part ends on its
+  // edges (white up to them) and starts between counted columns and rows.
+  eng::Node& band = scene->world->GetScene().CreateNode("Band");
+  band.SetPosition(kCentre + Vector3{0.0123f, 0.0311f, 0});
+  band.SetLayer(kHiddenLayer);
+  band.AddComponent<eng::MeshRenderer>(Vector2{0.5f, 0.05f}).SetSortingOrder(2);
+  auto full = scene->world->device->CreateTexture(432, 768, eng::TextureKind::Target, true);
+  ASSERT_TRUE(full);
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    scene->camera->SetBackgroundColor(tc.background);
+    result().SetDeferredReadBack(tc.deferred);
+    result().Init();
+    scene->Update();
+    result().CollectPendingSample();
+    ASSERT_FALSE(result().FirstUpdatePending());
+
+    scene->camera->SetTargetTexture(full);
+    scene->camera->Render();
+    scene->camera->SetTargetTexture(nullptr);
+    eng::Image whole;
+    ASSERT_TRUE(scene->world->device->ReadPixels(full.get(), {0, 0, 432, 768}, whole));
+    EXPECT_EQ(result().CurrentPixels(), LevelResult::CountTargetPixels(whole, 5));
+    EXPECT_GT(result().CurrentPixels(), 0);
+    ASSERT_EQ(result().texture().Width(), whole.Width());
+    ASSERT_EQ(result().texture().Height(), whole.Height());
+    EXPECT_TRUE(std::equal(whole.Data(), whole.Data() + whole.Pitch() * whole.Height(),
+                           result().texture().Data()));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, LevelResultRender,
                          ::testing::Values(RenderPath::Gpu, RenderPath::Software),
                          eng::test::PathParamName);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UILabel.h"
 #include "game/analytics/sdk/AppEventsSdk.h"
 #include "game/core/GameData.h"
@@ -35,9 +37,11 @@
 #include "game/states/GameStates.h"
 #include "game/states/GameStatesManager.h"
 #include "game/ui/framework/UIMasterCanvas.h"
+#include "game/ui/game/ButtonImageSwitch.h"
 #include "game/ui/game/Popups.h"
 #include "game/ui/game/ScreenControllers.h"
 #include "game/ui/game/UIController.h"
+#include "support/HeadlessGame.h"
 
 namespace game {
 namespace {
@@ -47,27 +51,18 @@ namespace fs = std::filesystem;
 // The main scene on a headless App with a fresh in-memory preference store holding `stored` as
 // the level index (-1: nothing stored), and a temporary data folder for analytics.
 struct Flow {
-  explicit Flow(int stored = -1) {
+  // `beforeLaunch` runs once the store is set, before the scene is built.
+  explicit Flow(int stored = -1, const std::function<void()>& beforeLaunch = {}) {
     app.GetLog().SetEcho(false);
-    eng::PlatformOptions options;
-    options.headless = true;
-    options.windowWidth = 540;
-    options.windowHeight = 960;
     std::string error;
-    auto platform = eng::CreateHeadlessPlatform(options, app.GetLog(), error);
-    if (!platform) {
+    if (!testing_support::AddHeadlessGameSystems(app, {.windowWidth = 540, .windowHeight = 960},
+                                                 error)) {
       skipped = "no headless platform: " + error;
       return;
     }
-    eng::RenderDevice& device = platform->Device();
-    app.AddSystem<eng::PlatformSystem>(std::move(platform));
-    auto& resources = app.AddSystem<eng::Resources>(app.GetLog());
-    app.AddSystem<eng::TextureCache>(device, resources);
-    app.AddSystem<eng::RenderSystem>(device);
-    Game::ConfigureLayers(app);
-    Game::AddPlayFieldSystems(app);
 
     Prefs::SetStore(&prefs);
+    if (beforeLaunch) beforeLaunch();
     if (stored >= 0) PrefsManager::SetLevelIndex(stored);
     static int counter = 0;
     dataDir = fs::temp_directory_path() / ("brushline-gameflow-" + std::to_string(::getpid()) +
@@ -378,20 +373,60 @@ TEST(GameFlow, TheSettingsPopupOpensAndClosesOverHome) {
   }
 }
 
-// The popups' toggles flip the stored choices; pressing one twice leaves it as it was.
+// The art of a popup's toggle: "music" or "music_off" for art/ui/icon_music(_off).svg.
+std::string Icon(Flow& f, const std::string& popup, const std::string& button) {
+  eng::Node* root = f.app.ActiveScene()->FindNode(popup);
+  eng::Node* node = root ? root->FindDescendant(button) : nullptr;
+  auto* toggle = node ? node->GetComponent<ButtonImageSwitch>() : nullptr;
+  eng::UIImage* image = toggle ? toggle->Image() : nullptr;
+  if (!image) return "<no toggle " + popup + "/" + button + ">";
+  std::string source = image->Source();
+  const std::string prefix = "art/ui/icon_", suffix = ".svg";
+  if (source.rfind(prefix, 0) == 0 && source.size() > prefix.size() + suffix.size())
+    source = source.substr(prefix.size(), source.size() - prefix.size() - suffix.size());
+  return source;
+}
+
+// The popups' toggles flip the stored choices, and both popups' toggles show them; pressing one
+// twice leaves it as it was.
 TEST(GameFlow, ThePopupTogglesFlipTheStoredChoices) {
   START_FLOW(f, -1);
   auto* pause = f.Popup<PausePopup>("Pause");
   ASSERT_NE(pause, nullptr);
+  for (const char* popup : {"Pause", "Settings"}) {
+    EXPECT_EQ(Icon(f, popup, "Music Button"), "music") << popup;
+    EXPECT_EQ(Icon(f, popup, "Sound Button"), "sound") << popup;
+    EXPECT_EQ(Icon(f, popup, "Vibration Button"), "vibration") << popup;
+  }
   pause->HandleMusicButton();
   EXPECT_TRUE(GameSettings::MuteMusic());
   EXPECT_TRUE(PrefsManager::MusicMute());
+  EXPECT_EQ(Icon(f, "Pause", "Music Button"), "music_off");
+  EXPECT_EQ(Icon(f, "Settings", "Music Button"), "music_off");
   pause->HandleMusicButton();
   EXPECT_FALSE(PrefsManager::MusicMute());
+  EXPECT_EQ(Icon(f, "Settings", "Music Button"), "music");
   pause->HandleSFXButton();
   pause->HandleVibrationsButton();
   EXPECT_TRUE(PrefsManager::SoundMute());
   EXPECT_TRUE(PrefsManager::VibrationsMute());
+  EXPECT_EQ(Icon(f, "Settings", "Sound Button"), "sound_off");
+  EXPECT_EQ(Icon(f, "Pause", "Vibration Button"), "vibration_off");
+}
+
+// Choices stored by an earlier launch show on the toggles from the start.
+TEST(GameFlow, ThePopupTogglesShowTheChoicesStoredBefore) {
+  Flow f(-1, [] {
+    PrefsManager::SetMusicMute(true);
+    PrefsManager::SetVibrationsMute(true);
+  });
+  if (!f.skipped.empty()) GTEST_SKIP() << f.skipped;
+  ASSERT_TRUE(f.ok) << f.app.FailureMessage();
+  for (const char* popup : {"Pause", "Settings"}) {
+    EXPECT_EQ(Icon(f, popup, "Music Button"), "music_off") << popup;
+    EXPECT_EQ(Icon(f, popup, "Sound Button"), "sound") << popup;
+    EXPECT_EQ(Icon(f, popup, "Vibration Button"), "vibration_off") << popup;
+  }
 }
 
 TEST(GameFlow, TheUIControllerShowsScreensAndPopupsByName) {

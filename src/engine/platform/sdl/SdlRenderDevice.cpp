@@ -108,6 +108,8 @@ SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int
     _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  _pendingReads.reserve(8);
+  _spareBuffers.reserve(8);
   // A GL renderer makes its context current when it is created.
   if (!_software) _glContext = SDL_GL_GetCurrentContext();
   UpdateLogicalSize();
@@ -315,9 +317,65 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, const RenderVertex* v
     DrawGeometrySoftware(h, vertices, indices, count);
     return;
   }
+  // A filtered texture drawn one texel on one pixel, on the pixel grid, samples every texel at
+  // its centre: the nearest texel is the same picture, and far cheaper where the GPU's work is
+  // done on the CPU. (SDL sets the filter at once, so the draws queued before go down first.)
+  const bool nearest = texture && texture->Filter() == TextureFilter::Linear &&
+                       PixelExactQuad(*static_cast<const SdlTexture*>(texture), vertices,
+                                      vertexCount, indices, indexCount);
+  if (nearest) {
+    SDL_RenderFlush(_renderer);
+    SDL_SetTextureScaleMode(h, SDL_ScaleModeNearest);
+  }
   SDL_RenderGeometry(_renderer, h, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount,
                      indices, indices ? indexCount : 0);
+  if (nearest) {
+    SDL_RenderFlush(_renderer);
+    SDL_SetTextureScaleMode(h, SDL_ScaleModeLinear);
+  }
   ++_stats.drawCalls;
+}
+
+bool SdlRenderDevice::PixelExactQuad(const SdlTexture& texture, const RenderVertex* v,
+                                     int vertexCount, const int* indices, int indexCount) const {
+  // One quad (two triangles over four corners), into a target or a screen of one logical pixel
+  // per real one.
+  if (vertexCount != 4 || !indices || indexCount != 6) return false;
+  if (!_output && _pixelScale != 1.0f) return false;
+  const float tw = static_cast<float>(texture._text ? texture._storageW : texture.Width());
+  const float th = static_cast<float>(texture._text ? texture._storageH : texture.Height());
+  constexpr float kEps = 1e-3f;
+  auto whole = [](float f) { return std::fabs(f - std::round(f)) < kEps; };
+  float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+  for (int i = 0; i < 4; ++i) {
+    const RenderVertex& p = v[i];
+    if (!whole(p.position.x) || !whole(p.position.y) || !whole(p.uv.x * tw) || !whole(p.uv.y * th))
+      return false;
+    x0 = std::min(x0, p.position.x);
+    x1 = std::max(x1, p.position.x);
+    y0 = std::min(y0, p.position.y);
+    y1 = std::max(y1, p.position.y);
+  }
+  if (x1 - x0 < 1 || y1 - y0 < 1) return false;
+  // Upright, u following x and v following y (mirrored or not), one texel per pixel.
+  for (int i = 0; i < 4; ++i) {
+    const RenderVertex& p = v[i];
+    if (std::fabs(p.position.x - x0) > kEps && std::fabs(p.position.x - x1) > kEps) return false;
+    if (std::fabs(p.position.y - y0) > kEps && std::fabs(p.position.y - y1) > kEps) return false;
+    for (int j = 0; j < 4; ++j) {
+      const RenderVertex& q = v[j];
+      if (std::fabs(q.position.x - p.position.x) < kEps && std::fabs(q.uv.x - p.uv.x) * tw > kEps)
+        return false;
+      if (std::fabs(q.position.y - p.position.y) < kEps && std::fabs(q.uv.y - p.uv.y) * th > kEps)
+        return false;
+      if (std::fabs(std::fabs(q.uv.x - p.uv.x) * tw - std::fabs(q.position.x - p.position.x)) >
+              kEps ||
+          std::fabs(std::fabs(q.uv.y - p.uv.y) * th - std::fabs(q.position.y - p.position.y)) >
+              kEps)
+        return false;
+    }
+  }
+  return true;
 }
 
 // The software renderer turns two triangles that share an edge and look like an upright rectangle
@@ -523,6 +581,12 @@ bool SdlRenderDevice::MakeGlCurrent() {
   return SDL_GL_MakeCurrent(_window, _glContext) == 0;
 }
 
+std::vector<std::pair<uint64_t, SdlRenderDevice::PendingRead>>::iterator SdlRenderDevice::FindRead(
+    uint64_t ticket) {
+  return std::find_if(_pendingReads.begin(), _pendingReads.end(),
+                      [ticket](const auto& entry) { return entry.first == ticket; });
+}
+
 void SdlRenderDevice::ReleaseRead(PendingRead& read) {
   if (read.fence && _glDeleteSync)
     reinterpret_cast<SyncDeleteFn>(_glDeleteSync)(static_cast<GLsync>(read.fence));
@@ -575,7 +639,7 @@ uint64_t SdlRenderDevice::RequestReadPixels(Texture* target, IntRect rect) {
       ReleaseRead(read);
     } else {
       ticket = NextReadTicket();
-      _pendingReads.emplace(ticket, read);
+      _pendingReads.emplace_back(ticket, read);
     }
     ++_stats.readBacks;
   }
@@ -584,7 +648,7 @@ uint64_t SdlRenderDevice::RequestReadPixels(Texture* target, IntRect rect) {
 }
 
 bool SdlRenderDevice::CollectReadPixels(uint64_t ticket, Image& out) {
-  auto it = _pendingReads.find(ticket);
+  auto it = FindRead(ticket);
   if (it == _pendingReads.end()) return RenderDevice::CollectReadPixels(ticket, out);
   PendingRead read = it->second;
   _pendingReads.erase(it);
@@ -621,7 +685,7 @@ bool SdlRenderDevice::CollectReadPixels(uint64_t ticket, Image& out) {
 }
 
 void SdlRenderDevice::ForgetReadPixels(uint64_t ticket) {
-  auto it = _pendingReads.find(ticket);
+  auto it = FindRead(ticket);
   if (it == _pendingReads.end()) {
     RenderDevice::ForgetReadPixels(ticket);
     return;

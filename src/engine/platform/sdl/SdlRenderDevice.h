@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/render/RenderDevice.h"
@@ -191,9 +192,15 @@ class SdlRenderDevice final : public RenderDevice {
     void* fence = nullptr;
     int w = 0, h = 0;
   };
-  std::map<uint64_t, PendingRead> _pendingReads;
+  // By ticket, in request order; a few at most, so a vector (with room reserved: queuing one
+  // allocates nothing).
+  std::vector<std::pair<uint64_t, PendingRead>> _pendingReads;
+  std::vector<std::pair<uint64_t, PendingRead>>::iterator FindRead(uint64_t ticket);
   std::vector<unsigned> _spareBuffers;  // pixel buffers of collected reads, for the next ones
   void ReleaseRead(PendingRead& read);
+  // One upright quad of `texture` drawn texel for pixel on the output's pixel grid.
+  bool PixelExactQuad(const SdlTexture& texture, const RenderVertex* v, int vertexCount,
+                      const int* indices, int indexCount) const;
   bool _warnedSync = false;
   bool _readBackFailing = false;  // logged once per run of failing read-backs
   std::map<std::tuple<std::string, int, int>, TTF_Font*, std::less<>> _fonts;

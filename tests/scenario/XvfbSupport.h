@@ -1,0 +1,210 @@
+#pragma once
+// Helpers for the end-to-end tests on a virtual X display: a child process with its output in a
+// file, an Xvfb server on a display nobody uses, shell commands run on that display (xdotool,
+// ImageMagick's import), the game's window and the colour of one screen pixel.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "scenario/ScenarioSupport.h"
+
+extern char** environ;
+
+namespace scenario {
+
+inline bool HasTool(const char* name) {
+  return std::system(("command -v " + std::string(name) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The first of the tools the end-to-end tests need that is not installed, or "" when all are.
+inline std::string MissingXvfbTool() {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert"})
+    if (!HasTool(tool)) return tool;
+  return "";
+}
+
+// A child process with its output in a file; stopped (SIGTERM, then SIGKILL) at the latest when
+// the object goes.
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+        const std::string& logFile) {
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e) {
+      std::string entry(*e);
+      if (!env.count(entry.substr(0, entry.find('=')))) envText.push_back(entry);
+    }
+    for (const auto& [key, value] : env) envText.push_back(key + "=" + value);
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& e : envText) envp.push_back(const_cast<char*>(e.c_str()));
+    args.push_back(nullptr);
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (posix_spawnp(&_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) _pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Child() { Stop(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool Alive() {
+    if (_pid <= 0) return false;
+    pid_t r = ::waitpid(_pid, &_status, WNOHANG);
+    if (r == _pid) _pid = -1;
+    return r == 0;
+  }
+  // Sends SIGTERM and waits up to 5 s (then SIGKILL). Returns the wait status.
+  int Stop() {
+    using namespace std::chrono_literals;
+    if (!Alive()) return _status;
+    ::kill(_pid, SIGTERM);
+    for (int i = 0; i < 100 && Alive(); ++i) std::this_thread::sleep_for(50ms);
+    if (Alive()) {
+      ::kill(_pid, SIGKILL);
+      ::waitpid(_pid, &_status, 0);
+      _pid = -1;
+    }
+    return _status;
+  }
+
+ private:
+  pid_t _pid = -1;
+  int _status = -1;
+};
+
+// An Xvfb server (1080 × 1920, 24 bits) on the first free display from `firstNumber` on (each
+// test starts from its own number, so tests running side by side don't race for one), its log in
+// `logFile`. Ready() once the server answers.
+class XvfbDisplay {
+ public:
+  XvfbDisplay(int firstNumber, const std::string& logFile) : _log(logFile) {
+    using namespace std::chrono_literals;
+    int number = firstNumber;
+    while (number < firstNumber + 50 && (fs::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
+                                         fs::exists("/tmp/.X11-unix/X" + std::to_string(number))))
+      ++number;
+    _display = ":" + std::to_string(number);
+    _server = std::make_unique<Child>(std::vector<std::string>{"Xvfb", _display, "-screen", "0",
+                                                               "1080x1920x24", "-nolisten", "tcp"},
+                                      std::map<std::string, std::string>{}, logFile);
+    for (int i = 0; i < 100 && !_ready && _server->Alive(); ++i) {
+      _ready =
+          std::system(
+              ("DISPLAY=" + _display + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) == 0;
+      if (!_ready) std::this_thread::sleep_for(50ms);
+    }
+  }
+
+  bool Ready() const { return _ready; }
+  const std::string& Display() const { return _display; }
+  std::string Log() const { return ReadFile(_log); }
+  bool Alive() { return _server->Alive(); }
+  void Stop() { _server->Stop(); }
+
+  // The environment a game on this display runs with (no sound device).
+  std::map<std::string, std::string> GameEnv() const {
+    return {{"DISPLAY", _display}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}};
+  }
+
+  // Runs `cmd` through the shell on this display; returns what it printed (stderr included).
+  std::string Shell(const std::string& cmd) const {
+    std::string out;
+    if (FILE* pipe = ::popen(("DISPLAY=" + _display + " " + cmd + " 2>&1").c_str(), "r")) {
+      char buffer[1024];
+      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+      ::pclose(pipe);
+    }
+    return out;
+  }
+
+  // The id of the game's window (waiting up to 10 s for it), or "" when none shows.
+  std::string FindGameWindow() const {
+    std::string window = Shell("timeout 10 xdotool search --sync --name Brushline | head -n 1");
+    window = window.substr(0, window.find('\n'));
+    if (window.find_first_not_of("0123456789") != std::string::npos) return "";
+    return window;
+  }
+
+  // Where the window's top-left corner is on the screen.
+  void WindowOrigin(const std::string& window, int& left, int& top) const {
+    left = top = 0;
+    for (const std::string& line : Lines(Shell("xdotool getwindowgeometry --shell " + window))) {
+      if (line.rfind("X=", 0) == 0) left = std::atoi(line.c_str() + 2);
+      if (line.rfind("Y=", 0) == 0) top = std::atoi(line.c_str() + 2);
+    }
+  }
+
+  // Screenshots of the whole screen into `png` until `done` holds for the pixel (x, y), at most
+  // `tries` times 0.2 s apart; returns that pixel.
+  std::vector<int> ScreenUntil(const std::string& png, int x, int y,
+                               const std::function<bool(const std::vector<int>&)>& done,
+                               int tries = 20) const;
+
+ private:
+  std::string _log;
+  std::string _display;
+  std::unique_ptr<Child> _server;
+  bool _ready = false;
+};
+
+// Red, green and blue (0..255) of one screen pixel of a PNG ({-1, -1, -1} when unreadable).
+inline std::vector<int> PixelAt(const std::string& png, int x, int y) {
+  std::string p = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+  std::string cmd = "convert " + Quote(png) + " -format '%[fx:int(255*" + p + ".r)] %[fx:int(255*" +
+                    p + ".g)] %[fx:int(255*" + p + ".b)]' info: 2>&1";
+  std::string out;
+  if (FILE* pipe = ::popen(cmd.c_str(), "r")) {
+    char buffer[256];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  std::istringstream in(out);
+  std::vector<int> rgb(3, -1);
+  in >> rgb[0] >> rgb[1] >> rgb[2];
+  return rgb;
+}
+
+inline std::vector<int> XvfbDisplay::ScreenUntil(
+    const std::string& png, int x, int y, const std::function<bool(const std::vector<int>&)>& done,
+    int tries) const {
+  using namespace std::chrono_literals;
+  std::vector<int> rgb;
+  for (int i = 0; i < tries; ++i) {
+    Shell("import -window root " + Quote(png));
+    rgb = PixelAt(png, x, y);
+    if (done(rgb)) break;
+    std::this_thread::sleep_for(200ms);
+  }
+  return rgb;
+}
+
+// The log's text, read again until it contains `text` (up to `seconds`).
+inline bool WaitForLog(const fs::path& log, const std::string& text, double seconds) {
+  using namespace std::chrono_literals;
+  for (int i = 0; i < static_cast<int>(seconds * 20); ++i) {
+    if (ReadFile(log).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return ReadFile(log).find(text) != std::string::npos;
+}
+
+}  // namespace scenario
