@@ -31,12 +31,17 @@
 //                                        release): one-off events, kept out of both classes
 // Painting back and forth over painted paint makes bad stroke samples, so the level is lost now
 // and then; the frames from the loss to the next level's first held frame (the lose screen, its
-// retry button pressed as a player would, the rebuild, the gameplay screen sliding in) are stepped
-// untimed and counted in
-// `restarts`, and the GL work they queued is waited for before timing resumes.
+// retry button pressed as a player would, the rebuild, the gameplay screen sliding in) are counted
+// in `restarts` / `recovery_frames` and timed apart, each as the benchmark times its frames (GL
+// work waited for in BM_DragFrameFinished, and before timing resumes in both):
+//   end_max_ms                           the slowest frame a level ended in
+//   restart_max_ms / restart_mean_ms     the frames from the end to the next held frame: the lose
+//                                        screen, the retry, the rebuild, the gameplay screen
+//   rebuild_max_ms                       the frame of those in which the level was rebuilt
 //
 //   bench_level_frame --benchmark_filter=Drag
-//   BRUSHLINE_FRAME_LOG=frames.tsv bench_level_frame   # also one line per timed frame
+//   BRUSHLINE_FRAME_LOG=frames.tsv bench_level_frame   # also one line per timed frame (kind: play,
+//                                                      # end, restart)
 // While a timed frame steps, the global `g_inTimedStep` is 1 (a debugger can break on operator new
 // under that condition to see what allocates).
 
@@ -193,13 +198,39 @@ struct LevelWorld {
            states->CurrentState() == static_cast<game::IGameState*>(gameplay());
   }
 
-  // Untimed: lifts the finger, steps until the next level takes input, presses again. Returns the
-  // frames stepped (-1 if no level came back).
+  // One frame of a recovery, timed into `restartTimes` when that is set (`finish`: until the GL
+  // pipeline has drawn it), with what `press` does before it (a button pressed in that frame).
+  // Returns its milliseconds.
+  template <typename Press>
+  double RecoveryStep(Press press) {
+    const long long allocsBefore = bench::Allocations();
+    const auto t0 = std::chrono::steady_clock::now();
+    press();
+    app->Step(kDt);
+    if (finish) Drain();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (restartTimes) {
+      restartTimes->push_back(ms);
+      if (frameLog)
+        std::fprintf(frameLog, "%lld\t%.4f\t0\t-1\t%lld\t-1\t-1\trestart\n",
+                     static_cast<long long>(app->FrameCount()), ms,
+                     bench::Allocations() - allocsBefore);
+    }
+    return ms;
+  }
+  double RecoveryStep() {
+    return RecoveryStep([] {});
+  }
+
+  // Lifts the finger, steps until the next level takes input, presses again. Returns the frames
+  // stepped (-1 if no level came back). The frames are timed when `restartTimes` is set; the one
+  // that spawned the next level goes to `rebuildMs`.
   int Recover() {
     int frames = 0;
     if (held) {
       input->Script().Up(NextFrame(), Finger(k));
-      app->Step(kDt);
+      RecoveryStep();
       ++frames;
       held = false;
     }
@@ -207,20 +238,25 @@ struct LevelWorld {
     // transition, like the end of the level, is a one-off, not a frame of play.
     while (!(Playing() && screens->AllowInput()) && frames < kMaxRecoveryFrames) {
       // The end screen's button, as the player would press it: retry after a loss, the next
-      // level after a win.
-      if (frames % 30 == 29) {
+      // level after a win. The press is part of the frame it is made in.
+      bool pressed = false;
+      const double ms = RecoveryStep([this, frames, &pressed] {
+        if (frames % 30 != 29) return;
+        pressed = true;
         if (states->CurrentState() == static_cast<game::IGameState*>(lose))
           lose->HandleResetLevelButton();
         else if (states->CurrentState() == static_cast<game::IGameState*>(win))
           win->HandleNextLevelButton();
-      }
-      app->Step(kDt);
+        else
+          pressed = false;
+      });
+      if (pressed) rebuildMs = std::max(rebuildMs, ms);  // the press spawned the next level
       ++frames;
     }
     if (!Playing()) return -1;
     // The end screen's canvas animates out meanwhile; a press over it would go to the UI.
     for (int i = 0; i < kSettleFrames; ++i) {
-      app->Step(kDt);
+      RecoveryStep();
       ++frames;
     }
     Drain();
@@ -261,6 +297,10 @@ struct LevelWorld {
   eng::Vector2 centre{540, 1120};
   bool held = false;
   long k = 0;
+  bool finish = false;                          // recovery frames timed to the end of the GL work
+  std::vector<double>* restartTimes = nullptr;  // where recovery frames are timed, when set
+  double rebuildMs = 0;                         // the slowest frame that spawned a level
+  FILE* frameLog = nullptr;                     // BRUSHLINE_FRAME_LOG, while it is written
 };
 
 // Torn down in main, before the game's function-local statics (analytics and the like) go.
@@ -307,6 +347,8 @@ void DragFrames(benchmark::State& state, bool finish) {
   LevelWorld* w = GetWorld(state);
   if (!w) return;
   using Clock = std::chrono::steady_clock;
+  w->finish = finish;
+  w->restartTimes = nullptr;
 
   // Warm up: a held stroke long enough for every buffer to have grown.
   if (w->Recover() < 0) {
@@ -328,12 +370,17 @@ void DragFrames(benchmark::State& state, bool finish) {
   FILE* log = nullptr;
   if (const char* path = std::getenv("BRUSHLINE_FRAME_LOG"); path && *path) {
     log = std::fopen(path, "w");
-    if (log) std::fprintf(log, "frame\tms\tsampled\trenders\tallocs\trestarts\tbad_points\n");
+    w->frameLog = log;
+    if (log) std::fprintf(log, "frame\tms\tsampled\trenders\tallocs\trestarts\tbad_points\tkind\n");
   }
 
+  std::vector<double> restartTimes;
+  w->rebuildMs = 0;
   for (auto _ : state) {
     if (!w->Playing() || w->CurrentLevel() != lastLevel) {
+      w->restartTimes = &restartTimes;
       int frames = w->Recover();
+      w->restartTimes = nullptr;
       if (frames < 0) {
         state.SkipWithError("the level did not come back after it ended");
         break;
@@ -369,15 +416,17 @@ void DragFrames(benchmark::State& state, bool finish) {
     const bool ended = !level->AllowInput();  // lost (or won) in this frame: a one-off event
     (ended ? endings : sampled ? sampling : other).Add(ms, allocs, cpuMs);
     if (log)
-      std::fprintf(log, "%lld\t%.4f\t%d\t%d\t%lld\t%ld\t%d\n",
+      std::fprintf(log, "%lld\t%.4f\t%d\t%d\t%lld\t%ld\t%d\t%s\n",
                    static_cast<long long>(w->app->FrameCount()), ms, sampled ? 1 : 0,
-                   result->RenderCounter(), allocs, restarts, level->BadPoints());
+                   result->RenderCounter(), allocs, restarts, level->BadPoints(),
+                   ended ? "end" : "play");
     if (w->paint->LastPaintedSurfaceCount() > 0) ++painted;
     if (eng::Vector3::SqrDistance(hitBefore, level->LastHitPoint()) >
         game::LevelPrefab::kMoveThresholdSqr)
       ++strokeSamples;
   }
 
+  w->frameLog = nullptr;
   if (log) std::fclose(log);
   const double frames = static_cast<double>(times.size());
   if (times.empty()) return;
@@ -405,6 +454,16 @@ void DragFrames(benchmark::State& state, bool finish) {
   state.counters["allocs_sampling_frame"] = sampling.AllocsPerFrame();
   state.counters["allocs_nonsampling_frame"] = other.AllocsPerFrame();
   state.counters["end_frames"] = static_cast<double>(endings.frames);
+  state.counters["end_max_ms"] = endings.max;
+  double restartSum = 0, restartMax = 0;
+  for (double t : restartTimes) {
+    restartSum += t;
+    restartMax = std::max(restartMax, t);
+  }
+  state.counters["restart_max_ms"] = restartMax;
+  state.counters["restart_mean_ms"] =
+      restartTimes.empty() ? 0 : restartSum / static_cast<double>(restartTimes.size());
+  state.counters["rebuild_max_ms"] = w->rebuildMs;
   state.counters["allocs_end_frame"] = endings.AllocsPerFrame();
   state.counters["painted_frac"] = static_cast<double>(painted) / frames;
   state.counters["stroke_sample_frac"] = static_cast<double>(strokeSamples) / frames;

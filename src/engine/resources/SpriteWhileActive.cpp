@@ -8,12 +8,22 @@
 
 namespace eng {
 
+namespace {
+float ArtPixelsPerUnit(const TextureCache& cache) {
+  return cache.PixelsPerUnit() * cache.Device().PixelScale();
+}
+}  // namespace
+
+void SpriteWhileActive::Prepare() {
+  if (auto* cache = GetApp().GetSystem<TextureCache>())
+    cache->Prepare(_path, _size, ArtPixelsPerUnit(*cache));
+}
+
 void SpriteWhileActive::OnEnable() {
   auto* renderer = GetNode().GetComponent<SpriteRenderer>();
   auto* cache = GetApp().GetSystem<TextureCache>();
   if (!renderer || !cache) return;
-  float ppu = cache->PixelsPerUnit() * cache->Device().PixelScale();
-  renderer->SetSprite(cache->SvgSprite(_path, _size, ppu, _pivot));
+  renderer->SetSprite(cache->SvgSprite(_path, _size, ArtPixelsPerUnit(*cache), _pivot));
   ++_loads;
 }
 

@@ -22,6 +22,10 @@ class SpriteWhileActive : public Component {
       : _path(std::move(svgPath)), _size(worldSize), _pivot(pivot) {}
 
   const std::string& ArtPath() const { return _path; }
+  // Rasterises the art ahead of time, in the background (TextureCache::Prepare), so the frame
+  // that makes the node active does not pay for it. While the node is active, its art is kept for
+  // the next time instead (not let go when the node stops being active).
+  void Prepare();
   // How many times the art was loaded.
   int Loads() const { return _loads; }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -52,8 +53,7 @@ bool TextureCache::Refuse(std::string_view path, const std::string& why) {
   return false;
 }
 
-bool TextureCache::Decode(std::string_view path, int w, int h, Image& out) {
-  std::string bytes;
+bool TextureCache::DecodeInput(std::string_view path, int& w, int& h, std::string& bytes) {
   if (_refused.count(std::string(path))) return false;
   if (!_resources->ReadFile(path, bytes, kMaxArtFileBytes)) {
     _refused.insert(std::string(path));  // ReadFile said why, once
@@ -86,12 +86,115 @@ bool TextureCache::Decode(std::string_view path, int w, int h, Image& out) {
     }
     bytes = std::move(sized);
   }
+  return true;
+}
+
+bool TextureCache::Decode(std::string_view path, int w, int h, Image& out) {
+  std::string bytes;
+  if (!DecodeInput(path, w, h, bytes)) return false;
   return _device->DecodeImage(bytes, path, out);
+}
+
+void TextureCache::Prepare(std::string_view path, Vector2 worldSize, float pixelsPerUnit) {
+  if (!IsSvg(path)) return;
+  float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : DisplayPixelsPerUnit();
+  int w = 0, h = 0;
+  if (!SvgPixelSize(path, worldSize, ppu, w, h)) return;
+  Key key{std::string(path), w, h};
+  if (_preparing.count(key)) return;
+  if (auto cached = _textures.find(key); cached != _textures.end()) {
+    Preparation kept;  // ready: held until asked for
+    kept.texture = cached->second;
+    kept.uploadedRows = kept.texture->Height();
+    _preparing.emplace(std::move(key), std::move(kept));
+    return;
+  }
+  std::string bytes;
+  int rw = w, rh = h;
+  if (!DecodeInput(path, rw, rh, bytes)) return;
+  Preparation p;
+  p.image = std::make_shared<Image>();
+  RenderDevice* device = _device;
+  auto rasterise = [device, image = p.image, bytes = std::move(bytes), name = std::string(path)] {
+    return device->DecodeImage(bytes, name, *image);
+  };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  std::promise<bool> done;
+  done.set_value(rasterise());
+  p.raster = done.get_future();
+#else
+  p.raster = std::async(std::launch::async, std::move(rasterise));
+#endif
+  _preparing.emplace(std::move(key), std::move(p));
+}
+
+size_t TextureCache::PreparingCount() const {
+  size_t n = 0;
+  for (const auto& [key, p] : _preparing)
+    if (!p.texture || p.uploadedRows < p.texture->Height()) ++n;
+  return n;
+}
+
+bool TextureCache::Advance(const Key& key, Preparation& p, int maxRows, bool wait) {
+  const std::string& path = std::get<0>(key);
+  if (p.raster.valid()) {
+    if (!wait && p.raster.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+      return true;
+    bool ok = p.raster.get();
+    if (!ok || p.image->Empty()) {
+      _resources->GetLog().ErrorF(
+          "RENDER: couldn't rasterise '{}' ahead of time; it loads when it is first drawn", path);
+      return false;
+    }
+    p.texture = _device->CreateTexture(p.image->Width(), p.image->Height(), TextureKind::Static);
+    if (!p.texture) return false;  // the device said why
+    p.texture->SetName(path + "@" + std::to_string(p.texture->Width()) + "x" +
+                       std::to_string(p.texture->Height()));
+  }
+  if (!p.texture) return false;
+  const int height = p.texture->Height();
+  const int rows =
+      maxRows > 0 ? std::min(maxRows, height - p.uploadedRows) : height - p.uploadedRows;
+  if (rows > 0) {
+    if (!p.texture->Upload(*p.image, {0, p.uploadedRows, p.texture->Width(), rows})) return false;
+    p.uploadedRows += rows;
+  }
+  if (p.uploadedRows >= height) p.image.reset();  // the pixels live in the texture now
+  return true;
+}
+
+void TextureCache::Pump() {
+  for (auto it = _preparing.begin(); it != _preparing.end();) {
+    Preparation& p = it->second;
+    const bool uploading = p.texture && p.uploadedRows < p.texture->Height();
+    if (!p.raster.valid() && !uploading) {
+      ++it;  // ready, waiting to be asked for
+      continue;
+    }
+    const int width = p.image ? std::max(1, p.image->Width()) : 1;
+    const int band = std::max(1, static_cast<int>(kPrepareUploadBytes / (size_t{4} * width)));
+    if (!Advance(it->first, p, band, false))
+      it = _preparing.erase(it);
+    else
+      ++it;
+  }
+}
+
+std::shared_ptr<Texture> TextureCache::TakePrepared(const Key& key) {
+  auto it = _preparing.find(key);
+  if (it == _preparing.end()) return nullptr;
+  std::shared_ptr<Texture> tex;
+  if (Advance(key, it->second, 0, true)) tex = std::move(it->second.texture);
+  _preparing.erase(it);
+  if (tex) _textures.insert_or_assign(key, tex);
+  return tex;
 }
 
 std::shared_ptr<Texture> TextureCache::Get(std::string_view path, int pixelWidth, int pixelHeight) {
   if (!IsSvg(path)) pixelWidth = pixelHeight = 0;
   Key key{std::string(path), std::max(0, pixelWidth), std::max(0, pixelHeight)};
+  if (!_preparing.empty())
+    if (auto tex = TakePrepared(key)) return tex;
   if (auto it = _textures.find(key); it != _textures.end()) return it->second;
   Image image;
   if (!Decode(path, pixelWidth, pixelHeight, image)) return nullptr;

@@ -19,7 +19,20 @@
 //   cache.SetPixelsPerUnit(mainCamera.PixelsPerUnit());
 //   eng::Sprite apple = cache.SvgSprite("art/apple.svg", {2.0f, 0});  // 2 units wide, aspect kept
 //   node.AddComponent<eng::SpriteRenderer>(apple);                      // shows 2 units wide
+//
+// Big art that a later frame shows all at once (the win rosette) can be rasterised ahead of time:
+// Prepare reads and checks the file at once and rasterises it on a worker thread; each frame
+// (Pump, at the start of the frame) then moves a finished raster into its texture a band of rows
+// at a time (about kPrepareUploadBytes a frame), so the frame that first draws the art finds it
+// ready and pays nothing. A prepared texture is held until SvgSprite/Get asks for it (housekeeping
+// leaves it alone until then), and from then on it is an ordinary entry: dropped once nothing
+// holds it. Asked for before it is ready, what is left is finished there and then, as a cache miss
+// would. A raster that fails ahead of time says so once and the art loads as usual when first
+// asked for. Builds without threads rasterise in Prepare itself. Preparing art that is cached
+// already keeps that texture for the next time it is asked for (nothing is rasterised again, and
+// a screen that lets go of it meanwhile doesn't drop it).
 
+#include <future>
 #include <map>
 #include <memory>
 #include <set>
@@ -74,6 +87,23 @@ class TextureCache : public AppSystem {
     return DocumentSize(path, width, height);
   }
 
+  // Starts rasterising the texture SvgSprite(path, worldSize, pixelsPerUnit) would give, ahead of
+  // time (see above); when it is cached already, keeps it until it is asked for again. Nothing
+  // happens when it is being prepared already, or when the file can't be read or is refused
+  // (logged once, as SvgSprite would).
+  void Prepare(std::string_view path, Vector2 worldSize, float pixelsPerUnit = 0);
+  // One frame's share of the preparations: takes finished rasters and uploads a band of each.
+  // The cache calls it at the start of every frame.
+  void Pump();
+  // Preparations not asked for yet (ready or not), and those of them not ready yet.
+  size_t PreparedCount() const { return _preparing.size(); }
+  size_t PreparingCount() const;
+  static constexpr size_t kPrepareUploadBytes = size_t{1} << 20;
+
+  void OnPhase(FramePhase phase, App&) override {
+    if (phase == FramePhase::BeginFrame && !_preparing.empty()) Pump();
+  }
+
   // Drops entries nothing else holds; returns how many were dropped.
   size_t UnloadUnused();
   // The same for the entries of one file only (every pixel size of it).
@@ -84,7 +114,23 @@ class TextureCache : public AppSystem {
 
  private:
   using Key = std::tuple<std::string, int, int>;
+  // Art being rasterised ahead of time (Prepare).
+  struct Preparation {
+    std::shared_ptr<Image> image;  // written by the worker until `raster` is ready
+    std::future<bool> raster;      // invalid once taken
+    std::shared_ptr<Texture> texture;
+    int uploadedRows = 0;
+  };
+  // The file's bytes ready for the device to decode (read, checked, sized); false (logged) when
+  // it can't be read or is refused.
+  bool DecodeInput(std::string_view path, int& w, int& h, std::string& bytes);
   bool Decode(std::string_view path, int w, int h, Image& out);
+  // Moves up to `maxRows` more rows (all when <= 0) of a finished raster into its texture; false
+  // when the raster failed (said once). `wait`: wait for the worker rather than come back later.
+  bool Advance(const Key& key, Preparation& p, int maxRows, bool wait);
+  // The prepared texture of `key` (finished at once if need be), now an ordinary entry; nullptr
+  // when nothing was prepared for it or the preparation failed.
+  std::shared_ptr<Texture> TakePrepared(const Key& key);
   bool DocumentSize(std::string_view path, float& w, float& h);
   bool Refuse(std::string_view path, const std::string& why);
   // Scales w × h down, aspect kept, until neither side is over kMaxArtPixels.
@@ -99,6 +145,8 @@ class TextureCache : public AppSystem {
   size_t _loads = 0;
   // Art refused by its checks (ArtCheck.h) or unreadable: logged once, then drawn as nothing.
   std::set<std::string, std::less<>> _refused;
+  // Last: destroyed first, so a worker still rasterising is waited for while all else is intact.
+  std::map<Key, Preparation> _preparing;
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include "engine/core/Node.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/resources/SpriteWhileActive.h"
 #include "engine/tween/TweenManager.h"
 #include "game/tools/ColorExtensions.h"
 
@@ -77,6 +78,12 @@ void GameEnvironment::SetRoseteVisible(bool value) {
   GetApp().Tweens().ToAlpha(
       *rosette, [rosette] { return rosette->GetColor(); },
       [rosette](eng::Color c) { rosette->SetColor(c); }, value ? 0.3f : 0.0f, 0.5f);
+}
+
+void GameEnvironment::PrepareWinArt() {
+  eng::SpriteRenderer* rosette = _rosete.Get();
+  if (!rosette) return;
+  if (auto* art = rosette->GetNode().GetComponent<eng::SpriteWhileActive>()) art->Prepare();
 }
 
 void GameEnvironment::FollowLights(eng::Vector3 position) {

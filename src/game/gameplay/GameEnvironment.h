@@ -41,6 +41,11 @@ class GameEnvironment : public eng::Component {
   void SetRandomBackground();
   void SetActiveWinParticles(bool value);
   void SetRoseteVisible(bool value);
+  // Has the win view's big art (the rosette) rasterised in the background while a level is
+  // played, so the frame the level ends in (the win and lose screens show the win view) doesn't
+  // rasterise it; called while the win view still shows it (the next level after a win or a
+  // loss), it keeps that art for the next level's end instead of rasterising it again.
+  void PrepareWinArt();
   void FollowLights(eng::Vector3 position);
   void DeactiveLights();
   void FollowSights(eng::Vector3 position);

@@ -85,6 +85,9 @@ LevelPrefab* GameplayState::CurrentLevel() const {
 }
 
 void GameplayState::Enter(IGameState*) {
+  // The win and lose screens show the win view: its art is made ready while the level is played
+  // (kept from the screen that closes now, if it showed it).
+  _environment->PrepareWinArt();
   if (!_gameData->CurrentLevel.Get())
     _gameData->CurrentLevel = NextLevelAfterProgress(*_levelController);
   _gameCamera->ActiveGameplayView();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "engine/render/RenderTestWorld.h"
 #include "engine/resources/TextureCache.h"
@@ -140,6 +143,181 @@ TEST_F(TextureCacheTest, LoadsPngAtItsOwnSize) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->GetPixel32(5, 2), (Color32{200, 100, 50, 128}));
   EXPECT_EQ(back->GetPixel32(0, 0), (Color32{10, 20, 30, 255}));
+}
+
+// Pumps until every preparation is ready (the worker is waited for, never timed).
+void PumpUntilReady(TextureCache& cache) {
+  for (int i = 0; i < 100000 && cache.PreparingCount() > 0; ++i) {
+    cache.Pump();
+    if (cache.PreparingCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// The pixels of `tex` drawn 1:1 into a fresh target.
+Image Drawn(RenderDevice& device, const Texture& tex) {
+  auto target = device.CreateTexture(tex.Width(), tex.Height(), TextureKind::Target);
+  Image out;
+  if (!target) return out;
+  Texture* previous = device.Output();
+  device.SetOutput(target.get());
+  device.Clear(Color::Clear());
+  device.DrawTexture(tex, {},
+                     {0, 0, static_cast<float>(tex.Width()), static_cast<float>(tex.Height())}, 0,
+                     false, false, {255, 255, 255, 255});
+  device.ReadPixels(target.get(), {0, 0, tex.Width(), tex.Height()}, out);
+  device.SetOutput(previous);
+  return out;
+}
+
+// Art rasterised ahead of time is the art SvgSprite gives, uploaded over several frames (600 ×
+// 660 is more than one frame's band), survives the housekeeping pass until it is asked for, costs
+// no second decode, and is an ordinary entry afterwards. Asked for before the worker is done, it
+// is finished there and then.
+TEST_F(TextureCacheTest, PreparedArtIsTheArtSvgSpriteGives) {
+  for (bool waitFirst : {true, false}) {
+    SCOPED_TRACE(waitFirst ? "ready when asked for" : "asked for at once");
+    TextureCache prepared(*world->device, *resources);
+    prepared.Prepare("svg/apple.svg", {2, 0}, 300);
+    prepared.Prepare("svg/apple.svg", {2, 0}, 300);  // the same art: one preparation
+    EXPECT_EQ(prepared.PreparedCount(), 1u);
+    EXPECT_EQ(prepared.Loads(), 1u);
+    if (waitFirst) {
+      ASSERT_GT(600u * 660u * 4u, TextureCache::kPrepareUploadBytes) << "several bands";
+      PumpUntilReady(prepared);
+      EXPECT_EQ(prepared.PreparingCount(), 0u);
+      EXPECT_EQ(prepared.UnloadUnused(), 0u) << "held until asked for";
+      EXPECT_EQ(prepared.PreparedCount(), 1u);
+    }
+    Sprite sprite = prepared.SvgSprite("svg/apple.svg", {2, 0}, 300);
+    ASSERT_TRUE(sprite.Valid());
+    EXPECT_EQ(prepared.PreparedCount(), 0u);
+    EXPECT_EQ(prepared.Loads(), 1u) << "the prepared raster is used";
+    EXPECT_EQ(prepared.SvgSprite("svg/apple.svg", {2, 0}, 300).GetTexture(), sprite.GetTexture());
+
+    TextureCache direct(*world->device, *resources);
+    Sprite reference = direct.SvgSprite("svg/apple.svg", {2, 0}, 300);
+    ASSERT_TRUE(reference.Valid());
+    EXPECT_EQ(sprite.GetTexture()->Width(), reference.GetTexture()->Width());
+    EXPECT_EQ(sprite.GetTexture()->Height(), reference.GetTexture()->Height());
+    EXPECT_EQ(sprite.WorldSize(), reference.WorldSize());
+    Image a = Drawn(*world->device, *sprite.GetTexture());
+    Image b = Drawn(*world->device, *reference.GetTexture());
+    ASSERT_FALSE(a.Empty());
+    ASSERT_EQ(a.Width(), b.Width());
+    ASSERT_EQ(a.Height(), b.Height());
+    int differing = 0;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x)
+        if (!(a.GetPixel32(x, y) == b.GetPixel32(x, y))) ++differing;
+    EXPECT_EQ(differing, 0);
+
+    std::weak_ptr<Texture> held = sprite.GetTexture();
+    // Prepared again while it is shown, it is kept for the next time, not rasterised again.
+    prepared.Prepare("svg/apple.svg", {2, 0}, 300);
+    EXPECT_EQ(prepared.PreparedCount(), 1u);
+    EXPECT_EQ(prepared.PreparingCount(), 0u);
+    sprite = {};
+    EXPECT_EQ(prepared.UnloadUnused("svg/apple.svg"), 0u);
+    EXPECT_FALSE(held.expired());
+    sprite = prepared.SvgSprite("svg/apple.svg", {2, 0}, 300);
+    EXPECT_EQ(sprite.GetTexture(), held.lock());
+    EXPECT_EQ(prepared.PreparedCount(), 0u);
+    EXPECT_EQ(prepared.Loads(), 1u);
+
+    sprite = {};
+    prepared.UnloadUnused("svg/apple.svg");
+    EXPECT_TRUE(held.expired()) << "once let go, dropped like any entry";
+  }
+}
+
+// The platform's device, except that decoding fails while `failDecodes` is set (from any thread).
+class DecodeFailsDevice : public RenderDevice {
+ public:
+  explicit DecodeFailsDevice(RenderDevice& real) : _real(real) {}
+  std::atomic<bool> failDecodes{false};
+
+  std::string_view Name() const override { return _real.Name(); }
+  bool IsSoftware() const override { return _real.IsSoftware(); }
+  int ScreenWidth() const override { return _real.ScreenWidth(); }
+  int ScreenHeight() const override { return _real.ScreenHeight(); }
+  float PixelScale() const override { return _real.PixelScale(); }
+  std::shared_ptr<Texture> CreateTexture(int w, int h, TextureKind kind, bool depth) override {
+    return _real.CreateTexture(w, h, kind, depth);
+  }
+  std::shared_ptr<Texture> CreateTexture(const Image& image) override {
+    return _real.CreateTexture(image);
+  }
+  bool DecodeImage(std::string_view bytes, std::string_view name, Image& out) override {
+    if (failDecodes) {
+      out.Resize(0, 0);
+      return false;
+    }
+    return _real.DecodeImage(bytes, name, out);
+  }
+  std::shared_ptr<Texture> LoadTexture(std::string_view bytes, std::string_view name) override {
+    return _real.LoadTexture(bytes, name);
+  }
+  void SetOutput(Texture* target) override { _real.SetOutput(target); }
+  Texture* Output() const override { return _real.Output(); }
+  int OutputWidth() const override { return _real.OutputWidth(); }
+  int OutputHeight() const override { return _real.OutputHeight(); }
+  void Clear(Color color) override { _real.Clear(color); }
+  void DrawGeometry(const Texture* texture, const RenderVertex* vertices, int count,
+                    const int* indices, int indexCount) override {
+    _real.DrawGeometry(texture, vertices, count, indices, indexCount);
+  }
+  void DrawTexture(const Texture& texture, IntRect src, Rect dst, float angle, bool flipX,
+                   bool flipY, Color32 tint) override {
+    _real.DrawTexture(texture, src, dst, angle, flipX, flipY, tint);
+  }
+  bool ReadPixels(Texture* target, IntRect rect, Image& out) override {
+    return _real.ReadPixels(target, rect, out);
+  }
+  bool SaveScreenshot(const std::string& path) override { return _real.SaveScreenshot(path); }
+  bool SavePng(const Image& image, const std::string& path) override {
+    return _real.SavePng(image, path);
+  }
+  bool CaptureScreen(Image& out) override { return _real.CaptureScreen(out); }
+  bool EncodePng(const Image& image, std::string& out) override {
+    return _real.EncodePng(image, out);
+  }
+  void Present() override { _real.Present(); }
+  std::shared_ptr<Texture> RasterizeText(std::string_view text, const std::string& font, int size,
+                                         int outline, TextAlign align) override {
+    return _real.RasterizeText(text, font, size, outline, align);
+  }
+  bool MeasureText(std::string_view text, const std::string& font, int size, int& w,
+                   int& h) override {
+    return _real.MeasureText(text, font, size, w, h);
+  }
+
+ private:
+  RenderDevice& _real;
+};
+
+// A raster that fails ahead of time says so once, leaves nothing behind, and the art loads as
+// usual when it is asked for. Art that can't be read is not prepared at all (said once, as a
+// load would).
+TEST_F(TextureCacheTest, APreparationThatFailsFallsBackAndSaysSoOnce) {
+  DecodeFailsDevice device(*world->device);
+  TextureCache flaky(device, *resources);
+  Log& log = world->app.GetLog();
+  log.Clear();
+  device.failDecodes = true;
+  flaky.Prepare("svg/star.svg", {1, 1}, 40);
+  PumpUntilReady(flaky);
+  for (int i = 0; i < 3; ++i) flaky.Pump();
+  EXPECT_EQ(log.Count("couldn't rasterise 'svg/star.svg' ahead of time"), 1u);
+  EXPECT_EQ(flaky.PreparedCount(), 0u);
+  device.failDecodes = false;
+  Sprite star = flaky.SvgSprite("svg/star.svg", {1, 1}, 40);
+  ASSERT_TRUE(star.Valid()) << "loaded as usual";
+  EXPECT_EQ(star.GetTexture()->Width(), 40);
+
+  log.Clear();
+  flaky.Prepare("svg/none.svg", {1, 1}, 40);
+  EXPECT_EQ(flaky.PreparedCount(), 0u);
+  EXPECT_TRUE(log.Contains("svg/none.svg", LogLevel::Error));
 }
 
 }  // namespace

@@ -298,6 +298,52 @@ TEST(GameFlow, TheNextLevelIsBuiltOnlyOnceThePreviousLevelsTexturesAreGone) {
   EXPECT_EQ(f.Top(), "GameplayState");
 }
 
+// The win view's big art (the rosette) is rasterised while the level is played, so the frame the
+// level ends in only takes it; the next level keeps that art for its own end (nothing is
+// rasterised again), and the renderer shows it only while the win view is up.
+TEST(GameFlow, TheWinArtIsReadyBeforeTheLevelEnds) {
+  START_FLOW(f, -1);
+  auto* cache = f.app.GetSystem<eng::TextureCache>();
+  eng::Node* rosetteNode = f.app.ActiveScene()->FindNode("Rosette");
+  ASSERT_NE(rosetteNode, nullptr);
+  auto* rosette = rosetteNode->GetComponent<eng::SpriteRenderer>();
+  ASSERT_NE(rosette, nullptr);
+  EXPECT_EQ(cache->PreparedCount(), 0u) << "nothing is prepared on the home screen";
+
+  f.home->HandlePlayButton();
+  f.Seconds(0.5f);
+  EXPECT_EQ(cache->PreparedCount(), 1u);
+  EXPECT_FALSE(rosette->GetSprite().Valid()) << "not shown while playing";
+  std::shared_ptr<eng::Texture> kept;
+  for (bool won : {true, false}) {
+    SCOPED_TRACE(won ? "won" : "lost");
+    if (won)
+      f.gameplay->OnLevelWin();
+    else
+      f.gameplay->OnLevelLoose();
+    f.Seconds(1);
+    ASSERT_EQ(f.Top(), won ? "WinState" : "LoseState");
+    ASSERT_TRUE(rosette->GetSprite().Valid());
+    EXPECT_EQ(cache->PreparedCount(), 0u) << "taken";
+    if (kept) {
+      EXPECT_EQ(rosette->GetSprite().GetTexture(), kept) << "nothing rasterised again";
+    }
+    kept.reset();
+    std::weak_ptr<eng::Texture> shown = rosette->GetSprite().GetTexture();
+
+    if (won)
+      f.win->HandleNextLevelButton();
+    else
+      f.lose->HandleResetLevelButton();
+    f.Seconds(1);
+    EXPECT_EQ(f.Top(), "GameplayState");
+    EXPECT_FALSE(rosette->GetSprite().Valid()) << "let go when the win view hides";
+    EXPECT_EQ(cache->PreparedCount(), 1u) << "ready for the next level's end";
+    EXPECT_FALSE(shown.expired()) << "the same art, kept";
+    kept = shown.lock();
+  }
+}
+
 TEST(GameFlow, RetryAfterALossPlaysTheSameLevelUnderTheSameNumber) {
   START_FLOW(f, 2);
   f.home->HandlePlayButton();
