@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderContext.h"
@@ -450,6 +452,94 @@ TEST_P(RenderPipeline, FilteredTextureIsExactOnTheGridAndBlendedOffIt) {
     } else if (GetParam() == RenderPath::Gpu) {  // the software renderer copies these unfiltered
       EXPECT_GT(between, 0) << "filtered: some pixels blend neighbouring texels";
     }
+  }
+}
+
+// Art drawn texel for pixel on the grid goes down block by block on the GPU path (transparent
+// blocks skipped, opaque ones unblended): it must show exactly as the whole texture blended over
+// what is under it, whatever mix of transparent, opaque and translucent parts, with a part of the
+// texture shown, and mirrored or tinted (drawn whole).
+TEST_P(RenderPipeline, ArtDrawnTexelForPixelBlendsLikeTheWholeTexture) {
+  // 80 × 72: blocks of 32 (the last ones clipped). Top row: transparent; opaque orange;
+  // opaque with one transparent pixel. Middle row: a translucent blue band, and opaque dots in
+  // the transparent right block. Bottom row (8 high): transparent, opaque, transparent.
+  Image art(80, 72, {0, 0, 0, 0});
+  for (int y = 0; y < 32; ++y)
+    for (int x = 32; x < 80; ++x) art.SetPixel32(x, y, {255, 128, 0, 255});
+  art.SetPixel32(70, 10, {0, 0, 0, 0});
+  for (int y = 36; y < 45; ++y)
+    for (int x = 0; x < 64; ++x) art.SetPixel32(x, y, {0, 64, 255, 96});
+  for (int i = 0; i < 8; ++i) art.SetPixel32(66 + i, 40 + 2 * i, {20, 200, 20, 255});
+  for (int y = 64; y < 72; ++y)
+    for (int x = 32; x < 64; ++x) art.SetPixel32(x, y, {90, 10, 160, 255});
+  auto tex = world->device->CreateTexture(art);
+  ASSERT_TRUE(tex);
+  auto target = world->device->CreateTexture(128, 128, TextureKind::Target);
+  ASSERT_TRUE(target);
+
+  struct Case {
+    const char* name;
+    Color background;
+    IntRect src;  // texels shown
+    bool mirrored;
+    Color32 tint;
+  };
+  const Case cases[] = {
+      {"whole, over opaque grey",
+       {0.5f, 0.5f, 0.5f, 1},
+       {0, 0, 80, 72},
+       false,
+       {255, 255, 255, 255}},
+      {"whole, over transparent", Color::Clear(), {0, 0, 80, 72}, false, {255, 255, 255, 255}},
+      {"a part off the blocks", {0.2f, 0.7f, 0.3f, 1}, {5, 3, 70, 60}, false, {255, 255, 255, 255}},
+      {"mirrored", {0.5f, 0.5f, 0.5f, 1}, {0, 0, 80, 72}, true, {255, 255, 255, 255}},
+      {"tinted translucent", {0.5f, 0.5f, 0.5f, 1}, {0, 0, 80, 72}, false, {255, 255, 255, 128}},
+  };
+  const int ox = 20, oy = 30;  // where the shown part's top-left texel lands
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    RenderDevice& dev = *world->device;
+    dev.SetOutput(target.get());
+    dev.Clear(tc.background);
+    const float x0 = ox, y0 = oy, x1 = ox + tc.src.w, y1 = oy + tc.src.h;
+    float u0 = tc.src.x / 80.0f, u1 = (tc.src.x + tc.src.w) / 80.0f;
+    const float v0 = tc.src.y / 72.0f, v1 = (tc.src.y + tc.src.h) / 72.0f;
+    if (tc.mirrored) std::swap(u0, u1);
+    const RenderVertex quad[4] = {{{x0, y1}, tc.tint, {u0, v1}},
+                                  {{x1, y1}, tc.tint, {u1, v1}},
+                                  {{x1, y0}, tc.tint, {u1, v0}},
+                                  {{x0, y0}, tc.tint, {u0, v0}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    dev.DrawGeometry(tex.get(), quad, 4, indices, 6);
+    Image img;
+    ASSERT_TRUE(dev.ReadPixels(target.get(), {0, 0, 128, 128}, img));
+    dev.SetOutput(nullptr);
+
+    const Color32 bg = Color32::From(tc.background);
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < 128; ++y) {
+      for (int x = 0; x < 128; ++x) {
+        Color32 want = bg;
+        if (x >= ox && x < ox + tc.src.w && y >= oy && y < oy + tc.src.h) {
+          const int tx = tc.mirrored ? tc.src.x + tc.src.w - 1 - (x - ox) : tc.src.x + (x - ox);
+          const Color32 t = art.GetPixel32(tx, tc.src.y + (y - oy));
+          const float a = t.a / 255.0f * (tc.tint.a / 255.0f);
+          auto mix = [a](uint8_t s, uint8_t d) {
+            return static_cast<uint8_t>(std::lround(s * a + d * (1 - a)));
+          };
+          want = {mix(t.r, bg.r), mix(t.g, bg.g), mix(t.b, bg.b),
+                  static_cast<uint8_t>(std::lround(255 * (a + bg.a / 255.0f * (1 - a))))};
+        }
+        const Color32 got = img.GetPixel32(x, y);
+        if (!Near(got, want, 2)) {
+          if (wrong++ == 0)
+            first = "at (" + std::to_string(x) + "," + std::to_string(y) + ") got " + Str(got) +
+                    " expected " + Str(want);
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << first;
   }
 }
 

@@ -45,6 +45,28 @@ bool AllOpaque(const uint8_t* pixels, int w, int h, int pitch) {
   return true;
 }
 
+// Classifies every kBlock × kBlock block of an RGBA32 image (the last ones clipped): 0 every
+// pixel transparent, 2 every pixel opaque, 1 mixed.
+void ClassifyBlocks(const uint8_t* pixels, int w, int h, int pitch, std::vector<uint8_t>& blocks,
+                    int& blocksW, int& blocksH) {
+  constexpr int kBlock = SdlTexture::kBlock;
+  blocksW = (w + kBlock - 1) / kBlock;
+  blocksH = (h + kBlock - 1) / kBlock;
+  blocks.assign(static_cast<size_t>(blocksW) * static_cast<size_t>(blocksH), 0);
+  // Bit 0: some pixel is not transparent; bit 1: some pixel is not opaque.
+  std::vector<uint8_t> seen(blocks.size(), 0);
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+    uint8_t* line = seen.data() + static_cast<size_t>(y / kBlock) * static_cast<size_t>(blocksW);
+    for (int x = 0; x < w; ++x) {
+      const uint8_t a = row[x * 4 + 3];
+      line[x / kBlock] |= static_cast<uint8_t>((a != 0 ? 1 : 0) | (a != 255 ? 2 : 0));
+    }
+  }
+  for (size_t i = 0; i < blocks.size(); ++i)
+    blocks[i] = (seen[i] & 1) == 0 ? 0 : (seen[i] & 2) == 0 ? 2 : 1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -82,6 +104,9 @@ bool SdlTexture::Upload(const Image& image, IntRect dirty) {
   }
   bool whole = r.x == 0 && r.y == 0 && r.w == Width() && r.h == Height();
   _opaque = Kind() == TextureKind::Static && whole && AllOpaque(src, r.w, r.h, image.Pitch());
+  _blocks.clear();
+  if (Kind() == TextureKind::Static && whole && !_opaque && !_text)
+    ClassifyBlocks(src, r.w, r.h, image.Pitch(), _blocks, _blocksW, _blocksH);
   return true;
 }
 
@@ -255,8 +280,13 @@ std::shared_ptr<Texture> SdlRenderDevice::LoadTexture(std::string_view bytes,
     auto* sdlTex = static_cast<SdlTexture*>(tex.get());
     SDL_LockSurface(s);
     SDL_UpdateTexture(sdlTex->Handle(), nullptr, s->pixels, s->pitch);
-    if (s->format->format == SDL_PIXELFORMAT_RGBA32)
-      sdlTex->_opaque = AllOpaque(static_cast<const uint8_t*>(s->pixels), s->w, s->h, s->pitch);
+    if (s->format->format == SDL_PIXELFORMAT_RGBA32) {
+      const auto* pixels = static_cast<const uint8_t*>(s->pixels);
+      sdlTex->_opaque = AllOpaque(pixels, s->w, s->h, s->pitch);
+      if (!sdlTex->_opaque)
+        ClassifyBlocks(pixels, s->w, s->h, s->pitch, sdlTex->_blocks, sdlTex->_blocksW,
+                       sdlTex->_blocksH);
+    }
     SDL_UnlockSurface(s);
   }
   SDL_FreeSurface(s);
@@ -320,20 +350,86 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, const RenderVertex* v
   // A filtered texture drawn one texel on one pixel, on the pixel grid, samples every texel at
   // its centre: the nearest texel is the same picture, and far cheaper where the GPU's work is
   // done on the CPU. (SDL sets the filter at once, so the draws queued before go down first.)
-  const bool nearest = texture && texture->Filter() == TextureFilter::Linear &&
-                       PixelExactQuad(*static_cast<const SdlTexture*>(texture), vertices,
-                                      vertexCount, indices, indexCount);
+  const bool exact = texture && PixelExactQuad(*static_cast<const SdlTexture*>(texture), vertices,
+                                               vertexCount, indices, indexCount);
+  const bool nearest = exact && texture->Filter() == TextureFilter::Linear;
   if (nearest) {
     SDL_RenderFlush(_renderer);
     SDL_SetTextureScaleMode(h, SDL_ScaleModeNearest);
   }
-  SDL_RenderGeometry(_renderer, h, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount,
-                     indices, indices ? indexCount : 0);
+  if (!exact || !DrawByBlocks(*static_cast<const SdlTexture*>(texture), vertices))
+    SDL_RenderGeometry(_renderer, h, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount,
+                       indices, indices ? indexCount : 0);
   if (nearest) {
     SDL_RenderFlush(_renderer);
     SDL_SetTextureScaleMode(h, SDL_ScaleModeLinear);
   }
   ++_stats.drawCalls;
+}
+
+bool SdlRenderDevice::DrawByBlocks(const SdlTexture& texture, const RenderVertex* v) {
+  if (texture._blocks.empty()) return false;
+  // One colour, opaque, so an opaque texel drawn unblended gives what blending it would.
+  for (int i = 1; i < 4; ++i)
+    if (!(v[i].color == v[0].color)) return false;
+  if (v[0].color.a != 255) return false;
+  // Not mirrored: the top-left corner shows the smallest texture coordinates.
+  const RenderVertex* tl = &v[0];
+  for (int i = 1; i < 4; ++i)
+    if (v[i].position.x + v[i].position.y < tl->position.x + tl->position.y) tl = &v[i];
+  const float tw = static_cast<float>(texture.Width()), th = static_cast<float>(texture.Height());
+  int tu0 = static_cast<int>(std::lround(tl->uv.x * tw)),
+      tv0 = static_cast<int>(std::lround(tl->uv.y * th));
+  int tu1 = tu0, tv1 = tv0;
+  for (int i = 0; i < 4; ++i) {
+    const int u = static_cast<int>(std::lround(v[i].uv.x * tw)),
+              w = static_cast<int>(std::lround(v[i].uv.y * th));
+    if (u < tu0 || w < tv0) return false;
+    tu1 = std::max(tu1, u);
+    tv1 = std::max(tv1, w);
+  }
+  if (tu1 > texture.Width() || tv1 > texture.Height()) return false;
+  const float x0 = std::round(tl->position.x), y0 = std::round(tl->position.y);
+  const Color32 c = v[0].color;
+  _blockOpaque.clear();
+  _blockBlended.clear();
+  auto add = [&](std::vector<RenderVertex>& out, int ua, int ub, int va, int vb) {
+    const float px0 = x0 + static_cast<float>(ua - tu0), px1 = x0 + static_cast<float>(ub - tu0);
+    const float py0 = y0 + static_cast<float>(va - tv0), py1 = y0 + static_cast<float>(vb - tv0);
+    const float s0 = static_cast<float>(ua) / tw, s1 = static_cast<float>(ub) / tw;
+    const float t0 = static_cast<float>(va) / th, t1 = static_cast<float>(vb) / th;
+    const RenderVertex a{{px0, py1}, c, {s0, t1}}, b{{px1, py1}, c, {s1, t1}},
+        d{{px1, py0}, c, {s1, t0}}, e{{px0, py0}, c, {s0, t0}};
+    for (const RenderVertex& p : {a, b, d, a, d, e}) out.push_back(p);
+  };
+  constexpr int kBlock = SdlTexture::kBlock;
+  for (int by = tv0 / kBlock; by * kBlock < tv1; ++by) {
+    const int va = std::max(by * kBlock, tv0), vb = std::min((by + 1) * kBlock, tv1);
+    const uint8_t* row =
+        texture._blocks.data() + static_cast<size_t>(by) * static_cast<size_t>(texture._blocksW);
+    int bx = tu0 / kBlock;
+    while (bx * kBlock < tu1) {
+      const uint8_t kind = row[bx];
+      int end = bx + 1;
+      while (end * kBlock < tu1 && row[end] == kind) ++end;
+      const int ua = std::max(bx * kBlock, tu0), ub = std::min(end * kBlock, tu1);
+      if (kind == 2) add(_blockOpaque, ua, ub, va, vb);
+      if (kind == 1) add(_blockBlended, ua, ub, va, vb);
+      bx = end;
+    }
+  }
+  SDL_Texture* h = texture.Handle();
+  if (!_blockOpaque.empty()) {
+    SetMods(h, {255, 255, 255, 255}, false);
+    SDL_RenderGeometry(_renderer, h, reinterpret_cast<const SDL_Vertex*>(_blockOpaque.data()),
+                       static_cast<int>(_blockOpaque.size()), nullptr, 0);
+  }
+  if (!_blockBlended.empty()) {
+    SetMods(h, {255, 255, 255, 255}, true);
+    SDL_RenderGeometry(_renderer, h, reinterpret_cast<const SDL_Vertex*>(_blockBlended.data()),
+                       static_cast<int>(_blockBlended.size()), nullptr, 0);
+  }
+  return true;
 }
 
 bool SdlRenderDevice::PixelExactQuad(const SdlTexture& texture, const RenderVertex* v,

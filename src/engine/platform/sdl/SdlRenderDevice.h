@@ -32,6 +32,10 @@ class SdlTexture final : public Texture {
   // Every pixel fully opaque (known for static textures filled in one go): such a texture drawn
   // untinted needs no blending, which saves the software rasteriser a read of every pixel.
   bool Opaque() const { return _opaque; }
+  // Static textures filled in one go, not opaque: each kBlock × kBlock block of texels, row by
+  // row, 0 all transparent, 2 all opaque, 1 mixed. A quad drawn texel for pixel skips the
+  // transparent blocks and draws the opaque ones unblended.
+  static constexpr int kBlock = 32;
 
  private:
   friend class SdlRenderDevice;
@@ -39,6 +43,8 @@ class SdlTexture final : public Texture {
   SdlRenderDevice* _device;
   SDL_Texture* _handle;
   bool _opaque = false;
+  std::vector<uint8_t> _blocks;
+  int _blocksW = 0, _blocksH = 0;
   // Text textures live in the device's pool, in storage of _storageW × _storageH pixels of which
   // the top-left Width() × Height() hold the text: texture coordinates 0..1 are scaled to that.
   bool _text = false;
@@ -198,6 +204,11 @@ class SdlRenderDevice final : public RenderDevice {
   std::vector<std::pair<uint64_t, PendingRead>>::iterator FindRead(uint64_t ticket);
   std::vector<unsigned> _spareBuffers;  // pixel buffers of collected reads, for the next ones
   void ReleaseRead(PendingRead& read);
+  // Draws such a quad (see PixelExactQuad) block by block: transparent blocks skipped, opaque ones
+  // unblended. False, drawing nothing, when the texture has no blocks or the quad is tinted
+  // translucent, has corners of different colours or shows the texture mirrored.
+  bool DrawByBlocks(const SdlTexture& texture, const RenderVertex* v);
+  std::vector<RenderVertex> _blockOpaque, _blockBlended;
   // One upright quad of `texture` drawn texel for pixel on the output's pixel grid.
   bool PixelExactQuad(const SdlTexture& texture, const RenderVertex* v, int vertexCount,
                       const int* indices, int indexCount) const;
