@@ -188,6 +188,12 @@ void Scene::Destroy(Node& node) {
   _destroyNodes.emplace_back(&node);
 }
 
+void Scene::DestroyNow(Node& node) {
+  TearDown(node);
+  std::unique_ptr<Node> up = node._parent ? node._parent->DetachChild(&node) : DetachRoot(&node);
+  up.reset();  // a queued Destroy of it (or of a node inside it) now finds an empty Ref
+}
+
 void Scene::Destroy(Component& component) {
   if (component._pendingDestroy) return;
   component._pendingDestroy = true;

@@ -70,6 +70,12 @@ class Scene {
   // Deferred destruction at the end of the frame. Destroying twice is harmless.
   void Destroy(Node& node);
   void Destroy(Component& component);
+  // Tears the node and its subtree down at once, as the end of the frame would (OnDestroy runs;
+  // what they destroy in turn goes at the end of the frame), and frees it, so what it held (its
+  // textures, its canvases) is released before the caller builds something new. Only for a
+  // subtree none of whose code is running and which nothing reaches except through Ref: the
+  // play field replacing the level it showed. Refs to it are empty afterwards.
+  void DestroyNow(Node& node);
 
   void BeginConstruction();
   void FinishConstruction(Container* container);

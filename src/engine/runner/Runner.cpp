@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Memory.h"
 #include "engine/core/ProcessClock.h"
 #include "engine/haptics/Haptics.h"
 #include "engine/input/AppInput.h"
@@ -107,6 +108,7 @@ bool ParseWindowSize(std::string_view text, int& width, int& height, std::string
 }
 
 int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>& setup) {
+  ConfigureAllocator();  // before the platform: the GL driver's buffers are large blocks too
   Log& log = app.GetLog();
   std::string contentDir = options.contentDir;
   if (contentDir.empty()) {

@@ -8,7 +8,8 @@
 //     return a.Launch("Main");
 //   });
 //
-// RunApp creates the platform and adds these systems to the App, in this order:
+// RunApp first fixes how the allocator returns large blocks (core/Memory.h), then creates the
+// platform and adds these systems to the App, in this order:
 //   PlatformSystem, Resources, TextureCache, AudioSystem (Render: mixes the frame's sound),
 //   Haptics, PointerInput (BeginFrame), RenderSystem (Render),
 //   UISystem (BeginFrame: pointer routing; draws over the world in the RenderSystem's pass).

@@ -57,9 +57,16 @@ LevelPrefabBase* LevelController::SpawnLevel(Level& level) {
     return nullptr;
   }
   eng::Scene& scene = GetScene();
-  if (eng::Node* previous = _currentLevelNode.Get()) scene.Destroy(*previous);
+  // The level shown so far goes first, at once, so the new level's art and canvases never sit in
+  // memory beside the old one's. For another level the cache's art that nothing holds any more
+  // goes too (the housekeeping pass); the same level again finds its art cached.
+  if (eng::Node* previous = _currentLevelNode.Get()) {
+    scene.DestroyNow(*previous);
+    if (_spawnedFrom != &level) GetApp().RunHousekeeping();
+  }
   eng::Node& root = level.Prefab.Instantiate(scene, GetNode().Position());
   _currentLevelNode = &root;
+  _spawnedFrom = &level;
   _currentLevel = root.GetComponent<LevelPrefabBase>();
   if (!_currentLevel)
     LogError("LevelController: the template of level " + level.Name() +

@@ -5,9 +5,11 @@
 // from GameConstants::LevelResourcesPath through the loader the game set on its App with
 // SetAssetLoader (no loader: an empty catalogue). The catalogue is built once and never reloaded.
 //
-// SpawnLevel destroys the previously spawned level's whole node (at the end of the frame) and
-// builds a fresh copy of the level's template at this node's world position, identity rotation,
-// at the scene root, without injection. At most one spawned level is known at a time.
+// SpawnLevel destroys the previously spawned level's whole node (at once, before the new one is
+// built, so two levels' art is never held together; for another level than the last it also runs
+// the App's housekeeping, which drops the art nothing holds any more) and builds a fresh copy of
+// the level's template at this node's world position, identity rotation, at the scene root, without
+// injection. At most one spawned level is known at a time.
 
 #include <memory>
 
@@ -59,6 +61,7 @@ class LevelController : public eng::Component {
   GameData* _gameData = nullptr;
   eng::Ref<LevelPrefabBase> _currentLevel;
   eng::Ref<eng::Node> _currentLevelNode;
+  const Level* _spawnedFrom = nullptr;  // the level the spawned copy was made from (compared only)
   std::unique_ptr<LevelsContainer> _levelsContainer;
 };
 

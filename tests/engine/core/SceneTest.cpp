@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,47 @@ TEST(SceneLifecycle, DestroyingParentDestroysChildrenAndEndsRefs) {
   EXPECT_EQ(ref.Get(), nullptr);
   EXPECT_EQ(nodeRef.Get(), nullptr);
   EXPECT_EQ(std::count(j.begin(), j.end(), "c.OnDestroy"), 1);
+}
+
+// DestroyNow frees the subtree before it returns; a Destroy queued for it (before or after) and
+// what its OnDestroy hooks destroy in turn go at the end of the frame without harm.
+TEST(SceneLifecycle, DestroyNowTearsTheSubtreeDownBeforeItReturns) {
+  struct Destroyer : Recorder {
+    Destroyer(Journal& j, Node& other) : Recorder(j, "d"), _other(&other) {}
+    void OnDestroy() override {
+      Recorder::OnDestroy();
+      if (Node* o = _other.Get()) GetScene().Destroy(*o);
+    }
+    Ref<Node> _other;
+  };
+  for (bool queuedBefore : {false, true}) {
+    SCOPED_TRACE(queuedBefore);
+    Journal j;
+    TestWorld w;
+    Node& keep = w.scene().CreateNode("keep");
+    keep.AddComponent<Recorder>(j, "keep");
+    Node& other = w.scene().CreateNode("other");
+    other.AddComponent<Recorder>(j, "other");
+    Node& p = w.scene().CreateNode("p");
+    Node& c = p.CreateChild("c");
+    c.AddComponent<Destroyer>(j, other);
+    Ref<Node> parentRef(&p), childRef(&c);
+    w.Frames(1);
+    if (queuedBefore) w.scene().Destroy(c);
+    j.clear();
+    w.scene().DestroyNow(p);
+    EXPECT_EQ(parentRef.Get(), nullptr);
+    EXPECT_EQ(childRef.Get(), nullptr);
+    EXPECT_EQ(j, (Journal{"d.OnDisable", "d.OnDestroy"}));
+    EXPECT_EQ(w.scene().RootCount(), 2u);
+    w.scene().Destroy(*w.scene().FindNode("keep"));  // more destroys in the same frame
+    w.Frames(2);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "d.OnDestroy"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "other.OnDestroy"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "keep.OnDestroy"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "d.Update"), 0) << "torn down: never updated again";
+    EXPECT_EQ(w.scene().RootCount(), 0u);
+  }
 }
 
 TEST(SceneLifecycle, ComponentAddedDuringUpdateJoinsNextFrame) {

@@ -8,12 +8,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/App.h"
 #include "engine/core/Node.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/prefs/MemoryPrefStore.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
@@ -188,11 +190,13 @@ TEST(GameFlow, TheGameplayStatePlaysALevelAlreadyChosen) {
   EXPECT_EQ(f.ChosenIndex(), 7);
   EXPECT_EQ(f.Text("Gameplay"), "LEVEL 1") << "the number follows the stored progress";
   // Entered again without a new choice: a fresh copy of the same level.
-  LevelPrefab* first = LevelPrefab::Current();
+  eng::Ref<LevelPrefab> first(LevelPrefab::Current());
+  ASSERT_TRUE(first);
   f.states->SwitchState("GameplayState");
   f.Seconds(0.5f);
   EXPECT_EQ(f.ChosenIndex(), 7);
-  EXPECT_NE(LevelPrefab::Current(), first);
+  EXPECT_FALSE(first) << "the first copy is gone";
+  EXPECT_NE(LevelPrefab::Current(), nullptr);
 }
 
 // A win stores the progress before the win screen shows it; next plays the level after it.
@@ -229,6 +233,69 @@ TEST(GameFlow, AWinStoresTheProgressAndNextPlaysTheFollowingLevel) {
     EXPECT_EQ(f.Screens(), "Gameplay");
     EXPECT_EQ(f.Text("Gameplay"), c.nextShown);
   }
+}
+
+// Every texture the level on screen draws: its sprites' art and its canvases.
+std::vector<std::weak_ptr<eng::Texture>> LevelTextures() {
+  std::vector<std::weak_ptr<eng::Texture>> textures;
+  LevelPrefab* level = LevelPrefab::Current();
+  if (!level) return textures;
+  for (auto* sprite : level->GetNode().GetComponentsInChildren<eng::SpriteRenderer>(true))
+    if (sprite->GetSprite().GetTexture()) textures.push_back(sprite->GetSprite().GetTexture());
+  for (auto* mesh : level->GetNode().GetComponentsInChildren<eng::MeshRenderer>(true))
+    if (mesh->GetTexture()) textures.push_back(mesh->GetTexture());
+  return textures;
+}
+
+size_t Alive(const std::vector<std::weak_ptr<eng::Texture>>& textures) {
+  size_t n = 0;
+  for (const auto& t : textures) n += t.expired() ? 0 : 1;
+  return n;
+}
+
+// Those of a level's own: its pictures' art and its canvases (the painter and the tutorial hand
+// are the same on every level).
+std::vector<std::weak_ptr<eng::Texture>> OwnTextures(
+    const std::vector<std::weak_ptr<eng::Texture>>& textures) {
+  std::vector<std::weak_ptr<eng::Texture>> own;
+  for (const auto& t : textures)
+    if (auto held = t.lock();
+        held && (held->Name().starts_with("art/levels/") || held->Name().starts_with("paint:")))
+      own.push_back(t);
+  return own;
+}
+
+// Next after a win lets go of the won level's art and canvases (the texture cache's entries too)
+// before the following level is built, so two levels' textures are never held at once; a retry
+// after a loss builds the same level from the art still cached.
+TEST(GameFlow, TheNextLevelIsBuiltOnlyOnceThePreviousLevelsTexturesAreGone) {
+  START_FLOW(f, -1);
+  auto* cache = f.app.GetSystem<eng::TextureCache>();
+  ASSERT_NE(cache, nullptr);
+  f.home->HandlePlayButton();
+  f.Seconds(0.5f);
+  const auto won = OwnTextures(LevelTextures());
+  ASSERT_GE(won.size(), 6u) << "the first level's art and canvases";
+  f.gameplay->OnLevelWin();
+  f.Seconds(2);
+  ASSERT_EQ(f.Top(), "WinState");
+  ASSERT_EQ(Alive(won), won.size()) << "the won picture stays behind the win screen";
+  // The moment the new level exists, before any frame: nothing of the old one is held.
+  f.win->HandleNextLevelButton();
+  EXPECT_EQ(Alive(won), 0u);
+  EXPECT_EQ(f.ChosenIndex(), 1);
+  f.Seconds(1);
+  EXPECT_EQ(f.Screens(), "Gameplay");
+  EXPECT_GE(OwnTextures(LevelTextures()).size(), 6u) << "the following level draws its own";
+
+  f.gameplay->OnLevelLoose();
+  f.Seconds(1);
+  ASSERT_EQ(f.Top(), "LoseState");
+  const size_t loads = cache->Loads();
+  f.lose->HandleResetLevelButton();
+  EXPECT_EQ(cache->Loads(), loads) << "the same level again: its art comes from the cache";
+  f.Seconds(1);
+  EXPECT_EQ(f.Top(), "GameplayState");
 }
 
 // The win view's big art (the rosette) is rasterised while the level is played, so the frame the
@@ -281,7 +348,8 @@ TEST(GameFlow, RetryAfterALossPlaysTheSameLevelUnderTheSameNumber) {
   START_FLOW(f, 2);
   f.home->HandlePlayButton();
   f.Seconds(0.5f);
-  LevelPrefab* lost = LevelPrefab::Current();
+  eng::Ref<LevelPrefab> lost(LevelPrefab::Current());
+  ASSERT_TRUE(lost);
   f.gameplay->OnLevelLoose();
   f.Seconds(1);
   EXPECT_EQ(f.Top(), "LoseState");
@@ -291,7 +359,8 @@ TEST(GameFlow, RetryAfterALossPlaysTheSameLevelUnderTheSameNumber) {
   EXPECT_EQ(f.Top(), "GameplayState");
   EXPECT_EQ(f.StackSize(), 1u);
   EXPECT_EQ(f.ChosenIndex(), 3);
-  EXPECT_NE(LevelPrefab::Current(), lost) << "a fresh copy";
+  EXPECT_FALSE(lost) << "the lost copy is gone";
+  EXPECT_NE(LevelPrefab::Current(), nullptr) << "a fresh copy";
   EXPECT_EQ(PrefsManager::LevelIndex(), 2);
   EXPECT_EQ(f.Text("Gameplay"), "LEVEL 4");
 }
