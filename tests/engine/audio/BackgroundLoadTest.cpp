@@ -81,6 +81,12 @@ class BackgroundLoad : public ::testing::Test {
     ASSERT_EQ(_audio->PendingLoads(), 0u) << "the decode never finished";
   }
   float LastLeft() const { return _out->samples.empty() ? 0.0f : _out->samples.end()[-2]; }
+  // What the audio system said (for failure messages).
+  std::string Said() {
+    std::string text;
+    for (const auto& line : _world.app.GetLog().Lines()) text += line.text + "\n";
+    return text;
+  }
 
   fs::path _root;
   TestWorld _world;
@@ -106,7 +112,7 @@ TEST_F(BackgroundLoad, AClipThatArrivesLateStartsThroughItsGroupsMute) {
     EXPECT_FALSE(music.IsPlaying());
     FramesUntilLoaded();
     EXPECT_FALSE(music.Loading());
-    ASSERT_NE(music.Clip(), nullptr);
+    ASSERT_NE(music.Clip(), nullptr) << Said();
     EXPECT_TRUE(music.IsPlaying()) << "started when it arrived";
     _world.Frames(3);
     EXPECT_NEAR(LastLeft(), c.heard, 0.01f);
@@ -124,7 +130,7 @@ TEST_F(BackgroundLoad, AStopOrADestroyedSourceMeanwhilePlaysNothing) {
   gone.Play();
   _world.scene().Destroy(gone.GetNode());
   FramesUntilLoaded();
-  EXPECT_NE(stopped.Clip(), nullptr) << "the clip is kept for a later Play";
+  EXPECT_NE(stopped.Clip(), nullptr) << "the clip is kept for a later Play\n" << Said();
   EXPECT_FALSE(stopped.IsPlaying());
   _world.Frames(2);
   EXPECT_EQ(_out->Peak(0, _out->Frames()), 0.0f);
