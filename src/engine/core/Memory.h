@@ -10,14 +10,16 @@
 //
 // ConfigureAllocator (once, at start, before the platform is up: RunApp does) fixes the threshold
 // at kLargeBlockBytes: every block that large that no free heap space holds gets a mapping of its
-// own, returned when freed, and the heap's free top goes back past that size too. A no-op where
-// the allocator has no such controls (the browser build).
+// own, returned when freed. The heap's free top goes back once it passes kHeapSlackBytes: a
+// frame's own churn of smaller blocks (a few hundred kB) stays in place, so steady frames fault no
+// pages in. A no-op where the allocator has no such controls (the browser build).
 
 #include <cstddef>
 
 namespace eng {
 
 inline constexpr size_t kLargeBlockBytes = size_t{256} << 10;
+inline constexpr size_t kHeapSlackBytes = size_t{8} << 20;
 
 // True when the allocator took the settings.
 bool ConfigureAllocator();
