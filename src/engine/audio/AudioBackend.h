@@ -51,6 +51,9 @@ class AudioBackend {
   // False with a one-line reason in `error` when the bytes are not a sound this backend reads.
   virtual bool Decode(const std::string& bytes, std::vector<int16_t>& stereo,
                       std::string& error) = 0;
+  // Called last on a worker thread that used Decode: lets go of what the platform keeps for that
+  // thread (SDL's per-thread error text), which would otherwise outlive the thread.
+  virtual void EndWorkerThread() {}
 };
 
 // No device and no decoder (a browser without Web Audio, where nothing else can open either):

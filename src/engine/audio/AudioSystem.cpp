@@ -79,6 +79,9 @@ void AudioSystem::LoadClipInBackground(std::string_view path, ClipReady ready) {
     auto decode = [backend, bytes = std::move(bytes)] {
       Decoded d;
       d.ok = backend->Decode(bytes, d.stereo, d.error);
+#ifndef __EMSCRIPTEN__
+      backend->EndWorkerThread();
+#endif
       return d;
     };
 #ifdef __EMSCRIPTEN__

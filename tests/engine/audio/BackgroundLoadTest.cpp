@@ -36,6 +36,7 @@ class DecodingCapture : public CaptureAudioBackend {
   bool Decode(const std::string& bytes, std::vector<int16_t>& stereo, std::string& error) override {
     return _decoder->Decode(bytes, stereo, error);
   }
+  void EndWorkerThread() override { _decoder->EndWorkerThread(); }
 
  private:
   std::unique_ptr<AudioBackend> _decoder;

@@ -180,6 +180,10 @@ class SdlAudioBackend final : public AudioBackend {
     SDL_Delay(static_cast<Uint32>(2 * kDeviceFrames * 1000 / std::max(1, _rate)));
   }
 
+  void EndWorkerThread() override {
+    SDL_TLSCleanup();
+  }
+
   bool Decode(const std::string& bytes, std::vector<int16_t>& stereo, std::string& error) override {
     if (!_open) {
       error = "the audio output did not open";
@@ -335,8 +339,12 @@ std::future<std::unique_ptr<AudioBackend>> CreateAudioBackendInBackground(bool p
   return std::async(std::launch::deferred,
                     [pacedByGame, &log] { return CreateAudioBackend(pacedByGame, log); });
 #else
-  return std::async(std::launch::async,
-                    [pacedByGame, &log] { return CreateAudioBackend(pacedByGame, log); });
+  return std::async(std::launch::async, [pacedByGame, &log] {
+    std::unique_ptr<AudioBackend> backend = CreateAudioBackend(pacedByGame, log);
+    // SDL keeps per-thread data (its error text) for a thread it did not start until told.
+    SDL_TLSCleanup();
+    return backend;
+  });
 #endif
 }
 
