@@ -1,4 +1,4 @@
-#include "game/ui/framework/CheckScreenAspectEngine.h"
+#include "game/ui/framework/ScreenAspectCheck.h"
 
 #include "engine/app/App.h"
 #include "game/ui/framework/ScreenSize.h"
