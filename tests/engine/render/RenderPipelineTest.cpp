@@ -563,6 +563,73 @@ TEST_P(RenderPipeline, ArtDrawnTexelForPixelBlendsLikeTheWholeTexture) {
   }
 }
 
+// An opaque picture covering the whole output, drawn texel for pixel first after a clear, may
+// have the clear paint its commonest flat colour on the GPU path: it must show exactly as drawn
+// over anything, tinted or not, shifted past the output's edges; one short of an edge leaves the
+// clear colour there.
+TEST_P(RenderPipeline, OpaquePictureOverTheWholeOutputShowsExactlyItsTexels) {
+  // 160 × 160: mostly one flat colour, a second flat colour, and a gradient block.
+  Image picture(160, 160, {244, 239, 250, 255});
+  for (int y = 64; y < 128; ++y)
+    for (int x = 0; x < 96; ++x) picture.SetPixel32(x, y, {238, 231, 248, 255});
+  for (int y = 0; y < 32; ++y)
+    for (int x = 96; x < 128; ++x)
+      picture.SetPixel32(x, y, {static_cast<uint8_t>(7 * y), static_cast<uint8_t>(2 * x), 40, 255});
+  auto tex = world->device->CreateTexture(picture);
+  auto target = world->device->CreateTexture(128, 128, TextureKind::Target);
+  ASSERT_TRUE(tex && target);
+  struct Case {
+    const char* name;
+    int ox, oy;  // where the picture's top-left texel lands
+    Color32 tint;
+  };
+  const Case cases[] = {
+      {"at the corner", 0, 0, {255, 255, 255, 255}},
+      {"tinted", 0, 0, {170, 230, 140, 255}},
+      {"past the edges", -20, -12, {255, 255, 255, 255}},
+      {"short of the left edge", 3, -12, {170, 230, 140, 255}},
+  };
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    RenderDevice& dev = *world->device;
+    dev.SetOutput(target.get());
+    dev.Clear({0.1f, 0.9f, 0.2f, 1});
+    const float x0 = static_cast<float>(tc.ox), y0 = static_cast<float>(tc.oy);
+    const float x1 = x0 + 160, y1 = y0 + 160;
+    const RenderVertex quad[4] = {{{x0, y1}, tc.tint, {0, 1}},
+                                  {{x1, y1}, tc.tint, {1, 1}},
+                                  {{x1, y0}, tc.tint, {1, 0}},
+                                  {{x0, y0}, tc.tint, {0, 0}}};
+    dev.DrawGeometry(tex.get(), quad, 4, indices, 6);
+    Image img;
+    ASSERT_TRUE(dev.ReadPixels(target.get(), {0, 0, 128, 128}, img));
+    dev.SetOutput(nullptr);
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < 128; ++y) {
+      for (int x = 0; x < 128; ++x) {
+        if (x < tc.ox || y < tc.oy) {  // left uncovered: the clear's colour
+          if (!Near(img.GetPixel32(x, y), {26, 230, 51, 255}, 1) && wrong++ == 0)
+            first = "uncovered (" + std::to_string(x) + "," + std::to_string(y) + ") got " +
+                    Str(img.GetPixel32(x, y));
+          continue;
+        }
+        const Color32 t = picture.GetPixel32(x - tc.ox, y - tc.oy);
+        auto mul = [](uint8_t a, uint8_t b) {
+          return static_cast<uint8_t>(std::lround(a * b / 255.0));
+        };
+        const Color32 want{mul(t.r, tc.tint.r), mul(t.g, tc.tint.g), mul(t.b, tc.tint.b), 255};
+        const Color32 got = img.GetPixel32(x, y);
+        if (!Near(got, want, 1) && wrong++ == 0)
+          first = "at (" + std::to_string(x) + "," + std::to_string(y) + ") got " + Str(got) +
+                  " expected " + Str(want);
+      }
+    }
+    EXPECT_EQ(wrong, 0) << first;
+  }
+}
+
 // A quad drawn at another scale, or off the pixel grid, leaves out the blocks of its texture that
 // are clear along with their neighbours on the GPU path. It must show exactly what the whole quad
 // shows, for art and for a streamed canvas whose paint came and went in partial uploads.

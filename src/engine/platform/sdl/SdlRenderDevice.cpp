@@ -46,9 +46,11 @@ bool AllOpaque(const uint8_t* pixels, int w, int h, int pitch) {
 }
 
 // Classifies every kBlock × kBlock block of an RGBA32 image (the last ones clipped), as
-// SdlTexture::BlockKind says, with the colour of each flat block.
+// SdlTexture::BlockKind says, with the colour of each flat block and the colour most flat blocks
+// have (`dominantBlocks` of them; 0 when none is flat).
 void ClassifyBlocks(const uint8_t* pixels, int w, int h, int pitch, std::vector<uint8_t>& blocks,
-                    std::vector<Color32>& colors, int& blocksW, int& blocksH) {
+                    std::vector<Color32>& colors, int& blocksW, int& blocksH, Color32& dominant,
+                    int& dominantBlocks) {
   constexpr int kBlock = SdlTexture::kBlock;
   blocksW = (w + kBlock - 1) / kBlock;
   blocksH = (h + kBlock - 1) / kBlock;
@@ -95,6 +97,24 @@ void ClassifyBlocks(const uint8_t* pixels, int w, int h, int pitch, std::vector<
       }
     }
   }
+  std::vector<uint32_t> flat;
+  for (size_t i = 0; i < count; ++i)
+    if (blocks[i] == SdlTexture::kBlockFlat) {
+      const Color32 c = colors[i];
+      flat.push_back(static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b);
+    }
+  std::sort(flat.begin(), flat.end());
+  dominantBlocks = 0;
+  for (size_t i = 0; i < flat.size();) {
+    size_t j = i;
+    while (j < flat.size() && flat[j] == flat[i]) ++j;
+    if (static_cast<int>(j - i) > dominantBlocks) {
+      dominantBlocks = static_cast<int>(j - i);
+      dominant = {static_cast<uint8_t>(flat[i] >> 16), static_cast<uint8_t>(flat[i] >> 8),
+                  static_cast<uint8_t>(flat[i]), 255};
+    }
+    i = j;
+  }
 }
 
 }  // namespace
@@ -140,8 +160,10 @@ bool SdlTexture::Upload(const Image& image, IntRect dirty) {
   }
   _blocks.clear();
   _blockColors.clear();
+  _dominantBlocks = 0;
   if (Kind() == TextureKind::Static && whole && !_text)
-    ClassifyBlocks(src, r.w, r.h, image.Pitch(), _blocks, _blockColors, _blocksW, _blocksH);
+    ClassifyBlocks(src, r.w, r.h, image.Pitch(), _blocks, _blockColors, _blocksW, _blocksH,
+                   _dominantFlat, _dominantBlocks);
   return true;
 }
 
@@ -152,6 +174,7 @@ void SdlTexture::NoteStreamedBlocks(const Image& image, SDL_Rect r, bool whole) 
     _blocksH = (Height() + kBlock - 1) / kBlock;
     _blocks.assign(static_cast<size_t>(_blocksW) * static_cast<size_t>(_blocksH), kBlockMixed);
     _blockColors.clear();
+    _dominantBlocks = 0;
   }
   // Until the first whole upload, what the rest of the texture holds is unknown.
   if (_blocks.empty()) return;
@@ -366,7 +389,8 @@ std::shared_ptr<Texture> SdlRenderDevice::LoadTexture(std::string_view bytes,
       const auto* pixels = static_cast<const uint8_t*>(s->pixels);
       sdlTex->_opaque = AllOpaque(pixels, s->w, s->h, s->pitch);
       ClassifyBlocks(pixels, s->w, s->h, s->pitch, sdlTex->_blocks, sdlTex->_blockColors,
-                     sdlTex->_blocksW, sdlTex->_blocksH);
+                     sdlTex->_blocksW, sdlTex->_blocksH, sdlTex->_dominantFlat,
+                     sdlTex->_dominantBlocks);
     }
     SDL_UnlockSurface(s);
   }
@@ -393,6 +417,7 @@ void SdlRenderDevice::SetOutput(Texture* target) {
     return;
   }
   _output = target;
+  _justCleared = false;
   ++_stats.targetSwitches;
 }
 
@@ -407,11 +432,14 @@ void SdlRenderDevice::Clear(Color color) {
   Color32 c = Color32::From(color);
   SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
   SDL_RenderClear(_renderer);
+  _justCleared = true;
 }
 
 void SdlRenderDevice::DrawGeometry(const Texture* texture, const RenderVertex* vertices,
                                    int vertexCount, const int* indices, int indexCount) {
   if (vertexCount <= 0) return;
+  const bool afterClear = _justCleared;
+  _justCleared = false;
   SDL_Texture* h = nullptr;
   if (texture) {
     const auto* sdlTex = static_cast<const SdlTexture*>(texture);
@@ -438,9 +466,10 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, const RenderVertex* v
     SDL_RenderFlush(_renderer);
     SDL_SetTextureScaleMode(h, SDL_ScaleModeNearest);
   }
-  const bool drawn = exact ? DrawByBlocks(*static_cast<const SdlTexture*>(texture), vertices)
-                           : texture && indices && vertexCount == 4 && indexCount == 6 &&
-                                 DrawSparse(*static_cast<const SdlTexture*>(texture), vertices);
+  const bool drawn =
+      exact ? DrawByBlocks(*static_cast<const SdlTexture*>(texture), vertices, afterClear)
+            : texture && indices && vertexCount == 4 && indexCount == 6 &&
+                  DrawSparse(*static_cast<const SdlTexture*>(texture), vertices);
   if (!drawn)
     SDL_RenderGeometry(_renderer, h, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount,
                        indices, indices ? indexCount : 0);
@@ -485,7 +514,8 @@ void SdlRenderDevice::CollectBlockRuns(int bx0, int bx1, int by0, int by1, KindO
   }
 }
 
-bool SdlRenderDevice::DrawByBlocks(const SdlTexture& texture, const RenderVertex* v) {
+bool SdlRenderDevice::DrawByBlocks(const SdlTexture& texture, const RenderVertex* v,
+                                   bool afterClear) {
   if (texture._blocks.empty()) return false;
   // One colour, opaque, so an opaque texel drawn unblended gives what blending it would.
   for (int i = 1; i < 4; ++i)
@@ -536,14 +566,35 @@ bool SdlRenderDevice::DrawByBlocks(const SdlTexture& texture, const RenderVertex
     };
     return Color32{mul(t.r, c.r), mul(t.g, c.g), mul(t.b, c.b), 255};
   };
+  // An opaque picture over the whole output, first after a clear: the clear can paint its most
+  // common flat colour, and those blocks need no drawing.
+  int outW = 0, outH = 0;
+  if (_output) {
+    outW = _output->Width();
+    outH = _output->Height();
+  } else if (SDL_GetRendererOutputSize(_renderer, &outW, &outH) != 0) {
+    outW = outH = 0;
+  }
+  const bool fillByClear = afterClear && texture.Opaque() && texture._dominantBlocks > 0 &&
+                           outW > 0 && outH > 0 && x0 <= 0 && y0 <= 0 &&
+                           x0 + static_cast<float>(tu1 - tu0) >= static_cast<float>(outW) &&
+                           y0 + static_cast<float>(tv1 - tv0) >= static_cast<float>(outH);
+  if (fillByClear) {
+    const Color32 d = tinted(texture._dominantFlat);
+    SDL_SetRenderDrawColor(_renderer, d.r, d.g, d.b, 255);
+    SDL_RenderClear(_renderer);
+  }
   constexpr int kBlock = SdlTexture::kBlock;
   const size_t stride = static_cast<size_t>(texture._blocksW);
   CollectBlockRuns(tu0 / kBlock, (tu1 + kBlock - 1) / kBlock, tv0 / kBlock,
                    (tv1 + kBlock - 1) / kBlock, [&](int bx, int by) {
                      const size_t i = static_cast<size_t>(by) * stride + static_cast<size_t>(bx);
                      const uint8_t kind = texture._blocks[i];
-                     return std::pair{kind, kind == SdlTexture::kBlockFlat ? texture._blockColors[i]
-                                                                           : Color32{}};
+                     if (kind != SdlTexture::kBlockFlat) return std::pair{kind, Color32{}};
+                     const Color32 color = texture._blockColors[i];
+                     if (fillByClear && color == texture._dominantFlat)
+                       return std::pair{static_cast<uint8_t>(SdlTexture::kBlockClear), Color32{}};
+                     return std::pair{kind, color};
                    });
   for (const BlockRun& r : _blockRuns) {
     const int ua = std::max(r.bx0 * kBlock, tu0), ub = std::min(r.bx1 * kBlock, tu1);
@@ -804,6 +855,7 @@ void SdlRenderDevice::DrawTexture(const Texture& texture, IntRect src, Rect dst,
   const auto& sdlTex = static_cast<const SdlTexture&>(texture);
   SDL_Texture* h = sdlTex.Handle();
   if (!h) return;
+  _justCleared = false;
   SetMods(h, tint);
   Prepare(sdlTex, nullptr, 0);
   // A text texture's storage is larger than its text.

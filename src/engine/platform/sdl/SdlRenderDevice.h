@@ -55,6 +55,8 @@ class SdlTexture final : public Texture {
   bool _opaque = false;
   std::vector<uint8_t> _blocks;
   std::vector<Color32> _blockColors;  // the colour of each flat block
+  Color32 _dominantFlat{};            // the colour most flat blocks have
+  int _dominantBlocks = 0;            // how many have it
   int _blocksW = 0, _blocksH = 0;
   // Text textures live in the device's pool, in storage of _storageW × _storageH pixels of which
   // the top-left Width() × Height() hold the text: texture coordinates 0..1 are scaled to that.
@@ -224,7 +226,9 @@ class SdlRenderDevice final : public RenderDevice {
   // unblended, flat ones as untextured colour. False, drawing nothing, when the texture has no
   // blocks or the quad is tinted translucent, has corners of different colours or shows the texture
   // mirrored.
-  bool DrawByBlocks(const SdlTexture& texture, const RenderVertex* v);
+  // `afterClear`: nothing was drawn into the output since it was cleared.
+  bool DrawByBlocks(const SdlTexture& texture, const RenderVertex* v, bool afterClear);
+  bool _justCleared = false;  // the output was cleared and nothing drawn into it since
   std::vector<RenderVertex> _blockOpaque, _blockBlended, _blockFlat;
   // A rectangle of blocks [bx0, bx1) × [by0, by1) of one kind (and colour).
   struct BlockRun {
