@@ -991,9 +991,6 @@ uint64_t SdlRenderDevice::RequestReadPixels(Texture* target, IntRect rect) {
   }
   SDL_Rect r = ClipRect(rect, target->Width(), target->Height());
   if (r.w <= 0 || r.h <= 0) return 0;
-  // The copy itself is made once the frame is presented (or sooner, before anything draws into
-  // the target again): by then the target's drawing is long done, so it waits for nothing, where
-  // copying now would wait for it.
   PendingRead read;
   read.w = r.w;
   read.h = r.h;
@@ -1003,7 +1000,21 @@ uint64_t SdlRenderDevice::RequestReadPixels(Texture* target, IntRect rect) {
   _pendingReads.emplace_back(ticket, read);
   ++_unissuedReads;
   ++_stats.readBacks;
+  // Copying waits for the target's drawing, and the driver may make it wait for all the drawing
+  // still queued. With the earlier frames drawn, the copy is made once this frame is presented
+  // (or sooner, before anything draws into the target again): the target is drawn meanwhile,
+  // while the frame goes on. With an earlier frame still being drawn, copying after this one
+  // would wait for this one too: it is made now.
+  if (!EarlierFramesDrawn()) IssueRead(_pendingReads.back().second);
   return ticket;
+}
+
+bool SdlRenderDevice::EarlierFramesDrawn() {
+  if (_drawnFrame >= _frame - 1) return true;
+  if (_fenceCount == 0 || !_glClientWaitSync) return false;
+  const GLenum r = reinterpret_cast<SyncWaitFn>(_glClientWaitSync)(
+      static_cast<GLsync>(_fences[_fenceCount - 1].sync), 0, 0);
+  return r == GL_ALREADY_SIGNALED || r == GL_CONDITION_SATISFIED;
 }
 
 void SdlRenderDevice::IssueReads(const Texture* target) {

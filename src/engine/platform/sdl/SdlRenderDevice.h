@@ -224,6 +224,8 @@ class SdlRenderDevice final : public RenderDevice {
   // Asks GL for the copies of the reads not yet issued (of `target` only, when given).
   void IssueReads(const Texture* target);
   void IssueRead(PendingRead& read);
+  // Every frame before this one is drawn (known, or its fence has signalled).
+  bool EarlierFramesDrawn();
   // By ticket, in request order; a few at most, so a vector (with room reserved: queuing one
   // allocates nothing).
   std::vector<std::pair<uint64_t, PendingRead>> _pendingReads;
