@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Node.h"
+#include "engine/paint/PaintSurface.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/prefs/MemoryPrefStore.h"
@@ -265,8 +267,9 @@ std::vector<std::weak_ptr<eng::Texture>> OwnTextures(
   return own;
 }
 
-// Next after a win lets go of the won level's art and canvases (the texture cache's entries too)
-// before the following level is built, so two levels' textures are never held at once; a retry
+// Next after a win lets go of the won level's art (the texture cache's entries too) before the
+// following level is built, so two levels' textures are never held at once: of the won level's
+// textures only its canvases' may live on, taken over by the following level's canvases; a retry
 // after a loss builds the same level from the art still cached.
 TEST(GameFlow, TheNextLevelIsBuiltOnlyOnceThePreviousLevelsTexturesAreGone) {
   START_FLOW(f, -1);
@@ -280,9 +283,19 @@ TEST(GameFlow, TheNextLevelIsBuiltOnlyOnceThePreviousLevelsTexturesAreGone) {
   f.Seconds(2);
   ASSERT_EQ(f.Top(), "WinState");
   ASSERT_EQ(Alive(won), won.size()) << "the won picture stays behind the win screen";
-  // The moment the new level exists, before any frame: nothing of the old one is held.
+  // The moment the new level exists, before any frame: nothing of the old one is held but what
+  // the new level's canvases draw.
   f.win->HandleNextLevelButton();
-  EXPECT_EQ(Alive(won), 0u);
+  std::vector<const eng::Texture*> canvases;
+  if (LevelPrefab* next = LevelPrefab::Current())
+    for (auto* surface : next->GetNode().GetComponentsInChildren<eng::PaintSurface>(true))
+      canvases.push_back(surface->GetTexture().get());
+  for (const auto& t : won) {
+    if (auto held = t.lock()) {
+      EXPECT_NE(std::find(canvases.begin(), canvases.end(), held.get()), canvases.end())
+          << held->Name() << " of the won level is still held";
+    }
+  }
   EXPECT_EQ(f.ChosenIndex(), 1);
   f.Seconds(1);
   EXPECT_EQ(f.Screens(), "Gameplay");
