@@ -99,6 +99,9 @@ struct Flow {
   void Seconds(float s) {
     for (int i = 0; i < static_cast<int>(s * 60); ++i) app.Step(1.0f / 60.0f);
   }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) app.Step(1.0f / 60.0f);
+  }
   std::string Top() const {
     IGameState* top = states->CurrentState();
     return top ? std::string(top->Name()) : "none";
@@ -337,7 +340,10 @@ TEST(GameFlow, TheWinArtIsReadyBeforeTheLevelEnds) {
     f.Seconds(1);
     ASSERT_EQ(f.Top(), won ? "WinState" : "LoseState");
     ASSERT_TRUE(rosette->GetSprite().Valid());
-    EXPECT_EQ(cache->PreparedCount(), 0u) << "taken";
+    // Taken; after a win the following level's pictures are being made meanwhile.
+    const Level* following = f.levels->GetLevel(1);
+    ASSERT_TRUE(following && following->ArtList);
+    EXPECT_EQ(cache->PreparedCount(), won ? following->ArtList().size() : 0u) << "taken";
     if (kept) {
       EXPECT_EQ(rosette->GetSprite().GetTexture(), kept) << "nothing rasterised again";
     }
@@ -355,6 +361,45 @@ TEST(GameFlow, TheWinArtIsReadyBeforeTheLevelEnds) {
     EXPECT_FALSE(shown.expired()) << "the same art, kept";
     kept = shown.lock();
   }
+}
+
+// While the win screen shows, the following level's own art is made ahead, a picture a frame:
+// next then rasterises nothing, and the level it builds shows that art (each picture at the size
+// its sprite asks for); a retry prepares nothing, its art being cached.
+TEST(GameFlow, TheWinScreenMakesTheFollowingLevelsArtAhead) {
+  START_FLOW(f, -1);
+  auto* cache = f.app.GetSystem<eng::TextureCache>();
+  ASSERT_NE(cache, nullptr);
+  f.home->HandlePlayButton();
+  f.Seconds(0.5f);
+  f.gameplay->OnLevelWin();
+  f.Frames(1);
+  ASSERT_EQ(f.Top(), "WinState");
+  const Level* following = f.levels->GetLevel(1);
+  ASSERT_TRUE(following && following->ArtList);
+  const size_t pictures = following->ArtList().size();
+  EXPECT_EQ(f.levels->ArtLeftToPrepare(), pictures - 1) << "one picture a frame";
+  f.Seconds(2);
+  EXPECT_EQ(f.levels->ArtLeftToPrepare(), 0u);
+  for (int i = 0; i < 600 && cache->PreparingCount() > 0; ++i) f.Frames(1);
+  EXPECT_EQ(cache->PreparingCount(), 0u) << "rasterised and uploaded while the win screen shows";
+  const size_t loads = cache->Loads();
+  f.win->HandleNextLevelButton();
+  EXPECT_EQ(cache->Loads(), loads) << "next finds the art made";
+  EXPECT_EQ(cache->PreparedCount(), 1u) << "all taken but the rosette's";
+  ASSERT_EQ(f.ChosenIndex(), 1);
+  size_t shown = 0;
+  for (const auto& t : OwnTextures(LevelTextures())) {
+    auto held = t.lock();
+    ASSERT_TRUE(held);
+    if (held->Name().starts_with("art/levels/")) ++shown;
+  }
+  EXPECT_GE(shown, pictures - 1) << "the following level draws its own art";
+
+  f.gameplay->OnLevelLoose();
+  f.Seconds(1);
+  ASSERT_EQ(f.Top(), "LoseState");
+  EXPECT_EQ(f.levels->ArtLeftToPrepare(), 0u) << "a loss prepares nothing";
 }
 
 TEST(GameFlow, RetryAfterALossPlaysTheSameLevelUnderTheSameNumber) {
