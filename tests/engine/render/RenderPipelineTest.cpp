@@ -472,8 +472,18 @@ TEST_P(RenderPipeline, ArtDrawnTexelForPixelBlendsLikeTheWholeTexture) {
   for (int i = 0; i < 8; ++i) art.SetPixel32(66 + i, 40 + 2 * i, {20, 200, 20, 255});
   for (int y = 64; y < 72; ++y)
     for (int x = 32; x < 64; ++x) art.SetPixel32(x, y, {90, 10, 160, 255});
+  // Opaque throughout: flat blocks of two colours, one block a gradient, one flat block but for
+  // a single texel.
+  Image opaque(80, 72, {240, 235, 250, 255});
+  for (int y = 32; y < 72; ++y)
+    for (int x = 0; x < 40; ++x) opaque.SetPixel32(x, y, {200, 190, 240, 255});
+  for (int y = 0; y < 32; ++y)
+    for (int x = 32; x < 64; ++x)
+      opaque.SetPixel32(x, y, {static_cast<uint8_t>(4 * x), static_cast<uint8_t>(7 * y), 90, 255});
+  opaque.SetPixel32(75, 40, {10, 10, 10, 255});
   auto tex = world->device->CreateTexture(art);
-  ASSERT_TRUE(tex);
+  auto opaqueTex = world->device->CreateTexture(opaque);
+  ASSERT_TRUE(tex && opaqueTex);
   auto target = world->device->CreateTexture(128, 128, TextureKind::Target);
   ASSERT_TRUE(target);
 
@@ -483,6 +493,7 @@ TEST_P(RenderPipeline, ArtDrawnTexelForPixelBlendsLikeTheWholeTexture) {
     IntRect src;  // texels shown
     bool mirrored;
     Color32 tint;
+    bool opaqueArt = false;
   };
   const Case cases[] = {
       {"whole, over opaque grey",
@@ -494,6 +505,14 @@ TEST_P(RenderPipeline, ArtDrawnTexelForPixelBlendsLikeTheWholeTexture) {
       {"a part off the blocks", {0.2f, 0.7f, 0.3f, 1}, {5, 3, 70, 60}, false, {255, 255, 255, 255}},
       {"mirrored", {0.5f, 0.5f, 0.5f, 1}, {0, 0, 80, 72}, true, {255, 255, 255, 255}},
       {"tinted translucent", {0.5f, 0.5f, 0.5f, 1}, {0, 0, 80, 72}, false, {255, 255, 255, 128}},
+      {"tinted opaque", {0.5f, 0.5f, 0.5f, 1}, {0, 0, 80, 72}, false, {170, 230, 140, 255}},
+      {"opaque art", {0.5f, 0.5f, 0.5f, 1}, {0, 0, 80, 72}, false, {255, 255, 255, 255}, true},
+      {"opaque art tinted, a part",
+       {0.5f, 0.5f, 0.5f, 1},
+       {3, 5, 70, 60},
+       false,
+       {170, 230, 140, 255},
+       true},
   };
   const int ox = 20, oy = 30;  // where the shown part's top-left texel lands
   for (const Case& tc : cases) {
@@ -510,11 +529,12 @@ TEST_P(RenderPipeline, ArtDrawnTexelForPixelBlendsLikeTheWholeTexture) {
                                   {{x1, y0}, tc.tint, {u1, v0}},
                                   {{x0, y0}, tc.tint, {u0, v0}}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
-    dev.DrawGeometry(tex.get(), quad, 4, indices, 6);
+    dev.DrawGeometry(tc.opaqueArt ? opaqueTex.get() : tex.get(), quad, 4, indices, 6);
     Image img;
     ASSERT_TRUE(dev.ReadPixels(target.get(), {0, 0, 128, 128}, img));
     dev.SetOutput(nullptr);
 
+    const Image& shown = tc.opaqueArt ? opaque : art;
     const Color32 bg = Color32::From(tc.background);
     int wrong = 0;
     std::string first;
@@ -523,12 +543,12 @@ TEST_P(RenderPipeline, ArtDrawnTexelForPixelBlendsLikeTheWholeTexture) {
         Color32 want = bg;
         if (x >= ox && x < ox + tc.src.w && y >= oy && y < oy + tc.src.h) {
           const int tx = tc.mirrored ? tc.src.x + tc.src.w - 1 - (x - ox) : tc.src.x + (x - ox);
-          const Color32 t = art.GetPixel32(tx, tc.src.y + (y - oy));
+          const Color32 t = shown.GetPixel32(tx, tc.src.y + (y - oy));
           const float a = t.a / 255.0f * (tc.tint.a / 255.0f);
-          auto mix = [a](uint8_t s, uint8_t d) {
-            return static_cast<uint8_t>(std::lround(s * a + d * (1 - a)));
+          auto mix = [a](uint8_t s, uint8_t tint, uint8_t d) {
+            return static_cast<uint8_t>(std::lround(s * (tint / 255.0f) * a + d * (1 - a)));
           };
-          want = {mix(t.r, bg.r), mix(t.g, bg.g), mix(t.b, bg.b),
+          want = {mix(t.r, tc.tint.r, bg.r), mix(t.g, tc.tint.g, bg.g), mix(t.b, tc.tint.b, bg.b),
                   static_cast<uint8_t>(std::lround(255 * (a + bg.a / 255.0f * (1 - a))))};
         }
         const Color32 got = img.GetPixel32(x, y);
@@ -539,6 +559,158 @@ TEST_P(RenderPipeline, ArtDrawnTexelForPixelBlendsLikeTheWholeTexture) {
         }
       }
     }
+    EXPECT_EQ(wrong, 0) << first;
+  }
+}
+
+// An opaque picture covering the whole output, drawn texel for pixel first after a clear, may
+// have the clear paint its commonest flat colour on the GPU path: it must show exactly as drawn
+// over anything, tinted or not, shifted past the output's edges; one short of an edge leaves the
+// clear colour there.
+TEST_P(RenderPipeline, OpaquePictureOverTheWholeOutputShowsExactlyItsTexels) {
+  // 160 × 160: mostly one flat colour, a second flat colour, and a gradient block.
+  Image picture(160, 160, {244, 239, 250, 255});
+  for (int y = 64; y < 128; ++y)
+    for (int x = 0; x < 96; ++x) picture.SetPixel32(x, y, {238, 231, 248, 255});
+  for (int y = 0; y < 32; ++y)
+    for (int x = 96; x < 128; ++x)
+      picture.SetPixel32(x, y, {static_cast<uint8_t>(7 * y), static_cast<uint8_t>(2 * x), 40, 255});
+  auto tex = world->device->CreateTexture(picture);
+  auto target = world->device->CreateTexture(128, 128, TextureKind::Target);
+  ASSERT_TRUE(tex && target);
+  struct Case {
+    const char* name;
+    int ox, oy;  // where the picture's top-left texel lands
+    Color32 tint;
+  };
+  const Case cases[] = {
+      {"at the corner", 0, 0, {255, 255, 255, 255}},
+      {"tinted", 0, 0, {170, 230, 140, 255}},
+      {"past the edges", -20, -12, {255, 255, 255, 255}},
+      {"short of the left edge", 3, -12, {170, 230, 140, 255}},
+  };
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    RenderDevice& dev = *world->device;
+    dev.SetOutput(target.get());
+    dev.Clear({0.1f, 0.9f, 0.2f, 1});
+    const float x0 = static_cast<float>(tc.ox), y0 = static_cast<float>(tc.oy);
+    const float x1 = x0 + 160, y1 = y0 + 160;
+    const RenderVertex quad[4] = {{{x0, y1}, tc.tint, {0, 1}},
+                                  {{x1, y1}, tc.tint, {1, 1}},
+                                  {{x1, y0}, tc.tint, {1, 0}},
+                                  {{x0, y0}, tc.tint, {0, 0}}};
+    dev.DrawGeometry(tex.get(), quad, 4, indices, 6);
+    Image img;
+    ASSERT_TRUE(dev.ReadPixels(target.get(), {0, 0, 128, 128}, img));
+    dev.SetOutput(nullptr);
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < 128; ++y) {
+      for (int x = 0; x < 128; ++x) {
+        if (x < tc.ox || y < tc.oy) {  // left uncovered: the clear's colour
+          if (!Near(img.GetPixel32(x, y), {26, 230, 51, 255}, 1) && wrong++ == 0)
+            first = "uncovered (" + std::to_string(x) + "," + std::to_string(y) + ") got " +
+                    Str(img.GetPixel32(x, y));
+          continue;
+        }
+        const Color32 t = picture.GetPixel32(x - tc.ox, y - tc.oy);
+        auto mul = [](uint8_t a, uint8_t b) {
+          return static_cast<uint8_t>(std::lround(a * b / 255.0));
+        };
+        const Color32 want{mul(t.r, tc.tint.r), mul(t.g, tc.tint.g), mul(t.b, tc.tint.b), 255};
+        const Color32 got = img.GetPixel32(x, y);
+        if (!Near(got, want, 1) && wrong++ == 0)
+          first = "at (" + std::to_string(x) + "," + std::to_string(y) + ") got " + Str(got) +
+                  " expected " + Str(want);
+      }
+    }
+    EXPECT_EQ(wrong, 0) << first;
+  }
+}
+
+// A quad drawn at another scale, or off the pixel grid, leaves out the blocks of its texture that
+// are clear along with their neighbours on the GPU path. It must show exactly what the whole quad
+// shows, for art and for a streamed canvas whose paint came and went in partial uploads.
+TEST_P(RenderPipeline, ScaledQuadShowsWhatTheWholeQuadShows) {
+  // The software renderer draws every quad whole, and unindexed triangles by another route than
+  // quads, so the reference below would not be one there.
+  if (GetParam() == RenderPath::Software) GTEST_SKIP() << "GPU path only";
+  RenderDevice& dev = *world->device;
+  // 96 × 96 art: transparent but for a translucent disc, a dot in a far block and a dot on the
+  // edge of a block whose neighbour is clear.
+  Image art(96, 96, {0, 0, 0, 0});
+  for (int y = 0; y < 96; ++y)
+    for (int x = 0; x < 96; ++x)
+      if ((x - 30) * (x - 30) + (y - 60) * (y - 60) < 200)
+        art.SetPixel32(x, y, {220, 40, 60, static_cast<uint8_t>(120 + x)});
+  art.SetPixel32(90, 5, {10, 200, 30, 255});
+  art.SetPixel32(63, 90, {30, 30, 200, 255});
+  auto staticTex = dev.CreateTexture(art);
+  // A 192 × 192 canvas (6 × 6 blocks): sent whole with paint in two corner blocks; one corner's
+  // block wiped by an upload of all of it; new paint sent alone in a block far from any other;
+  // the other corner wiped by an upload of part of its block.
+  Image canvas(192, 192, {0, 0, 0, 0});
+  auto streamed = dev.CreateTexture(192, 192, TextureKind::Streaming);
+  ASSERT_TRUE(staticTex && streamed);
+  canvas.SetPixel32(10, 10, {255, 0, 0, 255});
+  canvas.SetPixel32(170, 20, {0, 0, 255, 200});
+  ASSERT_TRUE(streamed->Upload(canvas));
+  canvas.SetPixel32(10, 10, {0, 0, 0, 0});
+  ASSERT_TRUE(streamed->Upload(canvas, {0, 0, 32, 32}));
+  for (int y = 168; y < 174; ++y)
+    for (int x = 98; x < 104; ++x) canvas.SetPixel32(x, y, {250, 200, 0, 255});
+  ASSERT_TRUE(streamed->Upload(canvas, {98, 168, 6, 6}));
+  ASSERT_TRUE(streamed->Upload(canvas, {160, 0, 16, 16}));  // part of the block: (170, 20) stays
+  auto target = dev.CreateTexture(256, 256, TextureKind::Target);
+  ASSERT_TRUE(target);
+
+  struct Case {
+    const char* name;
+    const Texture* texture;
+    float x, y, size;
+    Color32 tint;
+  };
+  const Case cases[] = {
+      {"art scaled up", staticTex.get(), 7, 11, 141, {255, 255, 255, 255}},
+      {"art off the grid", staticTex.get(), 20.5f, 30.25f, 96, {255, 255, 255, 255}},
+      {"art scaled down, tinted", staticTex.get(), 40, 40, 61, {200, 255, 90, 160}},
+      {"canvas scaled up", streamed.get(), 3, 4, 240, {255, 255, 255, 255}},
+      {"canvas off the grid", streamed.get(), 30.5f, 20.75f, 192, {255, 255, 255, 255}},
+  };
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    const float x0 = tc.x, y0 = tc.y, x1 = tc.x + tc.size, y1 = tc.y + tc.size;
+    const RenderVertex quad[4] = {{{x0, y1}, tc.tint, {0, 1}},
+                                  {{x1, y1}, tc.tint, {1, 1}},
+                                  {{x1, y0}, tc.tint, {1, 0}},
+                                  {{x0, y0}, tc.tint, {0, 0}}};
+    // The same two triangles, unindexed: always drawn whole.
+    RenderVertex whole[6];
+    for (int i = 0; i < 6; ++i) whole[i] = quad[indices[i]];
+    Image drawn, reference;
+    dev.SetOutput(target.get());
+    dev.Clear({0.3f, 0.4f, 0.5f, 1});
+    dev.DrawGeometry(tc.texture, quad, 4, indices, 6);
+    ASSERT_TRUE(dev.ReadPixels(target.get(), {0, 0, 256, 256}, drawn));
+    dev.Clear({0.3f, 0.4f, 0.5f, 1});
+    dev.DrawGeometry(tc.texture, whole, 6, nullptr, 0);
+    ASSERT_TRUE(dev.ReadPixels(target.get(), {0, 0, 256, 256}, reference));
+    dev.SetOutput(nullptr);
+    int wrong = 0, painted = 0;
+    std::string first;
+    for (int y = 0; y < 256; ++y) {
+      for (int x = 0; x < 256; ++x) {
+        const Color32 got = drawn.GetPixel32(x, y), want = reference.GetPixel32(x, y);
+        if (!Near(want, {77, 102, 128, 255}, 1)) ++painted;
+        if (!Near(got, want, 1) && wrong++ == 0)
+          first = "at (" + std::to_string(x) + "," + std::to_string(y) + ") got " + Str(got) +
+                  " expected " + Str(want);
+      }
+    }
+    EXPECT_GT(painted, 0) << "the quad shows something";
     EXPECT_EQ(wrong, 0) << first;
   }
 }

@@ -45,26 +45,76 @@ bool AllOpaque(const uint8_t* pixels, int w, int h, int pitch) {
   return true;
 }
 
-// Classifies every kBlock × kBlock block of an RGBA32 image (the last ones clipped): 0 every
-// pixel transparent, 2 every pixel opaque, 1 mixed.
+// Classifies every kBlock × kBlock block of an RGBA32 image (the last ones clipped), as
+// SdlTexture::BlockKind says, with the colour of each flat block and the colour most flat blocks
+// have (`dominantBlocks` of them; 0 when none is flat).
 void ClassifyBlocks(const uint8_t* pixels, int w, int h, int pitch, std::vector<uint8_t>& blocks,
-                    int& blocksW, int& blocksH) {
+                    std::vector<Color32>& colors, int& blocksW, int& blocksH, Color32& dominant,
+                    int& dominantBlocks) {
   constexpr int kBlock = SdlTexture::kBlock;
   blocksW = (w + kBlock - 1) / kBlock;
   blocksH = (h + kBlock - 1) / kBlock;
-  blocks.assign(static_cast<size_t>(blocksW) * static_cast<size_t>(blocksH), 0);
-  // Bit 0: some pixel is not transparent; bit 1: some pixel is not opaque.
-  std::vector<uint8_t> seen(blocks.size(), 0);
+  const size_t count = static_cast<size_t>(blocksW) * static_cast<size_t>(blocksH);
+  blocks.assign(count, SdlTexture::kBlockClear);
+  colors.assign(count, Color32{});
+  // Bit 0: some texel is not transparent; bit 1: some texel is not opaque; bit 2: some texel
+  // differs from the block's first.
+  std::vector<uint8_t> seen(count, 0);
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+    const uint8_t* top =
+        pixels + static_cast<size_t>(y - y % kBlock) * static_cast<size_t>(pitch);  // block's first
     uint8_t* line = seen.data() + static_cast<size_t>(y / kBlock) * static_cast<size_t>(blocksW);
-    for (int x = 0; x < w; ++x) {
-      const uint8_t a = row[x * 4 + 3];
-      line[x / kBlock] |= static_cast<uint8_t>((a != 0 ? 1 : 0) | (a != 255 ? 2 : 0));
+    for (int bx = 0; bx < blocksW; ++bx) {
+      const int x0 = bx * kBlock, x1 = std::min(w, x0 + kBlock);
+      uint32_t first;
+      std::memcpy(&first, top + static_cast<size_t>(x0) * 4, 4);
+      uint8_t s = line[bx];
+      for (int x = x0; x < x1; ++x) {
+        uint32_t texel;
+        std::memcpy(&texel, row + static_cast<size_t>(x) * 4, 4);
+        const uint8_t a = row[static_cast<size_t>(x) * 4 + 3];
+        s |= static_cast<uint8_t>((a != 0 ? 1 : 0) | (a != 255 ? 2 : 0) | (texel != first ? 4 : 0));
+      }
+      line[bx] = s;
     }
   }
-  for (size_t i = 0; i < blocks.size(); ++i)
-    blocks[i] = (seen[i] & 1) == 0 ? 0 : (seen[i] & 2) == 0 ? 2 : 1;
+  for (int by = 0; by < blocksH; ++by) {
+    const uint8_t* first = pixels + static_cast<size_t>(by * kBlock) * static_cast<size_t>(pitch);
+    for (int bx = 0; bx < blocksW; ++bx) {
+      const size_t i =
+          static_cast<size_t>(by) * static_cast<size_t>(blocksW) + static_cast<size_t>(bx);
+      const uint8_t s = seen[i];
+      if ((s & 1) == 0) continue;
+      if ((s & 2) != 0) {
+        blocks[i] = SdlTexture::kBlockMixed;
+      } else if ((s & 4) != 0) {
+        blocks[i] = SdlTexture::kBlockOpaque;
+      } else {
+        const uint8_t* c = first + static_cast<size_t>(bx * kBlock) * 4;
+        blocks[i] = SdlTexture::kBlockFlat;
+        colors[i] = Color32{c[0], c[1], c[2], c[3]};
+      }
+    }
+  }
+  std::vector<uint32_t> flat;
+  for (size_t i = 0; i < count; ++i)
+    if (blocks[i] == SdlTexture::kBlockFlat) {
+      const Color32 c = colors[i];
+      flat.push_back(static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b);
+    }
+  std::sort(flat.begin(), flat.end());
+  dominantBlocks = 0;
+  for (size_t i = 0; i < flat.size();) {
+    size_t j = i;
+    while (j < flat.size() && flat[j] == flat[i]) ++j;
+    if (static_cast<int>(j - i) > dominantBlocks) {
+      dominantBlocks = static_cast<int>(j - i);
+      dominant = {static_cast<uint8_t>(flat[i] >> 16), static_cast<uint8_t>(flat[i] >> 8),
+                  static_cast<uint8_t>(flat[i]), 255};
+    }
+    i = j;
+  }
 }
 
 }  // namespace
@@ -104,10 +154,55 @@ bool SdlTexture::Upload(const Image& image, IntRect dirty) {
   }
   bool whole = r.x == 0 && r.y == 0 && r.w == Width() && r.h == Height();
   _opaque = Kind() == TextureKind::Static && whole && AllOpaque(src, r.w, r.h, image.Pitch());
+  if (Kind() == TextureKind::Streaming) {
+    NoteStreamedBlocks(image, r, whole);
+    return true;
+  }
   _blocks.clear();
-  if (Kind() == TextureKind::Static && whole && !_opaque && !_text)
-    ClassifyBlocks(src, r.w, r.h, image.Pitch(), _blocks, _blocksW, _blocksH);
+  _blockColors.clear();
+  _dominantBlocks = 0;
+  if (Kind() == TextureKind::Static && whole && !_text)
+    ClassifyBlocks(src, r.w, r.h, image.Pitch(), _blocks, _blockColors, _blocksW, _blocksH,
+                   _dominantFlat, _dominantBlocks);
   return true;
+}
+
+void SdlTexture::NoteStreamedBlocks(const Image& image, SDL_Rect r, bool whole) {
+  constexpr int kBlock = SdlTexture::kBlock;
+  if (whole) {
+    _blocksW = (Width() + kBlock - 1) / kBlock;
+    _blocksH = (Height() + kBlock - 1) / kBlock;
+    _blocks.assign(static_cast<size_t>(_blocksW) * static_cast<size_t>(_blocksH), kBlockMixed);
+    _blockColors.clear();
+    _dominantBlocks = 0;
+  }
+  // Until the first whole upload, what the rest of the texture holds is unknown.
+  if (_blocks.empty()) return;
+  for (int by = r.y / kBlock; by * kBlock < r.y + r.h; ++by) {
+    const int y0 = std::max(by * kBlock, r.y), y1 = std::min((by + 1) * kBlock, r.y + r.h);
+    for (int bx = r.x / kBlock; bx * kBlock < r.x + r.w; ++bx) {
+      const int x0 = std::max(bx * kBlock, r.x), x1 = std::min((bx + 1) * kBlock, r.x + r.w);
+      bool any = false;
+      for (int y = y0; y < y1 && !any; ++y) {
+        const uint8_t* row = image.Data() + static_cast<size_t>(y) * image.Pitch();
+        for (int x = x0; x < x1; ++x)
+          if (row[static_cast<size_t>(x) * 4 + 3] != 0) {
+            any = true;
+            break;
+          }
+      }
+      uint8_t& kind = _blocks[static_cast<size_t>(by) * static_cast<size_t>(_blocksW) +
+                              static_cast<size_t>(bx)];
+      // A block only partly sent keeps texels from before: it can only gain paint here.
+      const bool all = x0 == bx * kBlock && y0 == by * kBlock &&
+                       x1 == std::min((bx + 1) * kBlock, Width()) &&
+                       y1 == std::min((by + 1) * kBlock, Height());
+      if (any)
+        kind = kBlockMixed;
+      else if (all)
+        kind = kBlockClear;
+    }
+  }
 }
 
 void SdlTexture::SetFilter(TextureFilter filter) {
@@ -180,6 +275,16 @@ void SdlRenderDevice::UpdateLogicalSize() {
   LogicalScreenSize(_referenceW, _referenceH, w, h, _screenW, _screenH);
   SDL_RenderSetLogicalSize(_renderer, _screenW, _screenH);
   _pixelScale = static_cast<float>(w) / static_cast<float>(_screenW);
+  // Logical pixels map onto real ones by one scale from the window's corner (no letterbox bars):
+  // then a quad can be known to be drawn texel for pixel.
+  float sx = 0, sy = 0;
+  SDL_RenderGetScale(_renderer, &sx, &sy);
+  SDL_Rect viewport{};
+  SDL_RenderGetViewport(_renderer, &viewport);
+  _screenGridScale = sx == sy && sx == _pixelScale && viewport.x == 0 && viewport.y == 0 &&
+                             viewport.w == _screenW && viewport.h == _screenH
+                         ? _pixelScale
+                         : 0.0f;
   if (previous) SetOutput(previous);
 }
 
@@ -283,9 +388,9 @@ std::shared_ptr<Texture> SdlRenderDevice::LoadTexture(std::string_view bytes,
     if (s->format->format == SDL_PIXELFORMAT_RGBA32) {
       const auto* pixels = static_cast<const uint8_t*>(s->pixels);
       sdlTex->_opaque = AllOpaque(pixels, s->w, s->h, s->pitch);
-      if (!sdlTex->_opaque)
-        ClassifyBlocks(pixels, s->w, s->h, s->pitch, sdlTex->_blocks, sdlTex->_blocksW,
-                       sdlTex->_blocksH);
+      ClassifyBlocks(pixels, s->w, s->h, s->pitch, sdlTex->_blocks, sdlTex->_blockColors,
+                     sdlTex->_blocksW, sdlTex->_blocksH, sdlTex->_dominantFlat,
+                     sdlTex->_dominantBlocks);
     }
     SDL_UnlockSurface(s);
   }
@@ -312,6 +417,7 @@ void SdlRenderDevice::SetOutput(Texture* target) {
     return;
   }
   _output = target;
+  _justCleared = false;
   ++_stats.targetSwitches;
 }
 
@@ -326,11 +432,14 @@ void SdlRenderDevice::Clear(Color color) {
   Color32 c = Color32::From(color);
   SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
   SDL_RenderClear(_renderer);
+  _justCleared = true;
 }
 
 void SdlRenderDevice::DrawGeometry(const Texture* texture, const RenderVertex* vertices,
                                    int vertexCount, const int* indices, int indexCount) {
   if (vertexCount <= 0) return;
+  const bool afterClear = _justCleared;
+  _justCleared = false;
   SDL_Texture* h = nullptr;
   if (texture) {
     const auto* sdlTex = static_cast<const SdlTexture*>(texture);
@@ -357,7 +466,11 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, const RenderVertex* v
     SDL_RenderFlush(_renderer);
     SDL_SetTextureScaleMode(h, SDL_ScaleModeNearest);
   }
-  if (!exact || !DrawByBlocks(*static_cast<const SdlTexture*>(texture), vertices))
+  const bool drawn =
+      exact ? DrawByBlocks(*static_cast<const SdlTexture*>(texture), vertices, afterClear)
+            : texture && indices && vertexCount == 4 && indexCount == 6 &&
+                  DrawSparse(*static_cast<const SdlTexture*>(texture), vertices);
+  if (!drawn)
     SDL_RenderGeometry(_renderer, h, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount,
                        indices, indices ? indexCount : 0);
   if (nearest) {
@@ -367,7 +480,42 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, const RenderVertex* v
   ++_stats.drawCalls;
 }
 
-bool SdlRenderDevice::DrawByBlocks(const SdlTexture& texture, const RenderVertex* v) {
+template <class KindOf>
+void SdlRenderDevice::CollectBlockRuns(int bx0, int bx1, int by0, int by1, KindOf kindOf) {
+  // Runs of like blocks along a row, grown downwards while the rows below repeat them exactly:
+  // fewer, larger rectangles for the rasteriser.
+  _blockRuns.clear();
+  size_t open = 0;  // _blockRuns[open..] reached the row above
+  for (int by = by0; by < by1; ++by) {
+    const size_t rowStart = _blockRuns.size();
+    size_t above = open;
+    int bx = bx0;
+    while (bx < bx1) {
+      const auto [kind, color] = kindOf(bx, by);
+      int end = bx + 1;
+      while (end < bx1 && kindOf(end, by) == std::pair{kind, color}) ++end;
+      BlockRun next{bx, end, by, by + 1, kind, color};
+      bx = end;
+      if (kind == SdlTexture::kBlockClear) continue;
+      // The runs of the row above are in order: move along them.
+      while (above < rowStart && _blockRuns[above].bx0 < next.bx0) ++above;
+      if (above < rowStart) {
+        BlockRun& up = _blockRuns[above];
+        if (up.bx0 == next.bx0 && up.bx1 == next.bx1 && up.kind == kind && up.color == color) {
+          // Carried down, to this row's end, so the next row finds it in order.
+          next.by0 = up.by0;
+          up.kind = SdlTexture::kBlockClear;  // spent
+          ++above;
+        }
+      }
+      _blockRuns.push_back(next);
+    }
+    open = rowStart;
+  }
+}
+
+bool SdlRenderDevice::DrawByBlocks(const SdlTexture& texture, const RenderVertex* v,
+                                   bool afterClear) {
   if (texture._blocks.empty()) return false;
   // One colour, opaque, so an opaque texel drawn unblended gives what blending it would.
   for (int i = 1; i < 4; ++i)
@@ -389,34 +537,71 @@ bool SdlRenderDevice::DrawByBlocks(const SdlTexture& texture, const RenderVertex
     tv1 = std::max(tv1, w);
   }
   if (tu1 > texture.Width() || tv1 > texture.Height()) return false;
-  const float x0 = std::round(tl->position.x), y0 = std::round(tl->position.y);
+  // The quad's corner in the output's real pixels (see PixelExactQuad); block corners are placed
+  // there and given back in logical pixels.
+  const float scale = OutputPixelScale();
+  const float x0 = std::round(tl->position.x * scale), y0 = std::round(tl->position.y * scale);
   const Color32 c = v[0].color;
+  const bool untinted = c == Color32{255, 255, 255, 255};
   _blockOpaque.clear();
   _blockBlended.clear();
-  auto add = [&](std::vector<RenderVertex>& out, int ua, int ub, int va, int vb) {
-    const float px0 = x0 + static_cast<float>(ua - tu0), px1 = x0 + static_cast<float>(ub - tu0);
-    const float py0 = y0 + static_cast<float>(va - tv0), py1 = y0 + static_cast<float>(vb - tv0);
+  _blockFlat.clear();
+  auto add = [&](std::vector<RenderVertex>& out, int ua, int ub, int va, int vb, Color32 color) {
+    const float px0 = (x0 + static_cast<float>(ua - tu0)) / scale,
+                px1 = (x0 + static_cast<float>(ub - tu0)) / scale;
+    const float py0 = (y0 + static_cast<float>(va - tv0)) / scale,
+                py1 = (y0 + static_cast<float>(vb - tv0)) / scale;
     const float s0 = static_cast<float>(ua) / tw, s1 = static_cast<float>(ub) / tw;
     const float t0 = static_cast<float>(va) / th, t1 = static_cast<float>(vb) / th;
-    const RenderVertex a{{px0, py1}, c, {s0, t1}}, b{{px1, py1}, c, {s1, t1}},
-        d{{px1, py0}, c, {s1, t0}}, e{{px0, py0}, c, {s0, t0}};
+    const RenderVertex a{{px0, py1}, color, {s0, t1}}, b{{px1, py1}, color, {s1, t1}},
+        d{{px1, py0}, color, {s1, t0}}, e{{px0, py0}, color, {s0, t0}};
     for (const RenderVertex& p : {a, b, d, a, d, e}) out.push_back(p);
   };
+  // A flat block's colour as the tinted texture would draw it (an exact product: the GPU rounds
+  // the same way).
+  auto tinted = [&](Color32 t) {
+    if (untinted) return t;
+    auto mul = [](uint8_t x, uint8_t y) {
+      return static_cast<uint8_t>((static_cast<unsigned>(x) * y + 127) / 255);
+    };
+    return Color32{mul(t.r, c.r), mul(t.g, c.g), mul(t.b, c.b), 255};
+  };
+  // An opaque picture over the whole output, first after a clear: the clear can paint its most
+  // common flat colour, and those blocks need no drawing.
+  int outW = 0, outH = 0;
+  if (_output) {
+    outW = _output->Width();
+    outH = _output->Height();
+  } else if (SDL_GetRendererOutputSize(_renderer, &outW, &outH) != 0) {
+    outW = outH = 0;
+  }
+  const bool fillByClear = afterClear && texture.Opaque() && texture._dominantBlocks > 0 &&
+                           outW > 0 && outH > 0 && x0 <= 0 && y0 <= 0 &&
+                           x0 + static_cast<float>(tu1 - tu0) >= static_cast<float>(outW) &&
+                           y0 + static_cast<float>(tv1 - tv0) >= static_cast<float>(outH);
+  if (fillByClear) {
+    const Color32 d = tinted(texture._dominantFlat);
+    SDL_SetRenderDrawColor(_renderer, d.r, d.g, d.b, 255);
+    SDL_RenderClear(_renderer);
+  }
   constexpr int kBlock = SdlTexture::kBlock;
-  for (int by = tv0 / kBlock; by * kBlock < tv1; ++by) {
-    const int va = std::max(by * kBlock, tv0), vb = std::min((by + 1) * kBlock, tv1);
-    const uint8_t* row =
-        texture._blocks.data() + static_cast<size_t>(by) * static_cast<size_t>(texture._blocksW);
-    int bx = tu0 / kBlock;
-    while (bx * kBlock < tu1) {
-      const uint8_t kind = row[bx];
-      int end = bx + 1;
-      while (end * kBlock < tu1 && row[end] == kind) ++end;
-      const int ua = std::max(bx * kBlock, tu0), ub = std::min(end * kBlock, tu1);
-      if (kind == 2) add(_blockOpaque, ua, ub, va, vb);
-      if (kind == 1) add(_blockBlended, ua, ub, va, vb);
-      bx = end;
-    }
+  const size_t stride = static_cast<size_t>(texture._blocksW);
+  CollectBlockRuns(tu0 / kBlock, (tu1 + kBlock - 1) / kBlock, tv0 / kBlock,
+                   (tv1 + kBlock - 1) / kBlock, [&](int bx, int by) {
+                     const size_t i = static_cast<size_t>(by) * stride + static_cast<size_t>(bx);
+                     const uint8_t kind = texture._blocks[i];
+                     if (kind != SdlTexture::kBlockFlat) return std::pair{kind, Color32{}};
+                     const Color32 color = texture._blockColors[i];
+                     if (fillByClear && color == texture._dominantFlat)
+                       return std::pair{static_cast<uint8_t>(SdlTexture::kBlockClear), Color32{}};
+                     return std::pair{kind, color};
+                   });
+  for (const BlockRun& r : _blockRuns) {
+    const int ua = std::max(r.bx0 * kBlock, tu0), ub = std::min(r.bx1 * kBlock, tu1);
+    const int va = std::max(r.by0 * kBlock, tv0), vb = std::min(r.by1 * kBlock, tv1);
+    if (r.kind == SdlTexture::kBlockOpaque) add(_blockOpaque, ua, ub, va, vb, c);
+    if (r.kind == SdlTexture::kBlockMixed) add(_blockBlended, ua, ub, va, vb, c);
+    if (r.kind == SdlTexture::kBlockFlat) add(_blockFlat, ua, ub, va, vb, tinted(r.color));
   }
   SDL_Texture* h = texture.Handle();
   if (!_blockOpaque.empty()) {
@@ -424,7 +609,98 @@ bool SdlRenderDevice::DrawByBlocks(const SdlTexture& texture, const RenderVertex
     SDL_RenderGeometry(_renderer, h, reinterpret_cast<const SDL_Vertex*>(_blockOpaque.data()),
                        static_cast<int>(_blockOpaque.size()), nullptr, 0);
   }
+  if (!_blockFlat.empty()) {
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(_renderer, nullptr, reinterpret_cast<const SDL_Vertex*>(_blockFlat.data()),
+                       static_cast<int>(_blockFlat.size()), nullptr, 0);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  }
   if (!_blockBlended.empty()) {
+    SetMods(h, {255, 255, 255, 255}, true);
+    SDL_RenderGeometry(_renderer, h, reinterpret_cast<const SDL_Vertex*>(_blockBlended.data()),
+                       static_cast<int>(_blockBlended.size()), nullptr, 0);
+  }
+  return true;
+}
+
+bool SdlRenderDevice::DrawSparse(const SdlTexture& texture, const RenderVertex* v) {
+  if (texture._blocks.empty() || texture.Opaque() || texture._text) return false;
+  for (int i = 1; i < 4; ++i)
+    if (!(v[i].color == v[0].color)) return false;
+  // Upright and not mirrored: u grows with x alone, v with y alone, over four distinct corners.
+  float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+  for (int i = 1; i < 4; ++i) {
+    x0 = std::min(x0, v[i].position.x);
+    x1 = std::max(x1, v[i].position.x);
+    y0 = std::min(y0, v[i].position.y);
+    y1 = std::max(y1, v[i].position.y);
+  }
+  if (!(x1 > x0) || !(y1 > y0)) return false;
+  float u0 = -1, u1 = -1, w0 = -1, w1 = -1;
+  int corners = 0;
+  for (int i = 0; i < 4; ++i) {
+    const RenderVertex& p = v[i];
+    const bool left = p.position.x == x0, top = p.position.y == y0;
+    if (!left && p.position.x != x1) return false;
+    if (!top && p.position.y != y1) return false;
+    corners |= 1 << ((left ? 0 : 1) + (top ? 0 : 2));
+    float& u = left ? u0 : u1;
+    float& w = top ? w0 : w1;
+    if ((u >= 0 && u != p.uv.x) || (w >= 0 && w != p.uv.y)) return false;
+    u = p.uv.x;
+    w = p.uv.y;
+  }
+  if (corners != 15 || !(u0 >= 0) || !(u1 > u0) || !(w0 >= 0) || !(w1 > w0) || u1 > 1 || w1 > 1)
+    return false;
+  // Texels, and the blocks they fall in.
+  const float tw = static_cast<float>(texture.Width()), th = static_cast<float>(texture.Height());
+  const float tu0 = u0 * tw, tu1 = u1 * tw, tv0 = w0 * th, tv1 = w1 * th;
+  constexpr int kBlock = SdlTexture::kBlock;
+  const int bw = texture._blocksW, bh = texture._blocksH;
+  const int bx0 = static_cast<int>(tu0) / kBlock,
+            bx1 = std::min(bw, static_cast<int>(std::ceil(tu1)) / kBlock + 1);
+  const int by0 = static_cast<int>(tv0) / kBlock,
+            by1 = std::min(bh, static_cast<int>(std::ceil(tv1)) / kBlock + 1);
+  // Filtered sampling reaches one texel past a block: a clear block is left out only when its
+  // neighbours are clear too.
+  auto clear = [&](int bx, int by) {
+    if (bx < 0 || by < 0 || bx >= bw || by >= bh) return true;
+    return texture._blocks[static_cast<size_t>(by) * static_cast<size_t>(bw) +
+                           static_cast<size_t>(bx)] == SdlTexture::kBlockClear;
+  };
+  CollectBlockRuns(bx0, bx1, by0, by1, [&](int bx, int by) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (!clear(bx + dx, by + dy)) return std::pair{SdlTexture::kBlockMixed, Color32{}};
+    return std::pair{SdlTexture::kBlockClear, Color32{}};
+  });
+  // Every block drawn: one quad does it.
+  if (_blockRuns.size() == 1 && _blockRuns[0].bx0 == bx0 && _blockRuns[0].bx1 == bx1 &&
+      _blockRuns[0].by0 == by0 && _blockRuns[0].by1 == by1)
+    return false;
+  const float sx = (x1 - x0) / (tu1 - tu0), sy = (y1 - y0) / (tv1 - tv0);
+  const Color32 c = v[0].color;
+  _blockBlended.clear();
+  for (const BlockRun& r : _blockRuns) {
+    if (r.kind == SdlTexture::kBlockClear) continue;
+    // The run's texels inside the quad's, and where they land; the quad's own edges stay exact.
+    const float ua = std::max(static_cast<float>(r.bx0 * kBlock), tu0),
+                ub = std::min(static_cast<float>(r.bx1 * kBlock), tu1);
+    const float va = std::max(static_cast<float>(r.by0 * kBlock), tv0),
+                vb = std::min(static_cast<float>(r.by1 * kBlock), tv1);
+    if (!(ub > ua) || !(vb > va)) continue;
+    const float px0 = ua == tu0 ? x0 : x0 + (ua - tu0) * sx,
+                px1 = ub == tu1 ? x1 : x0 + (ub - tu0) * sx;
+    const float py0 = va == tv0 ? y0 : y0 + (va - tv0) * sy,
+                py1 = vb == tv1 ? y1 : y0 + (vb - tv0) * sy;
+    const float s0 = ua == tu0 ? u0 : ua / tw, s1 = ub == tu1 ? u1 : ub / tw;
+    const float t0 = va == tv0 ? w0 : va / th, t1 = vb == tv1 ? w1 : vb / th;
+    const RenderVertex a{{px0, py1}, c, {s0, t1}}, b{{px1, py1}, c, {s1, t1}},
+        d{{px1, py0}, c, {s1, t0}}, e{{px0, py0}, c, {s0, t0}};
+    for (const RenderVertex& p : {a, b, d, a, d, e}) _blockBlended.push_back(p);
+  }
+  if (!_blockBlended.empty()) {
+    SDL_Texture* h = texture.Handle();
     SetMods(h, {255, 255, 255, 255}, true);
     SDL_RenderGeometry(_renderer, h, reinterpret_cast<const SDL_Vertex*>(_blockBlended.data()),
                        static_cast<int>(_blockBlended.size()), nullptr, 0);
@@ -437,37 +713,39 @@ bool SdlRenderDevice::PixelExactQuad(const SdlTexture& texture, const RenderVert
   // One quad (two triangles over four corners), into a target or a screen of one logical pixel
   // per real one.
   if (vertexCount != 4 || !indices || indexCount != 6) return false;
-  if (!_output && _pixelScale != 1.0f) return false;
+  const float scale = OutputPixelScale();
+  if (!(scale > 0)) return false;
   const float tw = static_cast<float>(texture._text ? texture._storageW : texture.Width());
   const float th = static_cast<float>(texture._text ? texture._storageH : texture.Height());
   constexpr float kEps = 1e-3f;
   auto whole = [](float f) { return std::fabs(f - std::round(f)) < kEps; };
-  float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+  // Corners in the output's real pixels.
+  Vector2 at[4];
+  for (int i = 0; i < 4; ++i) at[i] = {v[i].position.x * scale, v[i].position.y * scale};
+  float x0 = at[0].x, x1 = x0, y0 = at[0].y, y1 = y0;
   for (int i = 0; i < 4; ++i) {
     const RenderVertex& p = v[i];
-    if (!whole(p.position.x) || !whole(p.position.y) || !whole(p.uv.x * tw) || !whole(p.uv.y * th))
+    if (!whole(at[i].x) || !whole(at[i].y) || !whole(p.uv.x * tw) || !whole(p.uv.y * th))
       return false;
-    x0 = std::min(x0, p.position.x);
-    x1 = std::max(x1, p.position.x);
-    y0 = std::min(y0, p.position.y);
-    y1 = std::max(y1, p.position.y);
+    x0 = std::min(x0, at[i].x);
+    x1 = std::max(x1, at[i].x);
+    y0 = std::min(y0, at[i].y);
+    y1 = std::max(y1, at[i].y);
   }
   if (x1 - x0 < 1 || y1 - y0 < 1) return false;
   // Upright, u following x and v following y (mirrored or not), one texel per pixel.
   for (int i = 0; i < 4; ++i) {
     const RenderVertex& p = v[i];
-    if (std::fabs(p.position.x - x0) > kEps && std::fabs(p.position.x - x1) > kEps) return false;
-    if (std::fabs(p.position.y - y0) > kEps && std::fabs(p.position.y - y1) > kEps) return false;
+    if (std::fabs(at[i].x - x0) > kEps && std::fabs(at[i].x - x1) > kEps) return false;
+    if (std::fabs(at[i].y - y0) > kEps && std::fabs(at[i].y - y1) > kEps) return false;
     for (int j = 0; j < 4; ++j) {
       const RenderVertex& q = v[j];
-      if (std::fabs(q.position.x - p.position.x) < kEps && std::fabs(q.uv.x - p.uv.x) * tw > kEps)
+      if (std::fabs(at[j].x - at[i].x) < kEps && std::fabs(q.uv.x - p.uv.x) * tw > kEps)
         return false;
-      if (std::fabs(q.position.y - p.position.y) < kEps && std::fabs(q.uv.y - p.uv.y) * th > kEps)
+      if (std::fabs(at[j].y - at[i].y) < kEps && std::fabs(q.uv.y - p.uv.y) * th > kEps)
         return false;
-      if (std::fabs(std::fabs(q.uv.x - p.uv.x) * tw - std::fabs(q.position.x - p.position.x)) >
-              kEps ||
-          std::fabs(std::fabs(q.uv.y - p.uv.y) * th - std::fabs(q.position.y - p.position.y)) >
-              kEps)
+      if (std::fabs(std::fabs(q.uv.x - p.uv.x) * tw - std::fabs(at[j].x - at[i].x)) > kEps ||
+          std::fabs(std::fabs(q.uv.y - p.uv.y) * th - std::fabs(at[j].y - at[i].y)) > kEps)
         return false;
     }
   }
@@ -577,6 +855,7 @@ void SdlRenderDevice::DrawTexture(const Texture& texture, IntRect src, Rect dst,
   const auto& sdlTex = static_cast<const SdlTexture&>(texture);
   SDL_Texture* h = sdlTex.Handle();
   if (!h) return;
+  _justCleared = false;
   SetMods(h, tint);
   Prepare(sdlTex, nullptr, 0);
   // A text texture's storage is larger than its text.

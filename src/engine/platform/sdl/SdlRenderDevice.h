@@ -32,18 +32,31 @@ class SdlTexture final : public Texture {
   // Every pixel fully opaque (known for static textures filled in one go): such a texture drawn
   // untinted needs no blending, which saves the software rasteriser a read of every pixel.
   bool Opaque() const { return _opaque; }
-  // Static textures filled in one go, not opaque: each kBlock × kBlock block of texels, row by
-  // row, 0 all transparent, 2 all opaque, 1 mixed. A quad drawn texel for pixel skips the
-  // transparent blocks and draws the opaque ones unblended.
+  // Static textures filled in one go: each kBlock × kBlock block of texels, row by row, is one of
+  // BlockKind. A quad drawn texel for pixel skips the transparent blocks, draws the opaque ones
+  // unblended and the flat ones as plain colour (far cheaper than sampling a texture where the
+  // GPU's work is done on the CPU).
   static constexpr int kBlock = 32;
+  enum BlockKind : uint8_t {
+    kBlockClear = 0,   // every texel transparent
+    kBlockMixed = 1,   // some texels translucent or transparent, some not
+    kBlockOpaque = 2,  // every texel opaque
+    kBlockFlat = 3,    // every texel the same opaque colour (in _blockColors)
+  };
 
  private:
   friend class SdlRenderDevice;
   void Orphan();  // the device is going away
+  // A streaming texture's blocks after an upload of `r` (whole: all of it): clear where every
+  // texel is transparent, mixed elsewhere; unknown (none) until the first whole upload.
+  void NoteStreamedBlocks(const Image& image, SDL_Rect r, bool whole);
   SdlRenderDevice* _device;
   SDL_Texture* _handle;
   bool _opaque = false;
   std::vector<uint8_t> _blocks;
+  std::vector<Color32> _blockColors;  // the colour of each flat block
+  Color32 _dominantFlat{};            // the colour most flat blocks have
+  int _dominantBlocks = 0;            // how many have it
   int _blocksW = 0, _blocksH = 0;
   // Text textures live in the device's pool, in storage of _storageW × _storageH pixels of which
   // the top-left Width() × Height() hold the text: texture coordinates 0..1 are scaled to that.
@@ -156,6 +169,11 @@ class SdlRenderDevice final : public RenderDevice {
   bool _software = false;
   int _referenceW, _referenceH;
   float _pixelScale = 1;
+  // _pixelScale when the logical screen lies on the window's pixel grid at that one scale, from
+  // the corner; 0 when it does not (then no screen quad counts as drawn texel for pixel).
+  float _screenGridScale = 1;
+  // Real pixels per output pixel for texel-for-pixel drawing: 1 for a render target.
+  float OutputPixelScale() const { return _output ? 1.0f : _screenGridScale; }
   int _screenW = 0, _screenH = 0;
   Texture* _output = nullptr;
   std::unordered_set<SdlTexture*> _live;
@@ -205,10 +223,28 @@ class SdlRenderDevice final : public RenderDevice {
   std::vector<unsigned> _spareBuffers;  // pixel buffers of collected reads, for the next ones
   void ReleaseRead(PendingRead& read);
   // Draws such a quad (see PixelExactQuad) block by block: transparent blocks skipped, opaque ones
-  // unblended. False, drawing nothing, when the texture has no blocks or the quad is tinted
-  // translucent, has corners of different colours or shows the texture mirrored.
-  bool DrawByBlocks(const SdlTexture& texture, const RenderVertex* v);
-  std::vector<RenderVertex> _blockOpaque, _blockBlended;
+  // unblended, flat ones as untextured colour. False, drawing nothing, when the texture has no
+  // blocks or the quad is tinted translucent, has corners of different colours or shows the texture
+  // mirrored.
+  // `afterClear`: nothing was drawn into the output since it was cleared.
+  bool DrawByBlocks(const SdlTexture& texture, const RenderVertex* v, bool afterClear);
+  bool _justCleared = false;  // the output was cleared and nothing drawn into it since
+  std::vector<RenderVertex> _blockOpaque, _blockBlended, _blockFlat;
+  // A rectangle of blocks [bx0, bx1) × [by0, by1) of one kind (and colour).
+  struct BlockRun {
+    int bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
+    uint8_t kind = SdlTexture::kBlockClear;
+    Color32 color{};
+  };
+  std::vector<BlockRun> _blockRuns;
+  // Fills _blockRuns with the blocks of [bx0, bx1) × [by0, by1) merged into rectangles of one
+  // kind, as kindOf(bx, by) → (kind, colour) gives them; clear blocks are left out.
+  template <class KindOf>
+  void CollectBlockRuns(int bx0, int bx1, int by0, int by1, KindOf kindOf);
+  // Draws an upright, unmirrored quad of one colour at any scale, leaving out the blocks that are
+  // clear along with their neighbours. False, drawing nothing, when that leaves nothing out or
+  // the quad or texture does not qualify (opaque, text, no blocks).
+  bool DrawSparse(const SdlTexture& texture, const RenderVertex* v);
   // One upright quad of `texture` drawn texel for pixel on the output's pixel grid.
   bool PixelExactQuad(const SdlTexture& texture, const RenderVertex* v, int vertexCount,
                       const int* indices, int indexCount) const;
