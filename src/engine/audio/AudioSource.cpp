@@ -50,7 +50,11 @@ void AudioSource::LoadClipInBackground(std::string_view path) {
     s->_clip = std::move(clip);
     const bool play = s->_playWhenLoaded;
     s->_playWhenLoaded = false;
-    if (play && s->_clip && s->IsActiveAndEnabled()) s->Play();
+    // Destroyed this frame (it lives to the frame's end): no sound until then.
+    bool doomed = s->IsPendingDestroy();
+    for (const Node* n = &s->GetNode(); n && !doomed; n = n->Parent())
+      doomed = n->IsPendingDestroy();
+    if (play && s->_clip && s->IsActiveAndEnabled() && !doomed) s->Play();
   });
 }
 

@@ -130,6 +130,9 @@ TEST_F(BackgroundLoad, AStopOrADestroyedSourceMeanwhilePlaysNothing) {
   AudioSource& gone = Source("Gone", "audio/level.wav");
   gone.Play();
   _world.scene().Destroy(gone.GetNode());
+  // The decode done by the next frame: the clip arrives in the frame the source is destroyed in
+  // (it lives on to the frame's end).
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
   FramesUntilLoaded();
   EXPECT_NE(stopped.Clip(), nullptr) << "the clip is kept for a later Play\n" << Said();
   EXPECT_FALSE(stopped.IsPlaying());

@@ -266,8 +266,9 @@ TEST_P(RenderPipeline, ReadPixelsReusesTheImageAndClipsTheRectangle) {
 }
 
 // A read requested without waiting and collected later gives exactly what ReadPixels gives (rows
-// the right way up, the rectangle clipped), drawing done after the request does not leak into it,
-// and each ticket is collected once.
+// the right way up, the rectangle clipped), drawing done after the request does not leak into it
+// (through another output or the same one), and each ticket is collected once, after a Present
+// or after its target is let go of too.
 TEST_P(RenderPipeline, RequestedReadBackMatchesAnImmediateOne) {
   RenderDevice& dev = *world->device;
   auto target = dev.CreateTexture(40, 30, TextureKind::Target);
@@ -317,6 +318,25 @@ TEST_P(RenderPipeline, RequestedReadBackMatchesAnImmediateOne) {
   ASSERT_NE(dropped, 0u);
   dev.ForgetReadPixels(dropped);
   EXPECT_FALSE(dev.CollectReadPixels(dropped, corner));
+
+  // Asked while drawing into the target, then drawn over without switching away; collected after
+  // the frame is shown; and asked of a target let go of before the collect.
+  auto other = dev.CreateTexture(40, 30, TextureKind::Target);
+  ASSERT_TRUE(other);
+  dev.SetOutput(other.get());
+  dev.Clear(Color::Clear());
+  fill({0, 0, 40, 30}, {255, 255, 0, 255});
+  const uint64_t mid = dev.RequestReadPixels(other.get(), {0, 0, 40, 30});
+  fill({0, 0, 40, 30}, {0, 255, 255, 255});
+  const uint64_t gone = dev.RequestReadPixels(other.get(), {0, 0, 2, 2});
+  dev.SetOutput(nullptr);
+  other.reset();
+  dev.Present();
+  Image yellow, cyan;
+  ASSERT_TRUE(dev.CollectReadPixels(mid, yellow));
+  EXPECT_EQ(yellow.GetPixel32(20, 15), (Color32{255, 255, 0, 255})) << "not what came after";
+  ASSERT_TRUE(dev.CollectReadPixels(gone, cyan));
+  EXPECT_EQ(cyan.GetPixel32(1, 1), (Color32{0, 255, 255, 255})) << "read before it went";
 }
 
 // The software renderer leaves a tint on a texture after a geometry draw; the next plain copy must

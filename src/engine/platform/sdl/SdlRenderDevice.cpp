@@ -129,6 +129,8 @@ SdlTexture::SdlTexture(SdlRenderDevice& device, SDL_Texture* handle, int w, int 
 }
 
 SdlTexture::~SdlTexture() {
+  // A read asked of it is made while it still exists.
+  if (_handle && _device && Kind() == TextureKind::Target) _device->IssueReads(this);
   if (_handle) SDL_DestroyTexture(_handle);
   if (_device) _device->Forget(this);
 }
@@ -399,6 +401,8 @@ std::shared_ptr<Texture> SdlRenderDevice::LoadTexture(std::string_view bytes,
 }
 
 void SdlRenderDevice::SetOutput(Texture* target) {
+  // Reads asked of a target are made before anything draws into it again.
+  if (target && target != _output) IssueReads(target);
   if (target == _output) return;
   SDL_Texture* h = nullptr;
   if (target) {
@@ -429,6 +433,7 @@ int SdlRenderDevice::OutputHeight() const {
 }
 
 void SdlRenderDevice::Clear(Color color) {
+  if (_output) IssueReads(_output);
   Color32 c = Color32::From(color);
   SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
   SDL_RenderClear(_renderer);
@@ -438,6 +443,7 @@ void SdlRenderDevice::Clear(Color color) {
 void SdlRenderDevice::DrawGeometry(const Texture* texture, const RenderVertex* vertices,
                                    int vertexCount, const int* indices, int indexCount) {
   if (vertexCount <= 0) return;
+  if (_output) IssueReads(_output);
   const bool afterClear = _justCleared;
   _justCleared = false;
   SDL_Texture* h = nullptr;
@@ -855,6 +861,7 @@ void SdlRenderDevice::DrawTexture(const Texture& texture, IntRect src, Rect dst,
   const auto& sdlTex = static_cast<const SdlTexture&>(texture);
   SDL_Texture* h = sdlTex.Handle();
   if (!h) return;
+  if (_output) IssueReads(_output);
   _justCleared = false;
   SetMods(h, tint);
   Prepare(sdlTex, nullptr, 0);
@@ -973,61 +980,92 @@ void SdlRenderDevice::ReleaseRead(PendingRead& read) {
 uint64_t SdlRenderDevice::RequestReadPixels(Texture* target, IntRect rect) {
   if (_software || !target || !LoadGlReadBack())
     return RenderDevice::RequestReadPixels(target, rect);
-  Texture* previous = _output;
-  SetOutput(target);
-  if (_output != target) return 0;
+  if (target->Kind() != TextureKind::Target) {
+    _log.ErrorF("RENDER: texture '{}' is not a render target", target->Name());
+    return 0;
+  }
+  auto* sdlTarget = static_cast<SdlTexture*>(target);
+  if (!sdlTarget->Handle()) {
+    _log.Error("RENDER: render target used after its device is gone");
+    return 0;
+  }
   SDL_Rect r = ClipRect(rect, target->Width(), target->Height());
-  uint64_t ticket = 0;
-  if (r.w > 0 && r.h > 0) {
-    // The target's drawing goes down to GL first, and its framebuffer is the one bound.
-    SDL_RenderFlush(_renderer);
-    auto getError = reinterpret_cast<GetErrorFn>(_glGetError);
-    for (int i = 0; i < 16 && getError() != GL_NO_ERROR; ++i) {
-    }
-    PendingRead read;
-    read.w = r.w;
-    read.h = r.h;
-    if (!_spareBuffers.empty()) {
-      read.buffer = _spareBuffers.back();
-      _spareBuffers.pop_back();
-    } else {
-      reinterpret_cast<GenBuffersFn>(_glGenBuffers)(1, &read.buffer);
-    }
-    auto bind = reinterpret_cast<BindBufferFn>(_glBindBuffer);
-    auto store = reinterpret_cast<PixelStoreiFn>(_glPixelStorei);
-    bind(kPixelPackBuffer, read.buffer);
-    reinterpret_cast<BufferDataFn>(_glBufferData)(
-        kPixelPackBuffer, static_cast<ptrdiff_t>(r.w) * r.h * 4, nullptr, kStreamRead);
-    store(GL_PACK_ALIGNMENT, 4);
-    store(GL_PACK_ROW_LENGTH, 0);
-    // A render target's rows are stored top row first, as SDL draws into it.
-    reinterpret_cast<ReadPixelsFn>(_glReadPixels)(r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE,
-                                                  nullptr);
-    bind(kPixelPackBuffer, 0);
-    read.fence = reinterpret_cast<SyncFenceFn>(_glFenceSync)(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    reinterpret_cast<FlushFn>(_glFlush)();
-    GLenum error = getError();
-    if (error != GL_NO_ERROR || !read.fence) {
-      if (!_readBackFailing)
-        _log.ErrorF("RENDER: read-back failed: GL error 0x{:x}", static_cast<unsigned>(error));
-      _readBackFailing = true;
-      ReleaseRead(read);
-    } else {
-      ticket = NextReadTicket();
-      _pendingReads.emplace_back(ticket, read);
-    }
-    ++_stats.readBacks;
+  if (r.w <= 0 || r.h <= 0) return 0;
+  // The copy itself is made once the frame is presented (or sooner, before anything draws into
+  // the target again): by then the target's drawing is long done, so it waits for nothing, where
+  // copying now would wait for it.
+  PendingRead read;
+  read.w = r.w;
+  read.h = r.h;
+  read.target = sdlTarget;
+  read.rect = r;
+  const uint64_t ticket = NextReadTicket();
+  _pendingReads.emplace_back(ticket, read);
+  ++_unissuedReads;
+  ++_stats.readBacks;
+  return ticket;
+}
+
+void SdlRenderDevice::IssueReads(const Texture* target) {
+  if (_unissuedReads == 0) return;
+  for (auto& [ticket, read] : _pendingReads)
+    if (!read.issued && (!target || read.target == target)) IssueRead(read);
+}
+
+void SdlRenderDevice::IssueRead(PendingRead& read) {
+  read.issued = true;
+  --_unissuedReads;
+  Texture* previous = _output;
+  SetOutput(read.target);
+  if (_output != read.target) {
+    read.failed = true;
+    return;
+  }
+  // The target's drawing goes down to GL first, and its framebuffer is the one bound.
+  SDL_RenderFlush(_renderer);
+  auto getError = reinterpret_cast<GetErrorFn>(_glGetError);
+  for (int i = 0; i < 16 && getError() != GL_NO_ERROR; ++i) {
+  }
+  if (!_spareBuffers.empty()) {
+    read.buffer = _spareBuffers.back();
+    _spareBuffers.pop_back();
+  } else {
+    reinterpret_cast<GenBuffersFn>(_glGenBuffers)(1, &read.buffer);
+  }
+  const SDL_Rect& r = read.rect;
+  auto bind = reinterpret_cast<BindBufferFn>(_glBindBuffer);
+  auto store = reinterpret_cast<PixelStoreiFn>(_glPixelStorei);
+  bind(kPixelPackBuffer, read.buffer);
+  reinterpret_cast<BufferDataFn>(_glBufferData)(
+      kPixelPackBuffer, static_cast<ptrdiff_t>(r.w) * r.h * 4, nullptr, kStreamRead);
+  store(GL_PACK_ALIGNMENT, 4);
+  store(GL_PACK_ROW_LENGTH, 0);
+  // A render target's rows are stored top row first, as SDL draws into it.
+  reinterpret_cast<ReadPixelsFn>(_glReadPixels)(r.x, r.y, r.w, r.h, GL_RGBA, GL_UNSIGNED_BYTE,
+                                                nullptr);
+  bind(kPixelPackBuffer, 0);
+  read.fence = reinterpret_cast<SyncFenceFn>(_glFenceSync)(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  reinterpret_cast<FlushFn>(_glFlush)();
+  GLenum error = getError();
+  if (error != GL_NO_ERROR || !read.fence) {
+    if (!_readBackFailing)
+      _log.ErrorF("RENDER: read-back failed: GL error 0x{:x}", static_cast<unsigned>(error));
+    _readBackFailing = true;
+    read.failed = true;
+    ReleaseRead(read);
   }
   SetOutput(previous);
-  return ticket;
 }
 
 bool SdlRenderDevice::CollectReadPixels(uint64_t ticket, Image& out) {
   auto it = FindRead(ticket);
   if (it == _pendingReads.end()) return RenderDevice::CollectReadPixels(ticket, out);
+  bool ok = MakeGlCurrent();
+  if (ok && !it->second.issued) IssueRead(it->second);  // asked for before the frame was shown
+  if (!it->second.issued) --_unissuedReads;             // and now never will be
   PendingRead read = it->second;
   _pendingReads.erase(it);
-  bool ok = MakeGlCurrent();
+  if (read.failed) return false;  // logged when it failed
   if (ok) {
     GLenum r = reinterpret_cast<SyncWaitFn>(_glClientWaitSync)(
         static_cast<GLsync>(read.fence), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
@@ -1066,6 +1104,7 @@ void SdlRenderDevice::ForgetReadPixels(uint64_t ticket) {
     return;
   }
   MakeGlCurrent();
+  if (!it->second.issued) --_unissuedReads;
   ReleaseRead(it->second);
   _pendingReads.erase(it);
 }
@@ -1106,6 +1145,7 @@ bool SdlRenderDevice::SavePng(const Image& image, const std::string& path) {
 void SdlRenderDevice::Present() {
   SetOutput(nullptr);
   SDL_RenderPresent(_renderer);
+  IssueReads(nullptr);
   BoundFramesInFlight();
   if (_software) _drawnFrame = _frame;  // drawn as it was asked for
   ++_frame;

@@ -215,7 +215,15 @@ class SdlRenderDevice final : public RenderDevice {
     unsigned buffer = 0;
     void* fence = nullptr;
     int w = 0, h = 0;
+    SdlTexture* target = nullptr;
+    SDL_Rect rect{};      // of the target, clipped
+    bool issued = false;  // the copy was asked of GL
+    bool failed = false;  // and that failed (logged)
   };
+  int _unissuedReads = 0;
+  // Asks GL for the copies of the reads not yet issued (of `target` only, when given).
+  void IssueReads(const Texture* target);
+  void IssueRead(PendingRead& read);
   // By ticket, in request order; a few at most, so a vector (with room reserved: queuing one
   // allocates nothing).
   std::vector<std::pair<uint64_t, PendingRead>> _pendingReads;
