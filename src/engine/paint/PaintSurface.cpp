@@ -28,10 +28,8 @@ uint8_t ToByte(float v) {
 
 PaintSurface::PaintSurface(Vector2 worldSize, int pixelWidth, int pixelHeight)
     : _worldSize(worldSize),
-      _canvas(pixelWidth, pixelHeight),
-      _strokeMask(static_cast<size_t>(std::max(pixelWidth, 0)) *
-                      static_cast<size_t>(std::max(pixelHeight, 0)),
-                  0),
+      _pixelW(std::max(pixelWidth, 0)),
+      _pixelH(std::max(pixelHeight, 0)),
       _dirtyX0(kEmptyMin),
       _dirtyY0(kEmptyMin),
       _dirtyX1(kEmptyMax),
@@ -39,16 +37,96 @@ PaintSurface::PaintSurface(Vector2 worldSize, int pixelWidth, int pixelHeight)
       _strokeX0(kEmptyMin),
       _strokeY0(kEmptyMin),
       _strokeX1(kEmptyMax),
-      _strokeY1(kEmptyMax) {
+      _strokeY1(kEmptyMax),
+      _paintX0(kEmptyMin),
+      _paintY0(kEmptyMin),
+      _paintX1(kEmptyMax),
+      _paintY1(kEmptyMax) {
+  if (_pixelW == 0 || _pixelH == 0) _pixelW = _pixelH = 0;
   // A new texture's pixels are undefined: the first flush sends the whole (transparent) canvas.
-  MarkDirty({0, 0, _canvas.Width(), _canvas.Height()});
+  MarkDirty({0, 0, _pixelW, _pixelH});
 }
 
 PaintSurface::~PaintSurface() {
   if (_system) _system->Unregister(*this);
 }
 
+void PaintSurface::EnsureStorage() const {
+  if (_hasStorage || _gaveBack) return;
+  _canvas.Resize(_pixelW, _pixelH);
+  _strokeMask.assign(static_cast<size_t>(_pixelW) * static_cast<size_t>(_pixelH), 0);
+  _hasStorage = true;
+}
+
+bool PaintSurface::TakeSpare(PaintSystem& system) {
+  if (_hasStorage || _texture || _pixelW == 0) return false;
+  PaintSystem::SpareCanvas spare;
+  if (!system.TakeSpareCanvas(_pixelW, _pixelH, spare)) return false;
+  _canvas = std::move(spare.canvas);
+  _strokeMask = std::move(spare.strokeMask);
+  _hasStorage = true;
+  // It holds the last surface's paint.
+  std::memset(_canvas.Data(), 0, static_cast<size_t>(_canvas.Pitch()) * _pixelH);
+  std::memset(_strokeMask.data(), 0, _strokeMask.size());
+  if (!spare.front) return true;
+  _texture = std::move(spare.front);
+  _back = std::move(spare.back);
+  _ownTextures = true;
+  _texture->SetName("paint:" + GetNode().Name());
+  if (_back) _back->SetName("paint:" + GetNode().Name());
+  // The pair is transparent but where the last surface may have left paint: only that is sent,
+  // into both textures (the front one first, as a fresh pair would get it).
+  _dirtyX0 = _dirtyY0 = kEmptyMin;
+  _dirtyX1 = _dirtyY1 = kEmptyMax;
+  MarkDirty(spare.stale);
+  _backStale = _back ? spare.stale : IntRect{};
+  return true;
+}
+
+void PaintSurface::GiveBack(PaintSystem& system) {
+  if (!_hasStorage) return;
+  PaintSystem::SpareCanvas spare;
+  spare.canvas = std::move(_canvas);
+  spare.strokeMask = std::move(_strokeMask);
+  _canvas = Image();
+  _strokeMask.clear();
+  _hasStorage = false;
+  _gaveBack = true;
+  // The textures go too only when the renderer drawing them goes with the node: a surface
+  // destroyed on its own leaves its renderer showing the last paint.
+  bool nodeGoes = false;
+  for (const Node* n = &GetNode(); n && !nodeGoes; n = n->Parent())
+    nodeGoes = n->IsPendingDestroy();
+  if (nodeGoes && _ownTextures && !_uploadFailed && _texture && _texture->Valid() &&
+      (!_back || _back->Valid())) {
+    // What either texture may show: the painted pixels, what was never flushed, and what the
+    // pair's other texture still lacks.
+    IntRect stale = DirtyRect();
+    auto grow = [&stale](IntRect r) {
+      if (r.Empty()) return;
+      if (stale.Empty()) {
+        stale = r;
+        return;
+      }
+      const int x0 = std::min(stale.x, r.x), y0 = std::min(stale.y, r.y);
+      const int x1 = std::max(stale.x + stale.w, r.x + r.w);
+      const int y1 = std::max(stale.y + stale.h, r.y + r.h);
+      stale = {x0, y0, x1 - x0, y1 - y0};
+    };
+    if (_paintX1 >= _paintX0 && _paintY1 >= _paintY0)
+      grow({_paintX0, _paintY0, _paintX1 - _paintX0 + 1, _paintY1 - _paintY0 + 1});
+    if (_back) grow(_backStale);
+    spare.front = _texture;
+    spare.back = _back;
+    spare.stale = stale;
+  }
+  system.KeepSpareCanvas(std::move(spare));
+}
+
 void PaintSurface::Awake() {
+  auto* system = GetApp().GetSystem<PaintSystem>();
+  if (system && GetApp().GetSystem<RenderSystem>()) TakeSpare(*system);
+  EnsureStorage();
   MeshRenderer* renderer = GetNode().GetComponent<MeshRenderer>();
   if (!renderer) renderer = &GetNode().AddComponent<MeshRenderer>();
   _renderer = renderer;
@@ -56,14 +134,12 @@ void PaintSurface::Awake() {
   renderer->SetPivot({0.5f, 0.5f});
   renderer->SetUvRect({0, 0, 1, 1});
   renderer->SetTextureBlank(_blank);
-  if (!_texture && !_canvas.Empty()) {
+  if (!_texture && _pixelW > 0) {
     if (auto* rs = GetApp().GetSystem<RenderSystem>()) {
       RenderDevice& device = rs->Device();
-      auto texture =
-          device.CreateTexture(_canvas.Width(), _canvas.Height(), TextureKind::Streaming);
+      auto texture = device.CreateTexture(_pixelW, _pixelH, TextureKind::Streaming);
       auto back =
-          texture ? device.CreateTexture(_canvas.Width(), _canvas.Height(), TextureKind::Streaming)
-                  : nullptr;
+          texture ? device.CreateTexture(_pixelW, _pixelH, TextureKind::Streaming) : nullptr;
       if (texture) {
         texture->SetName("paint:" + GetNode().Name());
         if (back) back->SetName("paint:" + GetNode().Name());
@@ -73,17 +149,21 @@ void PaintSurface::Awake() {
       }
       _texture = std::move(texture);
       _back = std::move(back);  // without a second texture, one is used alone
-      const IntRect whole{0, 0, _canvas.Width(), _canvas.Height()};
+      _ownTextures = _texture != nullptr;
+      const IntRect whole{0, 0, _pixelW, _pixelH};
       MarkDirty(whole);
       _backStale = whole;  // both start undefined
     }
   }
   renderer->SetTexture(_texture);
-  if (auto* system = GetApp().GetSystem<PaintSystem>()) system->Register(*this);
+  if (system) system->Register(*this);
 }
 
 void PaintSurface::OnDestroy() {
-  if (_system) _system->Unregister(*this);
+  if (PaintSystem* system = _system) {
+    system->Unregister(*this);
+    GiveBack(*system);
+  }
 }
 
 MeshRenderer* PaintSurface::GetRenderer() const {
@@ -96,22 +176,23 @@ void PaintSurface::SetWorldSize(Vector2 size) {
 }
 
 void PaintSurface::SetTexture(std::shared_ptr<Texture> texture) {
-  if (texture && (texture->Width() != _canvas.Width() || texture->Height() != _canvas.Height()))
+  if (texture && (texture->Width() != _pixelW || texture->Height() != _pixelH))
     GetScene().GetLog().ErrorF(
         "PAINT: texture '{}' is {}x{} but the canvas is {}x{}; uploads are clipped",
-        texture->Name(), texture->Width(), texture->Height(), _canvas.Width(), _canvas.Height());
+        texture->Name(), texture->Width(), texture->Height(), _pixelW, _pixelH);
   _texture = std::move(texture);
   _back.reset();
   _backStale = {};
+  _ownTextures = false;
   if (MeshRenderer* r = _renderer.Get()) r->SetTexture(_texture);
-  MarkDirty({0, 0, _canvas.Width(), _canvas.Height()});
+  MarkDirty({0, 0, _pixelW, _pixelH});
 }
 
 Vector2 PaintSurface::WorldToPixel(Vector3 world) const {
   Vector3 local = GetNode().InverseTransformPoint(world);
   float u = _worldSize.x != 0 ? local.x / _worldSize.x + 0.5f : 0.5f;
   float v = _worldSize.y != 0 ? 0.5f - local.y / _worldSize.y : 0.5f;
-  return {u * static_cast<float>(_canvas.Width()), v * static_cast<float>(_canvas.Height())};
+  return {u * static_cast<float>(_pixelW), v * static_cast<float>(_pixelH)};
 }
 
 bool PaintSurface::IntersectPlane(const Ray& ray, Vector3& point) const {
@@ -132,12 +213,17 @@ bool PaintSurface::Reaches(Vector3 planePoint, float radius) const {
 }
 
 void PaintSurface::Clear() {
-  _canvas.Fill({0, 0, 0, 0});
-  std::fill(_strokeMask.begin(), _strokeMask.end(), uint8_t{0});
+  EnsureStorage();
+  if (_hasStorage) {
+    std::memset(_canvas.Data(), 0, static_cast<size_t>(_canvas.Pitch()) * _canvas.Height());
+    std::memset(_strokeMask.data(), 0, _strokeMask.size());
+  }
+  _paintX0 = _paintY0 = kEmptyMin;
+  _paintX1 = _paintY1 = kEmptyMax;
   _strokeX0 = _strokeY0 = kEmptyMin;
   _strokeX1 = _strokeY1 = kEmptyMax;
   _inStroke = false;
-  MarkDirty({0, 0, _canvas.Width(), _canvas.Height()});
+  MarkDirty({0, 0, _pixelW, _pixelH});
   SetBlank(true);
 }
 
@@ -147,8 +233,9 @@ void PaintSurface::SetBlank(bool blank) {
 }
 
 void PaintSurface::BeginStroke() {
-  if (_strokeX1 >= _strokeX0 && _strokeY1 >= _strokeY0) {
-    const size_t w = static_cast<size_t>(_canvas.Width());
+  EnsureStorage();
+  if (_hasStorage && _strokeX1 >= _strokeX0 && _strokeY1 >= _strokeY0) {
+    const size_t w = static_cast<size_t>(_pixelW);
     const size_t len = static_cast<size_t>(_strokeX1 - _strokeX0 + 1);
     for (int y = _strokeY0; y <= _strokeY1; ++y)
       std::memset(&_strokeMask[static_cast<size_t>(y) * w + static_cast<size_t>(_strokeX0)], 0,
@@ -166,7 +253,7 @@ IntRect PaintSurface::DirtyRect() const {
 
 void PaintSurface::MarkDirty(IntRect r) {
   int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
-  int x1 = std::min(r.x + r.w, _canvas.Width()) - 1, y1 = std::min(r.y + r.h, _canvas.Height()) - 1;
+  int x1 = std::min(r.x + r.w, _pixelW) - 1, y1 = std::min(r.y + r.h, _pixelH) - 1;
   if (x1 < x0 || y1 < y0) return;
   _dirtyX0 = std::min(_dirtyX0, x0);
   _dirtyY0 = std::min(_dirtyY0, y0);
@@ -180,6 +267,10 @@ void PaintSurface::Grow(int x0, int y0, int x1, int y1) {
   _dirtyY0 = std::min(_dirtyY0, y0);
   _dirtyX1 = std::max(_dirtyX1, x1);
   _dirtyY1 = std::max(_dirtyY1, y1);
+  _paintX0 = std::min(_paintX0, x0);
+  _paintY0 = std::min(_paintY0, y0);
+  _paintX1 = std::max(_paintX1, x1);
+  _paintY1 = std::max(_paintY1, y1);
   _strokeX0 = std::min(_strokeX0, x0);
   _strokeY0 = std::min(_strokeY0, y0);
   _strokeX1 = std::max(_strokeX1, x1);
@@ -189,6 +280,7 @@ void PaintSurface::Grow(int x0, int y0, int x1, int y1) {
 bool PaintSurface::FlushUpload() {
   IntRect dirty = DirtyRect();
   if (dirty.Empty()) return false;
+  EnsureStorage();
   _lastFlushed = dirty;
   _dirtyX0 = _dirtyY0 = kEmptyMin;
   _dirtyX1 = _dirtyY1 = kEmptyMax;
@@ -201,7 +293,10 @@ bool PaintSurface::FlushUpload() {
       int y1 = std::max(rect.y + rect.h, _backStale.y + _backStale.h);
       rect = {x0, y0, x1 - x0, y1 - y0};
     }
-    if (!_back->Upload(_canvas, rect)) return true;  // logged; keep drawing the older texture
+    if (!_back->Upload(_canvas, rect)) {  // logged; keep drawing the older texture
+      _uploadFailed = true;
+      return true;
+    }
     ++_uploads;
     _lastUploaded = rect;
     std::swap(_texture, _back);
@@ -209,23 +304,29 @@ bool PaintSurface::FlushUpload() {
     if (MeshRenderer* renderer = _renderer.Get()) renderer->SetTexture(_texture);
     return true;
   }
-  if (_texture && _texture->Valid() && _texture->Upload(_canvas, dirty)) {
-    ++_uploads;
-    _lastUploaded = dirty;
+  if (_texture && _texture->Valid()) {
+    if (_texture->Upload(_canvas, dirty)) {
+      ++_uploads;
+      _lastUploaded = dirty;
+    } else {
+      _uploadFailed = true;
+    }
   }
   return true;
 }
 
 bool PaintSurface::PrepareBrush(const Brush& brush, DabSetup& setup) {
-  if (_canvas.Empty() || brush.Opacity() <= 0 || brush.Radius() <= 0) return false;
+  if (_pixelW == 0 || brush.Opacity() <= 0 || brush.Radius() <= 0) return false;
+  EnsureStorage();
+  if (!_hasStorage) return false;  // handed back: the surface is gone
   Color color = ColorFor(brush);
   float strength = brush.Opacity() * Clamp01(color.a);
   if (strength <= 0) return false;
   Vector3 scale = GetNode().LossyScale();
   float sx = std::fabs(scale.x * _worldSize.x), sy = std::fabs(scale.y * _worldSize.y);
   if (sx < 1e-12f || sy < 1e-12f) return false;
-  setup.rx = std::max(brush.Radius() / sx * static_cast<float>(_canvas.Width()), kMinPixelRadius);
-  setup.ry = std::max(brush.Radius() / sy * static_cast<float>(_canvas.Height()), kMinPixelRadius);
+  setup.rx = std::max(brush.Radius() / sx * static_cast<float>(_pixelW), kMinPixelRadius);
+  setup.ry = std::max(brush.Radius() / sy * static_cast<float>(_pixelH), kMinPixelRadius);
   setup.r = Clamp01(color.r) * 255.0f;
   setup.g = Clamp01(color.g) * 255.0f;
   setup.b = Clamp01(color.b) * 255.0f;
@@ -258,8 +359,8 @@ void PaintSurface::StampLine(Vector3 from, Vector3 to, const Brush& brush, bool 
   // far-away end must not cost millions of empty dabs (Liang–Barsky).
   float t0 = 0, t1 = 1;
   const float lo[2] = {-setup.rx, -setup.ry};
-  const float hi[2] = {static_cast<float>(_canvas.Width()) + setup.rx,
-                       static_cast<float>(_canvas.Height()) + setup.ry};
+  const float hi[2] = {static_cast<float>(_pixelW) + setup.rx,
+                       static_cast<float>(_pixelH) + setup.ry};
   const float p0[2] = {a.x, a.y}, dp[2] = {d.x, d.y};
   for (int axis = 0; axis < 2; ++axis) {
     if (std::fabs(dp[axis]) < 1e-12f) {
@@ -286,7 +387,7 @@ void PaintSurface::StampLine(Vector3 from, Vector3 to, const Brush& brush, bool 
 }
 
 void PaintSurface::StampDab(float cx, float cy, const DabSetup& s) {
-  const int w = _canvas.Width(), h = _canvas.Height();
+  const int w = _pixelW, h = _pixelH;
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   // Entirely off the canvas (NaN included): nothing to do. Past this, every float converted to
   // int is first clamped to the canvas.

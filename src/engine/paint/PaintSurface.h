@@ -48,7 +48,14 @@
 // texture given with SetTexture is used alone.
 //
 // No heap allocation happens while painting: the canvas, the stroke mask and the dab table are
-// sized when the surface is made.
+// sized when the surface awakes (or at its first use before that).
+//
+// Reuse. A surface torn down with its node hands its canvas, stroke mask and (when it made them
+// itself) its texture pair to the App's PaintSystem, which keeps them for the next surface of the
+// same size (PaintSystem::TakeSpareCanvas): a level built again takes the last one's canvases
+// instead of allocating, zeroing and creating them anew. The taken canvas is cleared; of the
+// textures only the part the last surface may have left paint in is sent again (its painted
+// bounds and whatever it had not flushed yet), so the new surface starts exactly as a fresh one.
 
 #include <array>
 #include <cstdint>
@@ -85,8 +92,8 @@ class PaintSurface : public Component {
   Vector2 WorldSize() const { return _worldSize; }
   // Resizes the quad (and the renderer's quad); the canvas keeps its pixels.
   void SetWorldSize(Vector2 size);
-  int PixelWidth() const { return _canvas.Width(); }
-  int PixelHeight() const { return _canvas.Height(); }
+  int PixelWidth() const { return _pixelW; }
+  int PixelHeight() const { return _pixelH; }
   // World point to canvas pixel coordinates (x right, y down, (0, 0) the top-left corner of the
   // canvas), projected onto the quad's plane along z. Outside the quad gives coordinates outside
   // 0..width / 0..height.
@@ -98,7 +105,10 @@ class PaintSurface : public Component {
   bool Reaches(Vector3 planePoint, float radius) const;
 
   // The canvas.
-  const Image& Canvas() const { return _canvas; }
+  const Image& Canvas() const {
+    EnsureStorage();
+    return _canvas;
+  }
   // True while the canvas is fully transparent (nothing painted since it was made or cleared);
   // the renderer is told (MeshRenderer::SetTextureBlank), so a blank canvas costs no drawing.
   bool Blank() const { return _blank; }
@@ -159,14 +169,24 @@ class PaintSurface : public Component {
     float r = 0, g = 0, b = 0;  // paint colour, 0..255
   };
   bool PrepareBrush(const Brush& brush, DabSetup& setup);
+  // Allocates the canvas and the stroke mask (transparent, empty) when the surface has none yet.
+  void EnsureStorage() const;
+  // Takes a spare canvas (and texture pair) of this size from `system`; false when none is kept.
+  bool TakeSpare(PaintSystem& system);
+  // Hands the canvas (and the texture pair, when nothing else can still draw it) to the system.
+  void GiveBack(PaintSystem& system);
   // `includeStart`: false when `from` was painted already (a line continuing last frame's).
   void StampLine(Vector3 from, Vector3 to, const Brush& brush, bool includeStart);
   void StampDab(float cx, float cy, const DabSetup& setup);
   void Grow(int x0, int y0, int x1, int y1);  // inclusive pixel bounds of changed pixels
 
   Vector2 _worldSize;
-  Image _canvas;
-  std::vector<uint8_t> _strokeMask;  // strongest alpha of the running stroke, per pixel
+  int _pixelW, _pixelH;
+  // Made on first need (EnsureStorage); gone once handed back.
+  mutable Image _canvas;
+  mutable std::vector<uint8_t> _strokeMask;  // strongest alpha of the running stroke, per pixel
+  mutable bool _hasStorage = false;
+  bool _gaveBack = false;
   std::array<uint8_t, Brush::kFalloffSize> _dabAlpha{};  // the brush table × strength × 255
   bool _inStroke = false;
   bool _blank = true;
@@ -175,10 +195,14 @@ class PaintSurface : public Component {
   // running stroke (what BeginStroke must clear of the mask).
   int _dirtyX0, _dirtyY0, _dirtyX1, _dirtyY1;
   int _strokeX0, _strokeY0, _strokeX1, _strokeY1;
+  // Bounds of every pixel painted since the canvas was last all transparent (made or cleared).
+  int _paintX0, _paintY0, _paintX1, _paintY1;
   IntRect _lastFlushed{};
   IntRect _lastUploaded{};
   IntRect _backStale{};  // what the pair's other texture lacks: the rectangle of the last flush
   int _uploads = 0;
+  bool _uploadFailed = false;  // a texture may hold pixels the bookkeeping does not know of
+  bool _ownTextures = false;   // the pair is the surface's own (made or taken), not given
   bool _hasOverride = false;
   Color _override = Color::Black();
   std::shared_ptr<Texture> _texture;

@@ -14,6 +14,7 @@ PaintSystem::PaintSystem() {
   _brushes.reserve(16);
   _surfaces.reserve(64);
   _strokes.reserve(64);
+  _spares.reserve(kMaxSpareCanvases);
 }
 
 PaintSystem::~PaintSystem() {
@@ -52,6 +53,36 @@ void PaintSystem::Unregister(PaintSurface& surface) {
   DropStrokesOf(nullptr, &surface);
   std::erase(_surfaces, &surface);
   surface._system = nullptr;
+}
+
+void PaintSystem::KeepSpareCanvas(SpareCanvas spare) {
+  if (spare.canvas.Empty() || _spares.size() >= kMaxSpareCanvases) return;  // freed here
+  if (spare.front && !spare.front->Valid()) spare.front.reset();
+  if (!spare.front) spare.back.reset();
+  spare.passes = 0;
+  _spares.push_back(std::move(spare));
+}
+
+bool PaintSystem::TakeSpareCanvas(int width, int height, SpareCanvas& out) {
+  auto best = _spares.end();
+  for (auto it = _spares.begin(); it != _spares.end(); ++it) {
+    if (it->canvas.Width() != width || it->canvas.Height() != height) continue;
+    if (it->front && !it->front->Valid()) {  // its device is gone
+      it->front.reset();
+      it->back.reset();
+    }
+    if (best == _spares.end() || (it->front && !best->front)) best = it;
+  }
+  if (best == _spares.end()) return false;
+  out = std::move(*best);
+  _spares.erase(best);
+  return true;
+}
+
+size_t PaintSystem::DropSpareCanvases() {
+  const size_t dropped = std::erase_if(_spares, [](const SpareCanvas& s) { return s.passes >= 1; });
+  for (SpareCanvas& s : _spares) ++s.passes;
+  return dropped;
 }
 
 PaintSystem::Stroke* PaintSystem::FindStroke(const Brush* brush, const PaintSurface* surface) {

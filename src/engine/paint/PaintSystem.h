@@ -32,11 +32,14 @@
 // surfaces and 64 brush-surface strokes).
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/app/App.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture.h"
 
 namespace eng {
 
@@ -73,6 +76,27 @@ class PaintSystem : public AppSystem {
   size_t BrushCount() const { return _brushes.size(); }
   size_t SurfaceCount() const { return _surfaces.size(); }
 
+  // Canvases of surfaces torn down, kept for the next surfaces of the same size (see
+  // PaintSurface.h, Reuse): a level built again takes the last one's instead of allocating and
+  // creating them anew. `stale` is the part of the textures that may still show the last
+  // surface's paint (the canvas itself is not cleared here). At most kMaxSpareCanvases are kept
+  // (past that a canvas handed back is freed); housekeeping (DropSpareCanvases, which the game
+  // adds to the App's housekeeping pass) frees those that sat unused through a whole pass.
+  struct SpareCanvas {
+    Image canvas;
+    std::vector<uint8_t> strokeMask;
+    std::shared_ptr<Texture> front, back;  // null: no texture kept with it
+    IntRect stale;
+    int passes = 0;  // housekeeping passes it sat through
+  };
+  static constexpr size_t kMaxSpareCanvases = 16;
+  void KeepSpareCanvas(SpareCanvas spare);
+  // A kept canvas of width × height (one with its textures first); false when none is kept.
+  bool TakeSpareCanvas(int width, int height, SpareCanvas& out);
+  size_t SpareCanvasCount() const { return _spares.size(); }
+  // Frees the canvases kept since before the last pass; returns how many went.
+  size_t DropSpareCanvases();
+
  private:
   struct Stroke {
     Brush* brush;
@@ -89,6 +113,7 @@ class PaintSystem : public AppSystem {
   std::vector<Brush*> _brushes;
   std::vector<PaintSurface*> _surfaces;
   std::vector<Stroke> _strokes;
+  std::vector<SpareCanvas> _spares;
   Ref<Camera> _camera;
   Vector2 _offset{};
   int64_t _pass = 0;

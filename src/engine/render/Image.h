@@ -2,6 +2,7 @@
 // A readable 8-bit RGBA image in CPU memory. Row 0 is the top row; pixels are r, g, b, a bytes.
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -17,9 +18,13 @@ class Image {
     _w = width > 0 ? width : 0;
     _h = height > 0 ? height : 0;
     _pixels.assign(static_cast<size_t>(_w) * _h * 4, 0);
-    Fill(fill);
+    if (fill.r != 0 || fill.g != 0 || fill.b != 0 || fill.a != 0) Fill(fill);
   }
   void Fill(Color32 c) {
+    if (c.r == c.g && c.g == c.b && c.b == c.a) {
+      if (!_pixels.empty()) std::memset(_pixels.data(), c.r, _pixels.size());
+      return;
+    }
     for (size_t i = 0; i < _pixels.size(); i += 4) {
       _pixels[i] = c.r;
       _pixels[i + 1] = c.g;

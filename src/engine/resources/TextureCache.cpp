@@ -164,19 +164,29 @@ bool TextureCache::Advance(const Key& key, Preparation& p, int maxRows, bool wai
 }
 
 void TextureCache::Pump() {
+  // One budget for the frame, however many preparations are under way (at least one band goes).
+  size_t budget = kPrepareUploadBytes;
   for (auto it = _preparing.begin(); it != _preparing.end();) {
     Preparation& p = it->second;
     const bool uploading = p.texture && p.uploadedRows < p.texture->Height();
-    if (!p.raster.valid() && !uploading) {
-      ++it;  // ready, waiting to be asked for
+    if ((!p.raster.valid() && !uploading) ||
+        (p.raster.valid() &&
+         p.raster.wait_for(std::chrono::seconds(0)) != std::future_status::ready)) {
+      ++it;  // ready and waiting to be asked for, or still rasterising
       continue;
     }
+    if (budget == 0) break;
     const int width = p.image ? std::max(1, p.image->Width()) : 1;
-    const int band = std::max(1, static_cast<int>(kPrepareUploadBytes / (size_t{4} * width)));
-    if (!Advance(it->first, p, band, false))
+    const size_t rowBytes = size_t{4} * static_cast<size_t>(width);
+    const int band = std::max(1, static_cast<int>(budget / rowBytes));
+    const int before = p.uploadedRows;
+    if (!Advance(it->first, p, band, false)) {
       it = _preparing.erase(it);
-    else
-      ++it;
+      continue;
+    }
+    const size_t sent = static_cast<size_t>(std::max(0, p.uploadedRows - before)) * rowBytes;
+    budget = sent >= budget ? 0 : budget - sent;
+    ++it;
   }
 }
 

@@ -23,14 +23,14 @@
 // Big art that a later frame shows all at once (the win rosette) can be rasterised ahead of time:
 // Prepare reads and checks the file at once and rasterises it on a worker thread; each frame
 // (Pump, at the start of the frame) then moves a finished raster into its texture a band of rows
-// at a time (about kPrepareUploadBytes a frame), so the frame that first draws the art finds it
-// ready and pays nothing. A prepared texture is held until SvgSprite/Get asks for it (housekeeping
-// leaves it alone until then), and from then on it is an ordinary entry: dropped once nothing
-// holds it. Asked for before it is ready, what is left is finished there and then, as a cache miss
-// would. A raster that fails ahead of time says so once and the art loads as usual when first
-// asked for. Builds without threads rasterise in Prepare itself. Preparing art that is cached
-// already keeps that texture for the next time it is asked for (nothing is rasterised again, and
-// a screen that lets go of it meanwhile doesn't drop it).
+// at a time (about kPrepareUploadBytes a frame, shared by all the preparations under way), so the
+// frame that first draws the art finds it ready and pays nothing. A prepared texture is held until
+// SvgSprite/Get asks for it (housekeeping leaves it alone until then), and from then on it is an
+// ordinary entry: dropped once nothing holds it. Asked for before it is ready, what is left is
+// finished there and then, as a cache miss would. A raster that fails ahead of time says so once
+// and the art loads as usual when first asked for. Builds without threads rasterise in Prepare
+// itself. Preparing art that is cached already keeps that texture for the next time it is asked for
+// (nothing is rasterised again, and a screen that lets go of it meanwhile doesn't drop it).
 
 #include <future>
 #include <map>

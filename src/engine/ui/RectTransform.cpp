@@ -35,6 +35,12 @@ void RectTransform::Stretch() {
 }
 
 void RectTransform::LayoutIn(const Rect& parent, const Affine2& parentToScreen) {
+  LayoutOf(parent, parentToScreen, _rect, _toScreen);
+  _laidOut = true;
+}
+
+void RectTransform::LayoutOf(const Rect& parent, const Affine2& parentToScreen, Rect& rect,
+                             Affine2& toScreen) const {
   // The anchor box in the parent's units.
   float ax0 = parent.x + _anchorMin.x * parent.width;
   float ay0 = parent.y + _anchorMin.y * parent.height;
@@ -44,11 +50,10 @@ void RectTransform::LayoutIn(const Rect& parent, const Affine2& parentToScreen) 
   float h = (ay1 - ay0) + _sizeDelta.y;
   Vector2 pivotAt{ax0 + (ax1 - ax0) * _pivot.x + _anchoredPosition.x,
                   ay0 + (ay1 - ay0) * _pivot.y + _anchoredPosition.y};
-  _rect = {-_pivot.x * w, -_pivot.y * h, w, h};
+  rect = {-_pivot.x * w, -_pivot.y * h, w, h};
   const Node& n = GetNode();
   Vector3 s = n.LocalScale();
-  _toScreen = parentToScreen * Affine2::Trs(pivotAt, n.LocalEulerAngles().z, {s.x, s.y});
-  _laidOut = true;
+  toScreen = parentToScreen * Affine2::Trs(pivotAt, n.LocalEulerAngles().z, {s.x, s.y});
 }
 
 void RectTransform::SetLayout(const Rect& rect, const Affine2& toScreen) {

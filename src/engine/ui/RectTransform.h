@@ -84,6 +84,9 @@ class RectTransform : public Component {
   // Lays this rectangle out inside a parent rectangle (in the parent's units, its pivot at the
   // origin) whose units map to the screen by parentToScreen. The UISystem calls it; tests may too.
   void LayoutIn(const Rect& parentRect, const Affine2& parentToScreen);
+  // The rectangle and mapping LayoutIn would give, leaving the layout as it is.
+  void LayoutOf(const Rect& parentRect, const Affine2& parentToScreen, Rect& rect,
+                Affine2& toScreen) const;
   // Sets the results directly (the canvas's own rectangle).
   void SetLayout(const Rect& rect, const Affine2& toScreen);
 

@@ -40,6 +40,9 @@ class UIGraphic : public Component {
 
   // Draws into `rect` (own units, pivot at the origin), mapped to the screen by `toScreen`.
   virtual void DrawUI(UIDrawArgs& args, const Rect& rect, const Affine2& toScreen) = 0;
+  // Makes now what a first draw into `rect` would make (rasterised text, art at its size), for a
+  // graphic not shown yet; true when there was something to make. Nothing is drawn.
+  virtual bool PrepareAhead(UIDrawArgs&, const Rect&) { return false; }
 
  protected:
   explicit UIGraphic(bool raycastTarget) : _raycastTarget(raycastTarget) {}

@@ -205,6 +205,13 @@ void UIImage::DrawRadial(UIDrawArgs& args, const Rect& rect, const Affine2& m, C
   args.context.DrawVertices(_texture.get(), v, n, idx, ni);
 }
 
+bool UIImage::PrepareAhead(UIDrawArgs& args, const Rect& rect) {
+  if (rect.width <= 0 || rect.height <= 0) return false;
+  const int before = _requests;
+  Prepare(args, rect);
+  return _requests != before;
+}
+
 void UIImage::DrawUI(UIDrawArgs& args, const Rect& rect, const Affine2& m) {
   if (rect.width <= 0 || rect.height <= 0) return;
   Color color = Tinted(args);

@@ -84,6 +84,7 @@ class UIImage : public UIGraphic {
   int RasterRequests() const { return _requests; }
 
   void DrawUI(UIDrawArgs& args, const Rect& rect, const Affine2& toScreen) override;
+  bool PrepareAhead(UIDrawArgs& args, const Rect& rect) override;
 
  private:
   bool Prepare(UIDrawArgs& args, const Rect& rect);

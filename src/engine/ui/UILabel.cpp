@@ -37,6 +37,12 @@ void UILabel::Refresh(UIDrawArgs& args) {
                   static_cast<float>(_fill->Height()) / args.unitPixels};
 }
 
+bool UILabel::PrepareAhead(UIDrawArgs& args, const Rect&) {
+  const int before = _rasterCount;
+  Refresh(args);
+  return _rasterCount != before;
+}
+
 void UILabel::DrawUI(UIDrawArgs& args, const Rect& rect, const Affine2& m) {
   Refresh(args);
   if (!_fill) return;

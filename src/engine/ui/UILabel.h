@@ -73,6 +73,7 @@ class UILabel : public UIGraphic {
   Vector2 TextSize() const { return _blockSize; }
 
   void DrawUI(UIDrawArgs& args, const Rect& rect, const Affine2& toScreen) override;
+  bool PrepareAhead(UIDrawArgs& args, const Rect& rect) override;
 
  private:
   void Refresh(UIDrawArgs& args);

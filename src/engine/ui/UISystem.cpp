@@ -170,6 +170,38 @@ void UISystem::DrawOverlay(RenderContext& context) {
     item.graphic->DrawUI(args, item.rect, item.toScreen);
   }
   _drawn = static_cast<int>(_draw.size());
+  if (_prepared.Get() || _canvases.empty() || !args.device) return;
+  const float pixelScale = render ? render->Device().PixelScale() : 1.0f;
+  for (ScreenCanvas* canvas : _canvases) {
+    WalkState state{canvas->CanvasRect(),
+                    canvas->ToScreen(),
+                    1.0f,
+                    canvas->ScaleFactor() * pixelScale,
+                    true,
+                    true,
+                    nullptr};
+    if (PrepareAhead(canvas->GetNode(), state, true, args)) return;  // one a frame
+  }
+  _prepared = _canvases.front();
+}
+
+bool UISystem::PrepareAhead(Node& node, WalkState state, bool isCanvasRoot, UIDrawArgs& args) {
+  if (!isCanvasRoot)
+    for (const auto& c : node.Components())
+      if (auto* rt = dynamic_cast<RectTransform*>(c.get());
+          rt && !rt->IsPendingDestroy() && rt->Enabled()) {
+        rt->LayoutOf(state.rect, state.toScreen, state.rect, state.toScreen);
+        break;
+      }
+  for (const auto& c : node.Components()) {
+    auto* g = dynamic_cast<UIGraphic*>(c.get());
+    if (!g || g->IsPendingDestroy() || !g->Enabled()) continue;
+    args.unitPixels = state.unitPixels;
+    if (g->PrepareAhead(args, state.rect)) return true;
+  }
+  for (size_t i = 0; i < node.ChildCount(); ++i)
+    if (PrepareAhead(*node.GetChild(i), state, false, args)) return true;
+  return false;
 }
 
 }  // namespace eng

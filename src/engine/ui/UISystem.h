@@ -13,7 +13,11 @@
 //                world sees the pointer as not held that frame: a stroke passing over a button
 //                neither paints under it nor clicks it.
 //   Render     — after every camera (a ScreenOverlay of the RenderSystem): canvases by SortOrder
-//                then scene order, each in hierarchy order (see ScreenCanvas.h).
+//                then scene order, each in hierarchy order (see ScreenCanvas.h). Then, until
+//                none is left, one graphic on the canvases' hidden nodes (the screens not shown
+//                yet) makes what its first draw would (UIGraphic::PrepareAhead: text rasterised,
+//                art at its size): the frame a screen first shows finds it ready. Once a pass
+//                finds nothing to make, it stops until the next scene.
 // Layout runs before each use (hit testing, drawing) from the current state of the nodes, so a hit
 // test sees the layout as it was last drawn unless something moved in between; Layout() runs it
 // on demand (tests, tools).
@@ -40,6 +44,7 @@ class Node;
 class PointerInput;
 class ScreenCanvas;
 class UIGraphic;
+struct UIDrawArgs;
 
 class UISystem : public AppSystem, public ScreenOverlay {
  public:
@@ -99,10 +104,16 @@ class UISystem : public AppSystem, public ScreenOverlay {
     Button* button;
   };
   void Walk(Node& node, WalkState state, bool isCanvasRoot);
+  // Prepares the first graphic below `node` (hidden nodes included) that has something to make;
+  // true once one did.
+  bool PrepareAhead(Node& node, WalkState state, bool isCanvasRoot, UIDrawArgs& args);
 
   App& _app;
   int _screenW = 1080, _screenH = 1920;
   std::vector<ScreenCanvas*> _canvases;
+  // Set once a pass over the canvases' hidden graphics found nothing to make: one of the
+  // canvases then (gone with its scene, so a new scene is prepared again).
+  Ref<ScreenCanvas> _prepared;
   std::vector<DrawItem> _draw;
   std::vector<HitItem> _hits;
   Ref<Button> _pressed;

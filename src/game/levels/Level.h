@@ -8,9 +8,11 @@
 // integer, which no real level uses); an index parsed earlier is kept.
 
 #include <climits>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "game/levels/LevelAssetBase.h"
@@ -27,6 +29,16 @@ class Level : public LevelAssetBase {
 
   // Set by the content: the level's play-field template. Its root carries the level object.
   eng::Prefab Prefab;
+
+  // Art a copy of the level shows that is its own (the stages' pictures, the end picture), as the
+  // template asks the texture cache for it: `scoring` art at the cache's PixelsPerUnit, the rest
+  // at its DisplayPixelsPerUnit. Set by the content; empty, nothing is known ahead.
+  struct Art {
+    std::string path;
+    eng::Vector2 worldSize;
+    bool scoring = false;
+  };
+  std::function<std::vector<Art>()> ArtList;
 
   const std::string& Name() const { return _name; }
   void SetName(std::string name) { _name = std::move(name); }

@@ -7,6 +7,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/di/Container.h"
+#include "engine/resources/TextureCache.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameData.h"
 #include "game/core/RunningApp.h"
@@ -51,6 +52,25 @@ Level* LevelController::GetLevel(int index) const {
   return _levelsContainer ? _levelsContainer->GetLevelByIndex<Level>(index) : nullptr;
 }
 
+void LevelController::PrepareArt(const Level& level) {
+  _artQueue.clear();
+  _artNext = 0;
+  if (&level == _spawnedFrom || !level.ArtList) return;
+  _artQueue = level.ArtList();
+}
+
+void LevelController::Update() {
+  if (_artNext >= _artQueue.size()) return;
+  if (auto* cache = GetApp().GetSystem<eng::TextureCache>()) {
+    const Level::Art& art = _artQueue[_artNext];
+    cache->Prepare(art.path, art.worldSize, art.scoring ? cache->PixelsPerUnit() : 0);
+  }
+  if (++_artNext >= _artQueue.size()) {
+    _artQueue.clear();
+    _artNext = 0;
+  }
+}
+
 LevelPrefabBase* LevelController::SpawnLevel(Level& level) {
   if (!level.Prefab.Valid()) {
     LogError("LevelController: level " + level.Name() + " has no play-field template");
@@ -64,6 +84,8 @@ LevelPrefabBase* LevelController::SpawnLevel(Level& level) {
     scene.DestroyNow(*previous);
     if (_spawnedFrom != &level) GetApp().RunHousekeeping();
   }
+  _artQueue.clear();  // what is left is made at the spawn, as it is asked for
+  _artNext = 0;
   eng::Node& root = level.Prefab.Instantiate(scene, GetNode().Position());
   _currentLevelNode = &root;
   _spawnedFrom = &level;

@@ -10,8 +10,14 @@
 // the App's housekeeping, which drops the art nothing holds any more) and builds a fresh copy of
 // the level's template at this node's world position, identity rotation, at the scene root, without
 // injection. At most one spawned level is known at a time.
+//
+// PrepareArt starts making another level's own art (Level::ArtList) ahead of time, one picture a
+// frame (TextureCache::Prepare: rasterised on a worker, uploaded a band a frame), while the end
+// screen shows: the frame that spawns that level then finds its art ready instead of rasterising
+// every picture there and then. The level shown so far keeps its art until the spawn, as before.
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -47,6 +53,11 @@ class LevelController : public eng::Component {
   // Replaces the spawned level by a fresh copy of `level.Prefab` and returns the level object
   // on its root (null, logged, when the template is empty or its root has none).
   LevelPrefabBase* SpawnLevel(Level& level);
+  // Makes `level`'s own art ahead (see above); nothing for the level spawned last, whose art is
+  // cached. A later call replaces what is left of an earlier one.
+  void PrepareArt(const Level& level);
+  // Pictures queued by PrepareArt and not handed to the texture cache yet.
+  size_t ArtLeftToPrepare() const { return _artQueue.size() - _artNext; }
 
   // The level object spawned last, while it lives.
   LevelPrefabBase* CurrentLevel() const { return _currentLevel.Get(); }
@@ -56,6 +67,7 @@ class LevelController : public eng::Component {
 
  protected:
   void Awake() override;
+  void Update() override;
 
  private:
   GameData* _gameData = nullptr;
@@ -63,6 +75,8 @@ class LevelController : public eng::Component {
   eng::Ref<eng::Node> _currentLevelNode;
   const Level* _spawnedFrom = nullptr;  // the level the spawned copy was made from (compared only)
   std::unique_ptr<LevelsContainer> _levelsContainer;
+  std::vector<Level::Art> _artQueue;
+  size_t _artNext = 0;
 };
 
 }  // namespace game

@@ -73,6 +73,8 @@ void Game::AddPlayFieldSystems(eng::App& app) {
   if (!app.GetSystem<eng::PaintSystem>()) {
     auto& paint = app.AddSystem<eng::PaintSystem>();
     paint.SetPointerOffset({0, -LevelPrefab::kPointerOffset});
+    // Canvases kept for the next level and not taken by it go with the next pass.
+    app.AddHousekeeping([&paint] { paint.DropSpareCanvases(); });
   }
   if (auto* cache = app.GetSystem<eng::TextureCache>())
     app.AddHousekeeping([cache] { cache->UnloadUnused(); });

@@ -71,6 +71,12 @@ eng::SpriteRenderer& AddSprite(eng::Node& node, eng::Sprite sprite, int order, i
   return sr;
 }
 
+// The level's own art: per stage the perfect shape, the outline and the scoring target, then the
+// end picture (BuildStage and BuildLevel load exactly these).
+constexpr const char* kDoneSuffix = "_done.svg";
+constexpr const char* kOutlineSuffix = "_outline.svg";
+constexpr const char* kFillSuffix = "_fill.svg";
+
 LevelStage& BuildStage(eng::App& app, eng::Node& parent, const LevelDefinition& def, size_t i,
                        Layers layers) {
   const StageDefinition& sd = def.stages[i];
@@ -79,7 +85,7 @@ LevelStage& BuildStage(eng::App& app, eng::Node& parent, const LevelDefinition& 
   const eng::Vector2 size{kCanvasWorldSize, kCanvasWorldSize};
 
   eng::Node& perfect = node.CreateChild("Perfect");
-  auto& perfectSprite = AddSprite(perfect, LoadSprite(app, def.StageArt(i, "_done.svg"), size),
+  auto& perfectSprite = AddSprite(perfect, LoadSprite(app, def.StageArt(i, kDoneSuffix), size),
                                   SortingOrder::Perfect, layers.visible);
 
   eng::Node& canvas = node.CreateChild("VisibleCanvas");
@@ -92,13 +98,13 @@ LevelStage& BuildStage(eng::App& app, eng::Node& parent, const LevelDefinition& 
   visibleSurface.SetEnabled(false);
 
   eng::Node& outline = node.CreateChild("Outline");
-  auto& outlineSprite = AddSprite(outline, LoadSprite(app, def.StageArt(i, "_outline.svg"), size),
+  auto& outlineSprite = AddSprite(outline, LoadSprite(app, def.StageArt(i, kOutlineSuffix), size),
                                   SortingOrder::Outline, layers.visible);
 
   // The hidden half: the unpainted target area shows near-white to the scoring camera; the
   // invisible canvas covers it with opaque black wherever the brush goes.
   eng::Node& target = node.CreateChild("InvisibleShape");
-  AddSprite(target, LoadScoringSprite(app, def.StageArt(i, "_fill.svg"), size), 0,
+  AddSprite(target, LoadScoringSprite(app, def.StageArt(i, kFillSuffix), size), 0,
             layers.invisible);
 
   eng::Node& hidden = node.CreateChild("InvisibleCanvas");
@@ -251,6 +257,18 @@ eng::Node& BuildLevel(eng::Scene& scene, const LevelDefinition& def) {
   return root;
 }
 
+std::vector<Level::Art> LevelArt(const LevelDefinition& def) {
+  const eng::Vector2 size{kCanvasWorldSize, kCanvasWorldSize};
+  std::vector<Level::Art> art;
+  for (size_t i = 0; i < def.stages.size(); ++i) {
+    art.push_back({def.StageArt(i, kDoneSuffix), size, false});
+    art.push_back({def.StageArt(i, kOutlineSuffix), size, false});
+    art.push_back({def.StageArt(i, kFillSuffix), size, true});
+  }
+  art.push_back({def.ArtPath(def.endPicture), size, false});
+  return art;
+}
+
 LevelAssetLoader MakeLevelAssetLoader(eng::App& app) {
   return [&app](const std::string& resourcesPath) {
     std::vector<std::shared_ptr<eng::Object>> assets;
@@ -279,7 +297,9 @@ LevelAssetLoader MakeLevelAssetLoader(eng::App& app) {
       eng::Prefab prefab(def->assetName, [def](eng::Scene& scene) -> eng::Node& {
         return BuildLevel(scene, *def);
       });
-      assets.push_back(std::make_shared<Level>(def->assetName, std::move(prefab)));
+      auto level = std::make_shared<Level>(def->assetName, std::move(prefab));
+      level->ArtList = [def] { return LevelArt(*def); };
+      assets.push_back(std::move(level));
     }
     return assets;
   };

@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "game/content/LevelDefinition.h"
 #include "game/content/LevelLoader.h"
+#include "game/levels/Level.h"
 #include "game/levels/LevelsContainer.h"
 
 namespace eng {
@@ -53,6 +54,9 @@ class Human;
 // where the play field has it: the body's centre at (-0.192, -0.696) from the parent.
 Human& BuildPainterCharacter(eng::App& app, eng::Node& parent, const LevelDefinition& def,
                              int layer);
+
+// The art of `def` that is the level's own, as BuildLevel asks the texture cache for it.
+std::vector<Level::Art> LevelArt(const LevelDefinition& def);
 
 // The catalogue's loader: every "Level_*.json" under `resourcesPath`, in file-name order.
 LevelAssetLoader MakeLevelAssetLoader(eng::App& app);

@@ -218,6 +218,8 @@ int WinState::GetReachedStars() const {
 
 void WinState::Enter(IGameState*) {
   PrefsManager::IncrementLevelIndex();
+  // Next plays this one: its art is made while the win screen shows.
+  if (Level* next = NextLevelAfterProgress(*_levelController)) _levelController->PrepareArt(*next);
   _uiController->Show("Win");
   _gameCamera->ActiveWinCamera();
   _environment->SetRandomBackground();

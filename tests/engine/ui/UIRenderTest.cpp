@@ -232,6 +232,41 @@ TEST_P(UIRender, LabelsRasteriseOnlyWhenTheirTextChanges) {
   EXPECT_EQ(label.RasterCount(), 2);
 }
 
+// A screen not shown yet (a hidden node under the canvas) has its text and art made ahead, one
+// graphic a frame, at the size it will be drawn at: the frame it first shows makes nothing, and
+// the hidden screen draws nothing meanwhile.
+TEST_P(UIRender, AHiddenScreensGraphicsAreMadeAheadOneAFrame) {
+  MAKE_OR_SKIP();
+  world->AddCamera(5, {0, 0, 1, 1});
+  Node& screen = world->GetScene().CreateNode("Screen", canvas);
+  screen.AddComponent<RectTransform>().SetSizeDelta({800, 800});
+  auto& art = AddImage("Art", {0, 0}, {400, 200}, Color::White(), &screen);
+  art.SetSource("frame.svg");
+  Node& n = world->GetScene().CreateNode("Label", &screen);
+  n.AddComponent<RectTransform>().SetSizeDelta({600, 120});
+  auto& label = n.AddComponent<UILabel>("Try again", 60);
+  screen.SetActive(false);
+
+  Image first = Shot();
+  EXPECT_EQ(art.RasterRequests() + label.RasterCount(), 1) << "one graphic a frame";
+  EXPECT_EQ(ui->DrawnCount(), 0);
+  EXPECT_EQ(first.GetPixel32(540, 960).b, 255) << "nothing of the hidden screen is drawn";
+  Shot();
+  EXPECT_EQ(art.RasterRequests(), 1);
+  EXPECT_EQ(label.RasterCount(), 1);
+  ASSERT_TRUE(art.CurrentTexture());
+  EXPECT_EQ(art.CurrentTexture()->Width(), 400);
+  EXPECT_EQ(art.CurrentTexture()->Height(), 200);
+  Shot();  // nothing left to make
+
+  screen.SetActive(true);
+  Image shown = Shot();
+  EXPECT_EQ(ui->DrawnCount(), 2);
+  EXPECT_EQ(art.RasterRequests(), 1) << "the art made ahead is the art drawn";
+  EXPECT_EQ(label.RasterCount(), 1);
+  EXPECT_EQ(shown.GetPixel32(540, 960).r, 255) << "the art's white middle shows";
+}
+
 // A label's old text texture may still be drawn by the GPU when its text changes: it is rewritten
 // for a later text only once the frame that last drew it is drawn (two presents later, or after
 // Finish), never at once; a timer changing every second keeps reusing the same few textures, and

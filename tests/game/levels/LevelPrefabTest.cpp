@@ -15,6 +15,8 @@
 #include "engine/app/App.h"
 #include "engine/core/Node.h"
 #include "engine/input/PointerInput.h"
+#include "engine/paint/PaintSurface.h"
+#include "engine/paint/PaintSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
@@ -30,6 +32,8 @@
 #include "game/gameplay/GameCamera2D.h"
 #include "game/gameplay/GameEnvironment.h"
 #include "game/gameplay/TutorialHand.h"
+#include "game/levels/Level.h"
+#include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefab.h"
 #include "game/levels/LevelResult.h"
 #include "game/levels/LevelStage.h"
@@ -469,6 +473,73 @@ TEST_F(LevelPlay, TheTutorialShowsUntilTheFirstTouchOfTheFirstLevel) {
   ASSERT_NE(later.Tutorial(), nullptr);
   EXPECT_FALSE(later.Tutorial()->GetNode().ActiveSelf()) << "no hint once a level was won";
   EXPECT_FALSE(later.Tutorial()->IsActive());
+}
+
+// A level built again (a retry) takes over the canvases and textures its last copy let go of; it
+// must start exactly as a fresh copy: clean canvases, the first stage, no bad points, the clock at
+// zero, and the same coverage counts for the same strokes (textures still showing the last copy's
+// paint would lower them as soon as the canvases draw again).
+TEST_F(LevelPlay, ALevelBuiltAgainOverItsLastCopyStartsAsAFreshOne) {
+  auto* controller = Scene().FindComponent<LevelController>();
+  auto* paint = app.GetSystem<eng::PaintSystem>();
+  ASSERT_TRUE(controller && paint);
+  auto def = std::make_shared<LevelDefinition>();
+  std::vector<ContentProblem> problems;
+  ASSERT_TRUE(LoadLevelDefinition(app, "Game/Levels/Level_0.json", *def, problems));
+  Level asset(def->assetName, eng::Prefab(def->assetName, [def](eng::Scene& scene) -> eng::Node& {
+                return BuildLevel(scene, *def);
+              }));
+  auto spawn = [&]() -> LevelPrefab& {
+    auto* spawned = dynamic_cast<LevelPrefab*>(controller->SpawnLevel(asset));
+    EXPECT_NE(spawned, nullptr);
+    spawned->Init([] {}, [] {}, [] {}, [] {}, camera, env);
+    spawned->SetAllowInput(true);
+    return *spawned;
+  };
+  auto surfaces = [](LevelPrefab& lp) {
+    return lp.GetNode().GetComponentsInChildren<eng::PaintSurface>(true);
+  };
+  // A row across the apple, then the counts of every sample it took.
+  auto stroke = [&](LevelPrefab& lp, float y) {
+    std::vector<int> counts;
+    for (int i = 0; i <= 30; ++i) {
+      const int renders = lp.Result()->RenderCounter();
+      Hold(ArtToWorld({100.0f + static_cast<float>(i) * 10.0f, y}));
+      if (lp.Result()->RenderCounter() != renders) counts.push_back(lp.Result()->CurrentPixels());
+    }
+    Release();
+    return counts;
+  };
+
+  LevelPrefab& first = spawn();
+  Frames(61);
+  const std::vector<int> fresh = stroke(first, 300);
+  const int target = first.Result()->TargetPixels();
+  ASSERT_GT(target, 0);
+  ASSERT_GE(fresh.size(), 4u);
+  stroke(first, 360);  // more paint on the canvases, where the row above does not reach
+  std::vector<const eng::Texture*> lastCopy;
+  for (eng::PaintSurface* s : surfaces(first)) lastCopy.push_back(s->GetTexture().get());
+
+  LevelPrefab& again = spawn();
+  EXPECT_EQ(paint->SpareCanvasCount(), 0u) << "every canvas let go of is taken again";
+  bool reused = false;
+  for (eng::PaintSurface* s : surfaces(again)) {
+    reused |= std::find(lastCopy.begin(), lastCopy.end(), s->GetTexture().get()) != lastCopy.end();
+    EXPECT_TRUE(s->Blank()) << s->GetNode().Name();
+    const eng::Image& canvas = s->Canvas();
+    EXPECT_EQ(std::count(canvas.Data(), canvas.Data() + canvas.Pitch() * canvas.Height(), 0),
+              canvas.Pitch() * canvas.Height())
+        << s->GetNode().Name();
+  }
+  EXPECT_TRUE(reused) << "the textures were taken over, not made anew";
+  EXPECT_EQ(again.CurrentStage(), again.Stages().front());
+  EXPECT_EQ(again.BadPoints(), 0);
+  EXPECT_EQ(again.Result()->Time, 0.0f);
+  EXPECT_TRUE(again.Result()->FirstUpdatePending());
+  Frames(61);
+  EXPECT_EQ(stroke(again, 300), fresh);
+  EXPECT_EQ(again.Result()->TargetPixels(), target);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Node.h"
+#include "engine/paint/PaintSurface.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/prefs/MemoryPrefStore.h"
@@ -96,6 +98,9 @@ struct Flow {
 
   void Seconds(float s) {
     for (int i = 0; i < static_cast<int>(s * 60); ++i) app.Step(1.0f / 60.0f);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) app.Step(1.0f / 60.0f);
   }
   std::string Top() const {
     IGameState* top = states->CurrentState();
@@ -265,8 +270,9 @@ std::vector<std::weak_ptr<eng::Texture>> OwnTextures(
   return own;
 }
 
-// Next after a win lets go of the won level's art and canvases (the texture cache's entries too)
-// before the following level is built, so two levels' textures are never held at once; a retry
+// Next after a win lets go of the won level's art (the texture cache's entries too) before the
+// following level is built, so two levels' textures are never held at once: of the won level's
+// textures only its canvases' may live on, taken over by the following level's canvases; a retry
 // after a loss builds the same level from the art still cached.
 TEST(GameFlow, TheNextLevelIsBuiltOnlyOnceThePreviousLevelsTexturesAreGone) {
   START_FLOW(f, -1);
@@ -280,9 +286,19 @@ TEST(GameFlow, TheNextLevelIsBuiltOnlyOnceThePreviousLevelsTexturesAreGone) {
   f.Seconds(2);
   ASSERT_EQ(f.Top(), "WinState");
   ASSERT_EQ(Alive(won), won.size()) << "the won picture stays behind the win screen";
-  // The moment the new level exists, before any frame: nothing of the old one is held.
+  // The moment the new level exists, before any frame: nothing of the old one is held but what
+  // the new level's canvases draw.
   f.win->HandleNextLevelButton();
-  EXPECT_EQ(Alive(won), 0u);
+  std::vector<const eng::Texture*> canvases;
+  if (LevelPrefab* next = LevelPrefab::Current())
+    for (auto* surface : next->GetNode().GetComponentsInChildren<eng::PaintSurface>(true))
+      canvases.push_back(surface->GetTexture().get());
+  for (const auto& t : won) {
+    if (auto held = t.lock()) {
+      EXPECT_NE(std::find(canvases.begin(), canvases.end(), held.get()), canvases.end())
+          << held->Name() << " of the won level is still held";
+    }
+  }
   EXPECT_EQ(f.ChosenIndex(), 1);
   f.Seconds(1);
   EXPECT_EQ(f.Screens(), "Gameplay");
@@ -324,7 +340,10 @@ TEST(GameFlow, TheWinArtIsReadyBeforeTheLevelEnds) {
     f.Seconds(1);
     ASSERT_EQ(f.Top(), won ? "WinState" : "LoseState");
     ASSERT_TRUE(rosette->GetSprite().Valid());
-    EXPECT_EQ(cache->PreparedCount(), 0u) << "taken";
+    // Taken; after a win the following level's pictures are being made meanwhile.
+    const Level* following = f.levels->GetLevel(1);
+    ASSERT_TRUE(following && following->ArtList);
+    EXPECT_EQ(cache->PreparedCount(), won ? following->ArtList().size() : 0u) << "taken";
     if (kept) {
       EXPECT_EQ(rosette->GetSprite().GetTexture(), kept) << "nothing rasterised again";
     }
@@ -342,6 +361,45 @@ TEST(GameFlow, TheWinArtIsReadyBeforeTheLevelEnds) {
     EXPECT_FALSE(shown.expired()) << "the same art, kept";
     kept = shown.lock();
   }
+}
+
+// While the win screen shows, the following level's own art is made ahead, a picture a frame:
+// next then rasterises nothing, and the level it builds shows that art (each picture at the size
+// its sprite asks for); a retry prepares nothing, its art being cached.
+TEST(GameFlow, TheWinScreenMakesTheFollowingLevelsArtAhead) {
+  START_FLOW(f, -1);
+  auto* cache = f.app.GetSystem<eng::TextureCache>();
+  ASSERT_NE(cache, nullptr);
+  f.home->HandlePlayButton();
+  f.Seconds(0.5f);
+  f.gameplay->OnLevelWin();
+  f.Frames(1);
+  ASSERT_EQ(f.Top(), "WinState");
+  const Level* following = f.levels->GetLevel(1);
+  ASSERT_TRUE(following && following->ArtList);
+  const size_t pictures = following->ArtList().size();
+  EXPECT_EQ(f.levels->ArtLeftToPrepare(), pictures - 1) << "one picture a frame";
+  f.Seconds(2);
+  EXPECT_EQ(f.levels->ArtLeftToPrepare(), 0u);
+  for (int i = 0; i < 600 && cache->PreparingCount() > 0; ++i) f.Frames(1);
+  EXPECT_EQ(cache->PreparingCount(), 0u) << "rasterised and uploaded while the win screen shows";
+  const size_t loads = cache->Loads();
+  f.win->HandleNextLevelButton();
+  EXPECT_EQ(cache->Loads(), loads) << "next finds the art made";
+  EXPECT_EQ(cache->PreparedCount(), 1u) << "all taken but the rosette's";
+  ASSERT_EQ(f.ChosenIndex(), 1);
+  size_t shown = 0;
+  for (const auto& t : OwnTextures(LevelTextures())) {
+    auto held = t.lock();
+    ASSERT_TRUE(held);
+    if (held->Name().starts_with("art/levels/")) ++shown;
+  }
+  EXPECT_GE(shown, pictures - 1) << "the following level draws its own art";
+
+  f.gameplay->OnLevelLoose();
+  f.Seconds(1);
+  ASSERT_EQ(f.Top(), "LoseState");
+  EXPECT_EQ(f.levels->ArtLeftToPrepare(), 0u) << "a loss prepares nothing";
 }
 
 TEST(GameFlow, RetryAfterALossPlaysTheSameLevelUnderTheSameNumber) {
