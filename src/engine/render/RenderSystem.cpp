@@ -145,6 +145,13 @@ void RenderSystem::RenderFrame(Scene* scene) {
   _afterFrameRunning.clear();
 }
 
+std::shared_ptr<Texture> RenderSystem::KeptTarget(const std::string& key, int width, int height) {
+  std::shared_ptr<Texture>& kept = _keptTargets[key];
+  if (!kept || !kept->Valid() || kept->Width() != width || kept->Height() != height)
+    kept = _device->CreateTexture(width, height, TextureKind::Target);
+  return kept;
+}
+
 void RenderSystem::CallAfterFrame(std::function<void()> fn, std::weak_ptr<const void> life) {
   if (fn) _afterFrame.emplace_back(std::move(fn), std::move(life));
 }

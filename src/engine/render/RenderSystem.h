@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -72,6 +73,11 @@ class RenderSystem : public AppSystem {
   // requested in this frame, when the GPU has caught up with the frame before). Dropped
   // uncalled once `life` has expired.
   void CallAfterFrame(std::function<void()> fn, std::weak_ptr<const void> life);
+  // A render target of width × height kept under `key` for the system's life: made on the first
+  // ask and again when the size asked for changes. Users that come and go (one for each level)
+  // share it instead of each making theirs, which costs a frame a hitch. nullptr (logged by the
+  // device) when it can't be made.
+  std::shared_ptr<Texture> KeptTarget(const std::string& key, int width, int height);
   // Turn presenting off (benchmarks that draw only into targets).
   void SetPresentEnabled(bool on) { _present = on; }
   // Screen frames rendered by this system.
@@ -110,6 +116,7 @@ class RenderSystem : public AppSystem {
   std::vector<std::pair<std::function<void()>, std::weak_ptr<const void>>> _afterFrame;
   std::vector<std::pair<std::function<void()>, std::weak_ptr<const void>>> _afterFrameRunning;
   Image _capture;
+  std::map<std::string, std::shared_ptr<Texture>, std::less<>> _keptTargets;
   bool _present = true;
   bool _rendering = false;
   int64_t _frames = 0;

@@ -157,7 +157,8 @@ bool LevelResult::RenderTarget(eng::Camera& cam, int width, int height,
   }
   device = &rs->Device();
   if (!_target || !_target->Valid() || _target->Width() != width || _target->Height() != height) {
-    _target = device->CreateTexture(width, height, eng::TextureKind::Target, true);
+    // One target serves every level's result in turn.
+    _target = rs->KeptTarget("coverage", width, height);
     if (_target) _target->SetFilter(eng::TextureFilter::Nearest);
     // Room for a read of the whole target, so no read-back grows the buffer later.
     if (_target) _readBack.Resize(width, height);

@@ -365,6 +365,23 @@ TEST_P(RenderPipeline, PlainCopyAfterTintedGeometryIsNotTinted) {
   EXPECT_EQ(img.GetPixel32(48, 16), (Color32{255, 255, 255, 255})) << Str(img.GetPixel32(48, 16));
 }
 
+// A kept target is one texture for every user asking for it at its size; a new size makes a new
+// one, and a user still holding the old keeps it intact.
+TEST_P(RenderPipeline, AKeptTargetIsSharedUntilItsSizeChanges) {
+  RenderSystem& rs = *world->render;
+  auto first = rs.KeptTarget("coverage", 40, 30);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->Kind(), TextureKind::Target);
+  EXPECT_EQ(rs.KeptTarget("coverage", 40, 30), first) << "the same texture again";
+  EXPECT_NE(rs.KeptTarget("other", 40, 30), first) << "another key, another texture";
+  auto bigger = rs.KeptTarget("coverage", 80, 60);
+  ASSERT_TRUE(bigger);
+  EXPECT_NE(bigger, first);
+  EXPECT_EQ(bigger->Width(), 80);
+  EXPECT_TRUE(first->Valid());
+  EXPECT_EQ(first->Width(), 40);
+}
+
 TEST_P(RenderPipeline, TextIsRasterisedOnlyWhenItChanges) {
   Camera& cam = TargetCamera(216, 384, Color::Black());
   Node& n = world->GetScene().CreateNode("Label");
