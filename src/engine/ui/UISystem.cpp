@@ -59,17 +59,21 @@ void UISystem::Layout() {
   float pixelScale = render ? render->Device().PixelScale() : 1.0f;
   for (ScreenCanvas* canvas : _canvases) {
     canvas->LayoutForScreen(w, h);
-    WalkState state{canvas->CanvasRect(),
-                    canvas->ToScreen(),
-                    1.0f,
-                    canvas->ScaleFactor() * pixelScale,
-                    true,
-                    true,
-                    nullptr};
+    WalkState state = RootState(*canvas, pixelScale);
     if (auto* rt = canvas->GetNode().GetComponent<RectTransform>())
       rt->SetLayout(state.rect, state.toScreen);
     Walk(canvas->GetNode(), state, true);
   }
+}
+
+UISystem::WalkState UISystem::RootState(const ScreenCanvas& canvas, float pixelScale) {
+  return {canvas.CanvasRect(),
+          canvas.ToScreen(),
+          1.0f,
+          canvas.ScaleFactor() * pixelScale,
+          true,
+          true,
+          nullptr};
 }
 
 void UISystem::Walk(Node& node, WalkState state, bool isCanvasRoot) {
@@ -173,13 +177,7 @@ void UISystem::DrawOverlay(RenderContext& context) {
   if (_prepared.Get() || _canvases.empty() || !args.device) return;
   const float pixelScale = render ? render->Device().PixelScale() : 1.0f;
   for (ScreenCanvas* canvas : _canvases) {
-    WalkState state{canvas->CanvasRect(),
-                    canvas->ToScreen(),
-                    1.0f,
-                    canvas->ScaleFactor() * pixelScale,
-                    true,
-                    true,
-                    nullptr};
+    WalkState state = RootState(*canvas, pixelScale);
     if (PrepareAhead(canvas->GetNode(), state, true, args)) return;  // one a frame
   }
   _prepared = _canvases.front();

@@ -103,6 +103,8 @@ class UISystem : public AppSystem, public ScreenOverlay {
     bool blocks;
     Button* button;
   };
+  // The state a walk starts from at a canvas's root.
+  static WalkState RootState(const ScreenCanvas& canvas, float pixelScale);
   void Walk(Node& node, WalkState state, bool isCanvasRoot);
   // Prepares the first graphic below `node` (hidden nodes included) that has something to make;
   // true once one did.

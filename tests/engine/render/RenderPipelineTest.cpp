@@ -30,6 +30,12 @@ bool Near(Color32 a, Color32 b, int tolerance = 2) {
          d(a.a, b.a) <= tolerance;
 }
 
+// Sets every pixel of `r` (inside the image) to `c`.
+void FillRect(Image& img, IntRect r, Color32 c) {
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) img.SetPixel32(x, y, c);
+}
+
 std::string Str(Color32 c) {
   return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
          std::to_string(c.a) + ")";
@@ -76,8 +82,7 @@ class RenderPipeline : public ::testing::TestWithParam<RenderPath> {
   // triangles sample 1-pixel-high textures wrongly; art is never that small.)
   std::shared_ptr<Texture> RedBlueTexture() {
     Image img(8, 4, {255, 0, 0, 255});
-    for (int y = 0; y < 4; ++y)
-      for (int x = 4; x < 8; ++x) img.SetPixel32(x, y, {0, 0, 255, 255});
+    FillRect(img, {4, 0, 4, 4}, {0, 0, 255, 255});
     auto t = world->device->CreateTexture(img);
     t->SetFilter(TextureFilter::Nearest);
     return t;
@@ -233,8 +238,7 @@ TEST_P(RenderPipeline, StreamingUploadChangesOnlyTheDirtyRectangle) {
   Image pixels(16, 16, {255, 0, 0, 255});
   ASSERT_TRUE(canvas->Upload(pixels));
   pixels.Fill({0, 0, 255, 255});  // blue everywhere in memory...
-  for (int y = 4; y < 8; ++y)
-    for (int x = 8; x < 12; ++x) pixels.SetPixel32(x, y, {0, 255, 0, 255});
+  FillRect(pixels, {8, 4, 4, 4}, {0, 255, 0, 255});
   ASSERT_TRUE(canvas->Upload(pixels, {8, 4, 4, 4}));  // ...but only the green square is sent
 
   Camera& cam = TargetCamera(160, 160);  // half height 5: 16 pixels per unit, canvas 10 × 10 units
@@ -501,19 +505,15 @@ TEST_P(RenderPipeline, ArtDrawnTexelForPixelBlendsLikeTheWholeTexture) {
   // opaque with one transparent pixel. Middle row: a translucent blue band, and opaque dots in
   // the transparent right block. Bottom row (8 high): transparent, opaque, transparent.
   Image art(80, 72, {0, 0, 0, 0});
-  for (int y = 0; y < 32; ++y)
-    for (int x = 32; x < 80; ++x) art.SetPixel32(x, y, {255, 128, 0, 255});
+  FillRect(art, {32, 0, 48, 32}, {255, 128, 0, 255});
   art.SetPixel32(70, 10, {0, 0, 0, 0});
-  for (int y = 36; y < 45; ++y)
-    for (int x = 0; x < 64; ++x) art.SetPixel32(x, y, {0, 64, 255, 96});
+  FillRect(art, {0, 36, 64, 9}, {0, 64, 255, 96});
   for (int i = 0; i < 8; ++i) art.SetPixel32(66 + i, 40 + 2 * i, {20, 200, 20, 255});
-  for (int y = 64; y < 72; ++y)
-    for (int x = 32; x < 64; ++x) art.SetPixel32(x, y, {90, 10, 160, 255});
+  FillRect(art, {32, 64, 32, 8}, {90, 10, 160, 255});
   // Opaque throughout: flat blocks of two colours, one block a gradient, one flat block but for
   // a single texel.
   Image opaque(80, 72, {240, 235, 250, 255});
-  for (int y = 32; y < 72; ++y)
-    for (int x = 0; x < 40; ++x) opaque.SetPixel32(x, y, {200, 190, 240, 255});
+  FillRect(opaque, {0, 32, 40, 40}, {200, 190, 240, 255});
   for (int y = 0; y < 32; ++y)
     for (int x = 32; x < 64; ++x)
       opaque.SetPixel32(x, y, {static_cast<uint8_t>(4 * x), static_cast<uint8_t>(7 * y), 90, 255});
@@ -607,8 +607,7 @@ TEST_P(RenderPipeline, ArtDrawnTexelForPixelBlendsLikeTheWholeTexture) {
 TEST_P(RenderPipeline, OpaquePictureOverTheWholeOutputShowsExactlyItsTexels) {
   // 160 × 160: mostly one flat colour, a second flat colour, and a gradient block.
   Image picture(160, 160, {244, 239, 250, 255});
-  for (int y = 64; y < 128; ++y)
-    for (int x = 0; x < 96; ++x) picture.SetPixel32(x, y, {238, 231, 248, 255});
+  FillRect(picture, {0, 64, 96, 64}, {238, 231, 248, 255});
   for (int y = 0; y < 32; ++y)
     for (int x = 96; x < 128; ++x)
       picture.SetPixel32(x, y, {static_cast<uint8_t>(7 * y), static_cast<uint8_t>(2 * x), 40, 255});
@@ -696,8 +695,7 @@ TEST_P(RenderPipeline, ScaledQuadShowsWhatTheWholeQuadShows) {
   ASSERT_TRUE(streamed->Upload(canvas));
   canvas.SetPixel32(10, 10, {0, 0, 0, 0});
   ASSERT_TRUE(streamed->Upload(canvas, {0, 0, 32, 32}));
-  for (int y = 168; y < 174; ++y)
-    for (int x = 98; x < 104; ++x) canvas.SetPixel32(x, y, {250, 200, 0, 255});
+  FillRect(canvas, {98, 168, 6, 6}, {250, 200, 0, 255});
   ASSERT_TRUE(streamed->Upload(canvas, {98, 168, 6, 6}));
   ASSERT_TRUE(streamed->Upload(canvas, {160, 0, 16, 16}));  // part of the block: (170, 20) stays
   auto target = dev.CreateTexture(256, 256, TextureKind::Target);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/ui/UITestWorld.h"
+#include "game/ui/framework/CommonRatios.h"
 #include "game/ui/framework/DeviceDetector.h"
-#include "game/ui/framework/ScreenAspectCheck.h"
 #include "game/ui/framework/UIConditionalInitialTransform.h"
 #include "game/ui/framework/UIElement.h"
 

@@ -574,17 +574,20 @@ bool SdlRenderDevice::DrawByBlocks(const SdlTexture& texture, const RenderVertex
   };
   // An opaque picture over the whole output, first after a clear: the clear can paint its most
   // common flat colour, and those blocks need no drawing.
-  int outW = 0, outH = 0;
-  if (_output) {
-    outW = _output->Width();
-    outH = _output->Height();
-  } else if (SDL_GetRendererOutputSize(_renderer, &outW, &outH) != 0) {
-    outW = outH = 0;
+  bool fillByClear =
+      afterClear && texture.Opaque() && texture._dominantBlocks > 0 && x0 <= 0 && y0 <= 0;
+  if (fillByClear) {
+    int outW = 0, outH = 0;
+    if (_output) {
+      outW = _output->Width();
+      outH = _output->Height();
+    } else if (SDL_GetRendererOutputSize(_renderer, &outW, &outH) != 0) {
+      outW = outH = 0;
+    }
+    fillByClear = outW > 0 && outH > 0 &&
+                  x0 + static_cast<float>(tu1 - tu0) >= static_cast<float>(outW) &&
+                  y0 + static_cast<float>(tv1 - tv0) >= static_cast<float>(outH);
   }
-  const bool fillByClear = afterClear && texture.Opaque() && texture._dominantBlocks > 0 &&
-                           outW > 0 && outH > 0 && x0 <= 0 && y0 <= 0 &&
-                           x0 + static_cast<float>(tu1 - tu0) >= static_cast<float>(outW) &&
-                           y0 + static_cast<float>(tv1 - tv0) >= static_cast<float>(outH);
   if (fillByClear) {
     const Color32 d = tinted(texture._dominantFlat);
     SDL_SetRenderDrawColor(_renderer, d.r, d.g, d.b, 255);

@@ -1,4 +1,4 @@
-#include "game/ui/framework/ScreenAspectCheck.h"
+#include "game/ui/framework/CommonRatios.h"
 
 #include "engine/app/App.h"
 #include "game/ui/framework/ScreenSize.h"
@@ -47,20 +47,28 @@ AspectRatio_Landscape CheckScreenAspectEngine::CheckLandscapetRatio(float ratio)
   return R::Unidentified;
 }
 
+namespace {
+
+// `found`, or (logged) `fallback` when no ratio fitted.
+template <class Ratio>
+Ratio NamedOr(Ratio found, Ratio fallback, eng::Log* log) {
+  if (found != Ratio::Unidentified) return found;
+  if (log) log->Error(kUnidentified);
+  return fallback;
+}
+
+}  // namespace
+
 AspectRatio_Portarit CheckScreenAspectEngine::GetPortraitAspectRatio(int width, int height,
                                                                      eng::Log* log) {
-  AspectRatio_Portarit r = CheckPortraitRatio(HeightOverWidth(width, height));
-  if (r != AspectRatio_Portarit::Unidentified) return r;
-  if (log) log->Error(kUnidentified);
-  return AspectRatio_Portarit::R_16on9;
+  return NamedOr(CheckPortraitRatio(HeightOverWidth(width, height)), AspectRatio_Portarit::R_16on9,
+                 log);
 }
 
 AspectRatio_Landscape CheckScreenAspectEngine::GetLandscapeAspectRatio(int width, int height,
                                                                        eng::Log* log) {
-  AspectRatio_Landscape r = CheckLandscapetRatio(HeightOverWidth(width, height));
-  if (r != AspectRatio_Landscape::Unidentified) return r;
-  if (log) log->Error(kUnidentified);
-  return AspectRatio_Landscape::R_9on16;
+  return NamedOr(CheckLandscapetRatio(HeightOverWidth(width, height)),
+                 AspectRatio_Landscape::R_9on16, log);
 }
 
 AspectRatio_Portarit CheckScreenAspectEngine::GetPortraitAspectRatio() const {
