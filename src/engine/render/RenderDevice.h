@@ -143,6 +143,9 @@ class RenderDevice {
   // renderer). For measurements: a benchmark that times GPU work calls it before stopping the
   // clock.
   virtual void Finish() {}
+  // True when a frame draws again and shows only the parts of the screen that differ from the
+  // last frame (what it shows is the same as drawing the whole frame).
+  virtual bool RedrawsChangesOnly() const { return false; }
 
   // Text. Rasterises UTF-8 `text` (newlines break lines, aligned by `align`) with the TTF font at
   // `fontPath` and `pixelSize`, white on transparent, so the draw tint colours it. With

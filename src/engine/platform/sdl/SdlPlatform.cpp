@@ -197,7 +197,11 @@ class SdlPlatform final : public Platform {
             out.resized = true;
           } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
             out.enteredBackground = true;
+          } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                     e.window.event == SDL_WINDOWEVENT_SHOWN) {
+            _device->ScreenExposed();
           } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+            _device->ScreenExposed();
             out.enteredForeground = true;
           } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             out.app.push_back({AppEventKind::FocusLost});

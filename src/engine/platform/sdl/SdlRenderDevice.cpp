@@ -124,13 +124,14 @@ void ClassifyBlocks(const uint8_t* pixels, int w, int h, int pitch, std::vector<
 
 SdlTexture::SdlTexture(SdlRenderDevice& device, SDL_Texture* handle, int w, int h, TextureKind kind,
                        bool depth)
-    : Texture(w, h, kind, depth), _device(&device), _handle(handle) {
+    : Texture(w, h, kind, depth), _device(&device), _handle(handle), _id(device._nextTextureId++) {
   _device->_live.insert(this);
 }
 
 SdlTexture::~SdlTexture() {
-  // A read asked of it is made while it still exists.
+  // A read asked of it is made while it still exists, and so are the screen's draws from it.
   if (_handle && _device && Kind() == TextureKind::Target) _device->IssueReads(this);
+  if (_handle && _device) _device->TextureChanging(*this);
   if (_handle) SDL_DestroyTexture(_handle);
   if (_device) _device->Forget(this);
 }
@@ -148,6 +149,7 @@ bool SdlTexture::Upload(const Image& image, IntRect dirty) {
   SDL_Rect r =
       ClipRect(dirty, std::min(Width(), image.Width()), std::min(Height(), image.Height()));
   if (r.w <= 0 || r.h <= 0) return true;
+  _device->TextureChanging(*this);
   const uint8_t* src =
       image.Data() + (static_cast<size_t>(r.y) * image.Pitch() + static_cast<size_t>(r.x) * 4);
   if (SDL_UpdateTexture(_handle, &r, src, image.Pitch()) != 0) {
@@ -208,6 +210,7 @@ void SdlTexture::NoteStreamedBlocks(const Image& image, SDL_Rect r, bool whole) 
 }
 
 void SdlTexture::SetFilter(TextureFilter filter) {
+  if (_handle && filter != Filter()) _device->TextureChanging(*this);
   Texture::SetFilter(filter);
   if (_handle)
     SDL_SetTextureScaleMode(
@@ -235,6 +238,7 @@ SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int
   // A GL renderer makes its context current when it is created.
   if (!_software) _glContext = SDL_GL_GetCurrentContext();
   UpdateLogicalSize();
+  LoadPartialPresent();
   if (TTF_Init() == 0)
     _ttfReady = true;
   else
@@ -287,6 +291,12 @@ void SdlRenderDevice::UpdateLogicalSize() {
                              viewport.w == _screenW && viewport.h == _screenH
                          ? _pixelScale
                          : 0.0f;
+  _windowW = w;
+  _windowH = h;
+  _scaleX = sx > 0 ? sx : 1;
+  _scaleY = sy > 0 ? sy : 1;
+  _viewport = viewport;
+  _wholeScreen = true;
   if (previous) SetOutput(previous);
 }
 
@@ -415,6 +425,8 @@ void SdlRenderDevice::SetOutput(Texture* target) {
       _log.Error("RENDER: render target used after its device is gone");
       return;
     }
+    // What is drawn into it from here on changes it.
+    TextureChanging(*static_cast<SdlTexture*>(target));
   }
   if (SDL_SetRenderTarget(_renderer, h) != 0) {
     _log.ErrorF("RENDER: can't switch the render target: {}", SDL_GetError());
@@ -434,21 +446,59 @@ int SdlRenderDevice::OutputHeight() const {
 
 void SdlRenderDevice::Clear(Color color) {
   if (_output) IssueReads(_output);
-  Color32 c = Color32::From(color);
-  SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
-  SDL_RenderClear(_renderer);
+  const Color32 c = Color32::From(color);
+  if (PartialScreen()) {
+    _recording.AddClear(c);
+    if (!_drawnAsRecorded) return;
+  }
+  ClearNow(c);
   _justCleared = true;
+}
+
+void SdlRenderDevice::ClearNow(Color32 c) {
+  SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+  if (!_clipped) {
+    SDL_RenderClear(_renderer);
+    return;
+  }
+  // A clear ignores the clip rectangle: fill the clipped output instead.
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  SDL_RenderFillRect(_renderer, nullptr);
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderDevice::DrawGeometry(const Texture* texture, const RenderVertex* vertices,
                                    int vertexCount, const int* indices, int indexCount) {
   if (vertexCount <= 0) return;
   if (_output) IssueReads(_output);
+  const auto* sdlTex = static_cast<const SdlTexture*>(texture);
+  if (sdlTex && !sdlTex->Handle()) return;
+  _stats.triangles += (indices ? indexCount : vertexCount) / 3;
+  ++_stats.drawCalls;
+  if (PartialScreen()) {
+    if (sdlTex) {
+      auto& t = const_cast<SdlTexture&>(*sdlTex);
+      Rect ink;
+      const bool inked = InkBox(t, vertices, vertexCount, indices, indexCount, ink);
+      _recording.AddGeometry(&t, t._id, t._version, vertices, vertexCount, indices, indexCount,
+                             inked ? &ink : nullptr);
+      t._onScreen = _frame;
+      t._lastUsed = _frame;
+    } else {
+      _recording.AddGeometry(nullptr, 0, 0, vertices, vertexCount, indices, indexCount);
+    }
+    if (!_drawnAsRecorded) return;
+  }
+  DrawGeometryNow(sdlTex, vertices, vertexCount, indices, indexCount);
+}
+
+void SdlRenderDevice::DrawGeometryNow(const SdlTexture* texture, const RenderVertex* vertices,
+                                      int vertexCount, const int* indices, int indexCount) {
   const bool afterClear = _justCleared;
   _justCleared = false;
   SDL_Texture* h = nullptr;
   if (texture) {
-    const auto* sdlTex = static_cast<const SdlTexture*>(texture);
+    const auto* sdlTex = texture;
     h = sdlTex->Handle();
     if (!h) return;
     bool blend = !sdlTex->Opaque();
@@ -457,7 +507,6 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, const RenderVertex* v
     vertices = Prepare(*sdlTex, vertices, vertexCount);
   }
   int count = indices ? indexCount : vertexCount;
-  _stats.triangles += count / 3;
   if (_software) {
     DrawGeometrySoftware(h, vertices, indices, count);
     return;
@@ -465,17 +514,16 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, const RenderVertex* v
   // A filtered texture drawn one texel on one pixel, on the pixel grid, samples every texel at
   // its centre: the nearest texel is the same picture, and far cheaper where the GPU's work is
   // done on the CPU. (SDL sets the filter at once, so the draws queued before go down first.)
-  const bool exact = texture && PixelExactQuad(*static_cast<const SdlTexture*>(texture), vertices,
-                                               vertexCount, indices, indexCount);
+  const bool exact =
+      texture && PixelExactQuad(*texture, vertices, vertexCount, indices, indexCount);
   const bool nearest = exact && texture->Filter() == TextureFilter::Linear;
   if (nearest) {
     SDL_RenderFlush(_renderer);
     SDL_SetTextureScaleMode(h, SDL_ScaleModeNearest);
   }
-  const bool drawn =
-      exact ? DrawByBlocks(*static_cast<const SdlTexture*>(texture), vertices, afterClear)
-            : texture && indices && vertexCount == 4 && indexCount == 6 &&
-                  DrawSparse(*static_cast<const SdlTexture*>(texture), vertices);
+  const bool drawn = exact ? DrawByBlocks(*texture, vertices, afterClear)
+                           : texture && indices && vertexCount == 4 && indexCount == 6 &&
+                                 DrawSparse(*texture, vertices);
   if (!drawn)
     SDL_RenderGeometry(_renderer, h, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount,
                        indices, indices ? indexCount : 0);
@@ -483,7 +531,6 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, const RenderVertex* v
     SDL_RenderFlush(_renderer);
     SDL_SetTextureScaleMode(h, SDL_ScaleModeLinear);
   }
-  ++_stats.drawCalls;
 }
 
 template <class KindOf>
@@ -590,21 +637,35 @@ bool SdlRenderDevice::DrawByBlocks(const SdlTexture& texture, const RenderVertex
   }
   if (fillByClear) {
     const Color32 d = tinted(texture._dominantFlat);
-    SDL_SetRenderDrawColor(_renderer, d.r, d.g, d.b, 255);
-    SDL_RenderClear(_renderer);
+    ClearNow({d.r, d.g, d.b, 255});
   }
   constexpr int kBlock = SdlTexture::kBlock;
   const size_t stride = static_cast<size_t>(texture._blocksW);
-  CollectBlockRuns(tu0 / kBlock, (tu1 + kBlock - 1) / kBlock, tv0 / kBlock,
-                   (tv1 + kBlock - 1) / kBlock, [&](int bx, int by) {
-                     const size_t i = static_cast<size_t>(by) * stride + static_cast<size_t>(bx);
-                     const uint8_t kind = texture._blocks[i];
-                     if (kind != SdlTexture::kBlockFlat) return std::pair{kind, Color32{}};
-                     const Color32 color = texture._blockColors[i];
-                     if (fillByClear && color == texture._dominantFlat)
-                       return std::pair{static_cast<uint8_t>(SdlTexture::kBlockClear), Color32{}};
-                     return std::pair{kind, color};
-                   });
+  int bx0 = tu0 / kBlock, bx1 = (tu1 + kBlock - 1) / kBlock;
+  int by0 = tv0 / kBlock, by1 = (tv1 + kBlock - 1) / kBlock;
+  if (_clipped && !_output) {
+    // Only the blocks under the clip (a few pixels more, for the renderer's rounding of it).
+    constexpr int kSlack = 4;
+    const int ix = static_cast<int>(x0), iy = static_cast<int>(y0);
+    const int ua = std::max(tu0, _clipReal.x - kSlack - ix + tu0);
+    const int ub = std::min(tu1, _clipReal.x + _clipReal.w + kSlack - ix + tu0);
+    const int va = std::max(tv0, _clipReal.y - kSlack - iy + tv0);
+    const int vb = std::min(tv1, _clipReal.y + _clipReal.h + kSlack - iy + tv0);
+    if (ua >= ub || va >= vb) return true;
+    bx0 = std::max(bx0, ua / kBlock);
+    bx1 = std::min(bx1, (ub + kBlock - 1) / kBlock);
+    by0 = std::max(by0, va / kBlock);
+    by1 = std::min(by1, (vb + kBlock - 1) / kBlock);
+  }
+  CollectBlockRuns(bx0, bx1, by0, by1, [&](int bx, int by) {
+    const size_t i = static_cast<size_t>(by) * stride + static_cast<size_t>(bx);
+    const uint8_t kind = texture._blocks[i];
+    if (kind != SdlTexture::kBlockFlat) return std::pair{kind, Color32{}};
+    const Color32 color = texture._blockColors[i];
+    if (fillByClear && color == texture._dominantFlat)
+      return std::pair{static_cast<uint8_t>(SdlTexture::kBlockClear), Color32{}};
+    return std::pair{kind, color};
+  });
   for (const BlockRun& r : _blockRuns) {
     const int ua = std::max(r.bx0 * kBlock, tu0), ub = std::min(r.bx1 * kBlock, tu1);
     const int va = std::max(r.by0 * kBlock, tv0), vb = std::min(r.by1 * kBlock, tv1);
@@ -862,9 +923,25 @@ bool SdlRenderDevice::CopyRectQuad(SDL_Texture* h, const RenderVertex& a, const 
 void SdlRenderDevice::DrawTexture(const Texture& texture, IntRect src, Rect dst, float angleDeg,
                                   bool flipX, bool flipY, Color32 tint) {
   const auto& sdlTex = static_cast<const SdlTexture&>(texture);
+  if (!sdlTex.Handle()) return;
+  if (_output) IssueReads(_output);
+  ++_stats.drawCalls;
+  _stats.triangles += 2;
+  if (PartialScreen()) {
+    auto& t = const_cast<SdlTexture&>(sdlTex);
+    _recording.AddCopy(&t, t._id, t._version, src, dst, angleDeg, flipX, flipY, tint);
+    t._onScreen = _frame;
+    t._lastUsed = _frame;
+    if (!_drawnAsRecorded) return;
+  }
+  DrawTextureNow(sdlTex, src, dst, angleDeg, flipX, flipY, tint);
+}
+
+void SdlRenderDevice::DrawTextureNow(const SdlTexture& sdlTex, IntRect src, Rect dst,
+                                     float angleDeg, bool flipX, bool flipY, Color32 tint) {
+  const Texture& texture = sdlTex;
   SDL_Texture* h = sdlTex.Handle();
   if (!h) return;
-  if (_output) IssueReads(_output);
   _justCleared = false;
   SetMods(h, tint);
   Prepare(sdlTex, nullptr, 0);
@@ -875,11 +952,10 @@ void SdlRenderDevice::DrawTexture(const Texture& texture, IntRect src, Rect dst,
   int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
   SDL_RenderCopyExF(_renderer, h, src.Empty() ? nullptr : &s, &d, angleDeg, nullptr,
                     static_cast<SDL_RendererFlip>(flip));
-  ++_stats.drawCalls;
-  _stats.triangles += 2;
 }
 
 bool SdlRenderDevice::ReadPixels(Texture* target, IntRect rect, Image& out) {
+  if (!target) DrawRecordedNow();
   Texture* previous = _output;
   SetOutput(target);
   if (_output != target) return false;
@@ -1158,7 +1234,10 @@ bool SdlRenderDevice::SavePng(const Image& image, const std::string& path) {
 
 void SdlRenderDevice::Present() {
   SetOutput(nullptr);
-  SDL_RenderPresent(_renderer);
+  if (_partial)
+    PresentChanges();
+  else
+    SDL_RenderPresent(_renderer);
   IssueReads(nullptr);
   BoundFramesInFlight();
   if (_software) _drawnFrame = _frame;  // drawn as it was asked for
@@ -1294,6 +1373,7 @@ void SdlRenderDevice::Finish() {
     _drawnFrame = _frame++;
     return;
   }
+  DrawRecordedNow();
   SDL_RenderFlush(_renderer);
   LoadGlSync();
   if (!_glFinish) return;
@@ -1368,6 +1448,7 @@ std::shared_ptr<Texture> SdlRenderDevice::RasterizeText(std::string_view text,
     _textPool.push_back(made);
     tex = made.get();
   }
+  TextureChanging(*tex);
   tex->SetSize(w, h);
   tex->_lastUsed = _frame;
   // The whole storage, RGBA: the text at the top left, transparent around it, so filtering at

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/sdl/ScreenRecording.h"
 #include "engine/render/RenderDevice.h"
 
 namespace eng {
@@ -64,6 +65,14 @@ class SdlTexture final : public Texture {
   int _storageW = 0, _storageH = 0;
   // The last frame that drew from it (or was handed it).
   int64_t _lastUsed = 0;
+  // Never the same for two textures of a device; the version changes with the contents.
+  uint64_t _id = 0;
+  uint64_t _version = 0;
+  int64_t _onScreen = 0;  // the frame whose screen commands, not drawn yet, draw from it
+  // The texels of its blocks that are not clear, with a texel around (empty: none), as of
+  // _inkVersion.
+  IntRect _ink{};
+  uint64_t _inkVersion = ~uint64_t{0};
 };
 
 class SdlRenderDevice final : public RenderDevice {
@@ -77,6 +86,12 @@ class SdlRenderDevice final : public RenderDevice {
 
   // Recomputes the logical screen from the window's size (call after a resize).
   void UpdateLogicalSize();
+  // The window's contents were lost (it was uncovered or shown again): the next frame shows all
+  // of it again.
+  void ScreenExposed() { _wholeScreen = true; }
+  // Frames redraw and show only the parts of the screen that change (a GL window on X with
+  // sub-rectangle copies to the front).
+  bool RedrawsChangesOnly() const override { return _partial; }
   SDL_Renderer* Renderer() const { return _renderer; }
 
   std::string_view Name() const override { return _name; }
@@ -258,6 +273,44 @@ class SdlRenderDevice final : public RenderDevice {
   // One upright quad of `texture` drawn texel for pixel on the output's pixel grid.
   bool PixelExactQuad(const SdlTexture& texture, const RenderVertex* v, int vertexCount,
                       const int* indices, int indexCount) const;
+  // Redrawing only what changes. The screen's commands of a frame are recorded and drawn at the
+  // present, compared with the last frame's: only the boxes of those that differ are drawn again,
+  // clipped, over the last frame, which stays in the back buffer (it is never swapped: the changed
+  // rectangles are copied to the front). A texture drawn from, changed or destroyed before the
+  // present, or a read of the screen, draws what is recorded at once, and the rest of that frame
+  // goes straight through (the whole screen is shown).
+  void LoadPartialPresent();
+  bool PartialScreen() const { return _partial && !_output; }
+  // Before a texture's contents change or it goes.
+  void TextureChanging(SdlTexture& texture);
+  void DrawRecordedNow();
+  void PresentChanges();
+  void Replay(const ScreenCommand& c);
+  // The output pixels a quad of `texture` can change: where its texels that are not clear land.
+  // False when that is not known (no blocks, or not one flat quad).
+  bool InkBox(SdlTexture& texture, const RenderVertex* v, int vertexCount, const int* indices,
+              int indexCount, Rect& box);
+  // The draws themselves, as they go to the renderer.
+  void ClearNow(Color32 c);
+  void DrawGeometryNow(const SdlTexture* texture, const RenderVertex* vertices, int vertexCount,
+                       const int* indices, int indexCount);
+  void DrawTextureNow(const SdlTexture& texture, IntRect src, Rect dst, float angleDeg, bool flipX,
+                      bool flipY, Color32 tint);
+  bool _partial = false;
+  void* _glxCopySubBuffer = nullptr;
+  void* _glxDisplay = nullptr;
+  unsigned long _glxDrawable = 0;
+  ScreenRecording _recording, _recorded;  // this frame's screen commands, the last frame's
+  bool _drawnAsRecorded = false;  // this frame's screen commands go straight to the renderer
+  bool _wholeScreen = true;       // the next present draws and shows the whole screen
+  bool _clipped = false;          // drawing clipped to one changed rectangle,
+  IntRect _clipReal{};            // this one, in real pixels
+  std::vector<Rect> _damage;
+  std::vector<IntRect> _damageRects;  // window pixels, from the top left
+  uint64_t _nextTextureId = 1;
+  int _windowW = 0, _windowH = 0;  // real pixels
+  float _scaleX = 1, _scaleY = 1;  // real pixels per logical one
+  SDL_Rect _viewport{};            // in logical pixels
   bool _warnedSync = false;
   bool _readBackFailing = false;  // logged once per run of failing read-backs
   std::map<std::tuple<std::string, int, int>, TTF_Font*, std::less<>> _fonts;

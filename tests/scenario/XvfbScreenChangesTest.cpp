@@ -1,0 +1,157 @@
+// A GL window on a virtual X display redraws only what changes from one frame to the next: what it
+// keeps and shows must be what drawing the whole frame gives. Skipped when Xvfb or ImageMagick's
+// import is missing, and under the address sanitizer (restarting video unloads the GL driver,
+// whose own allocations then read as leaks).
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderDevice.h"
+#include "scenario/XvfbSupport.h"
+
+namespace scenario {
+namespace {
+
+// Sets an environment variable for the test's lifetime, then puts back what was there.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : _name(name) {
+    if (const char* old = std::getenv(name)) _old = old, _had = true;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (_had)
+      setenv(_name, _old.c_str(), 1);
+    else
+      unsetenv(_name);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* _name;
+  std::string _old;
+  bool _had = false;
+};
+
+bool SameImages(const eng::Image& a, const eng::Image& b, std::string& where) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) {
+    where = "sizes differ";
+    return false;
+  }
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x)
+      for (int k = 0; k < 3; ++k) {
+        const size_t i = (static_cast<size_t>(y) * a.Width() + x) * 4 + k;
+        if (a.Data()[i] != b.Data()[i]) {
+          where = "first at " + std::to_string(x) + "," + std::to_string(y);
+          return false;
+        }
+      }
+  return true;
+}
+
+TEST(Xvfb, AWindowRedrawingOnlyWhatChangesShowsWhatTheWholeFrameWould) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the GL driver's allocations read as leaks once SDL unloads it";
+#endif
+  for (const char* tool : {"Xvfb", "import", "xdotool"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  TempDir dir;
+  XvfbDisplay xvfb(141, dir / "xvfb.log");
+  ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not start on " << xvfb.Display() << ":\n" << xvfb.Log();
+  ScopedEnv display("DISPLAY", xvfb.Display());
+  ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+
+  eng::Log log;
+  log.SetEcho(false);
+  eng::PlatformOptions o;
+  o.windowWidth = 270;
+  o.windowHeight = 480;
+  std::string error;
+  std::unique_ptr<eng::Platform> platform = eng::CreatePlatform(o, log, error);
+  ASSERT_TRUE(platform) << error;
+  eng::RenderDevice* device = &platform->Device();
+  if (!device->RedrawsChangesOnly())
+    GTEST_SKIP() << "this X server's GL copies no sub-rectangles to the front";
+  EXPECT_TRUE(log.Contains("redraw only the parts of the screen that change", eng::LogLevel::Info));
+
+  // A backdrop of stripes drawn scaled over the whole screen, a red square that moves, a blue one
+  // that stays, and a label-like quad tinted half transparent.
+  eng::Image stripes(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      stripes.SetPixel32(
+          x, y,
+          (x / 2 + y / 4) % 2 ? eng::Color32{230, 220, 180, 255} : eng::Color32{90, 140, 200, 255});
+  auto backdrop = device->CreateTexture(stripes);
+  auto red = device->CreateTexture(eng::Image(8, 8, {220, 30, 40, 255}));
+  auto blue = device->CreateTexture(eng::Image(8, 8, {20, 40, 220, 255}));
+  ASSERT_TRUE(backdrop && red && blue);
+  auto frame = [&](eng::Rect redAt) {
+    device->Clear(eng::Color(0.1f, 0.1f, 0.1f));
+    device->DrawTexture(*backdrop, {}, {0, 0, 1080, 1920}, 0, false, false, {255, 255, 255, 255});
+    device->DrawTexture(*blue, {}, {600, 1200, 200, 200}, 0, false, false, {255, 255, 255, 255});
+    device->DrawTexture(*red, {}, redAt, 10, false, false, {255, 255, 255, 200});
+  };
+  auto capture = [&](eng::Image& out) { ASSERT_TRUE(device->CaptureScreen(out)); };
+
+  const eng::Rect first{100, 100, 200, 200}, second{500, 300, 200, 200};
+  frame(first);
+  device->Present();
+  frame(second);
+  device->Present();
+
+  // The front shows the change: the red square where it went and no longer where it was.
+  auto near = [](const std::vector<int>& c, int r, int g, int b) {
+    return std::abs(c[0] - r) < 40 && std::abs(c[1] - g) < 40 && std::abs(c[2] - b) < 40;
+  };
+  const std::string shown = dir / "shown.png";
+  // Logical pixels at a quarter: the 1080-wide screen in a 270-wide window.
+  const std::vector<int> now = xvfb.ScreenUntil(
+      shown, 600 / 4, 400 / 4, [&](const std::vector<int>& c) { return c[0] > 150 && c[2] < 120; });
+  EXPECT_TRUE(now[0] > 150 && now[2] < 120) << now[0] << "," << now[1] << "," << now[2];
+  const std::vector<int> before = PixelAt(shown, 200 / 4, 200 / 4);
+  EXPECT_FALSE(before[0] > 150 && before[1] < 100) << "the red square is still where it was";
+  const std::vector<int> stays = PixelAt(shown, 700 / 4, 1300 / 4);
+  EXPECT_TRUE(near(stays, 20, 40, 220)) << stays[0] << "," << stays[1] << "," << stays[2];
+
+  // What the window keeps: the first frame, drawn over where the second differs. (A capture before
+  // anything is drawn reads it; the rest of that frame is drawn whole, as the reference.)
+  eng::Image kept, whole;
+  capture(kept);
+  frame(second);
+  capture(whole);
+  device->Present();
+  std::string where;
+  EXPECT_TRUE(SameImages(kept, whole, where))
+      << "the kept frame differs from the whole one, " << where;
+
+  // New contents for a texture drawn earlier in the frame: that draw keeps the old ones, and the
+  // next frame shows the new.
+  frame(second);
+  red->Upload(eng::Image(8, 8, {30, 200, 40, 255}), {0, 0, 8, 8});
+  eng::Image redStill;
+  capture(redStill);
+  device->Present();
+  EXPECT_TRUE(SameImages(redStill, whole, where)) << where;
+  frame(second);
+  device->Present();
+  capture(kept);
+  frame(second);
+  capture(whole);
+  device->Present();
+  EXPECT_TRUE(SameImages(kept, whole, where)) << where;
+  const size_t centre = (static_cast<size_t>(400 / 4) * whole.Width() + 600 / 4) * 4;
+  EXPECT_GT(whole.Data()[centre + 1], 150) << "the square turned green";
+
+  platform.reset();
+  xvfb.Stop();
+}
+
+}  // namespace
+}  // namespace scenario
