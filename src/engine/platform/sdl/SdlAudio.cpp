@@ -189,6 +189,15 @@ class SdlAudioBackend final : public AudioBackend {
       error = "the audio output did not open";
       return false;
     }
+    // SDL picks its sample format converters on the first conversion, unguarded: two first
+    // decodes side by side can see the choice made before the converters are in place, and fail
+    // with "No conversion from source format to float available". One conversion is set up before
+    // any decode; the others wait for it.
+    static std::once_flag convertersChosen;
+    std::call_once(convertersChosen, [] {
+      SDL_AudioCVT cvt;
+      SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 2, 44100, AUDIO_F32SYS, 2, 48000);
+    });
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) {
