@@ -55,29 +55,25 @@ bool SameImages(const eng::Image& a, const eng::Image& b, std::string& where) {
   return true;
 }
 
-TEST(Xvfb, AWindowRedrawingOnlyWhatChangesShowsWhatTheWholeFrameWould) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "the GL driver's allocations read as leaks once SDL unloads it";
-#endif
-  for (const char* tool : {"Xvfb", "import", "xdotool"})
-    if (!HasTool(tool)) GTEST_SKIP() << tool << " is not installed";
-  TempDir dir;
-  XvfbDisplay xvfb(141, dir / "xvfb.log");
-  ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not start on " << xvfb.Display() << ":\n" << xvfb.Log();
-  ScopedEnv display("DISPLAY", xvfb.Display());
-  ScopedEnv driver("SDL_VIDEODRIVER", "x11");
-
+// Draws frames in a window of width × height on `xvfb` and checks what it keeps and shows.
+void ShowsWhatTheWholeFrameWould(XvfbDisplay& xvfb, TempDir& dir, int width, int height) {
   eng::Log log;
   log.SetEcho(false);
   eng::PlatformOptions o;
-  o.windowWidth = 270;
-  o.windowHeight = 480;
+  o.windowWidth = width;
+  o.windowHeight = height;
   std::string error;
   std::unique_ptr<eng::Platform> platform = eng::CreatePlatform(o, log, error);
   ASSERT_TRUE(platform) << error;
+  // Logical pixels to the window's.
+  const float scale =
+      static_cast<float>(width) / static_cast<float>(platform->Device().ScreenWidth());
+  auto at = [&](float logical) { return static_cast<int>(logical * scale); };
   eng::RenderDevice* device = &platform->Device();
-  if (!device->RedrawsChangesOnly())
-    GTEST_SKIP() << "this X server's GL copies no sub-rectangles to the front";
+  if (!device->RedrawsChangesOnly()) {
+    std::printf("this X server's GL copies no sub-rectangles to the front: nothing to check\n");
+    return;
+  }
   EXPECT_TRUE(log.Contains("redraw only the parts of the screen that change", eng::LogLevel::Info));
 
   // A backdrop of stripes drawn scaled over the whole screen, a red square that moves, a blue one
@@ -100,7 +96,9 @@ TEST(Xvfb, AWindowRedrawingOnlyWhatChangesShowsWhatTheWholeFrameWould) {
   };
   auto capture = [&](eng::Image& out) { ASSERT_TRUE(device->CaptureScreen(out)); };
 
-  const eng::Rect first{100, 100, 200, 200}, second{500, 300, 200, 200};
+  // The square goes to the right edge of the screen, half past it.
+  const float right = static_cast<float>(device->ScreenWidth());
+  const eng::Rect first{100, 100, 200, 200}, second{right - 100, 300, 200, 200};
   frame(first);
   device->Present();
   frame(second);
@@ -111,13 +109,13 @@ TEST(Xvfb, AWindowRedrawingOnlyWhatChangesShowsWhatTheWholeFrameWould) {
     return std::abs(c[0] - r) < 40 && std::abs(c[1] - g) < 40 && std::abs(c[2] - b) < 40;
   };
   const std::string shown = dir / "shown.png";
-  // Logical pixels at a quarter: the 1080-wide screen in a 270-wide window.
-  const std::vector<int> now = xvfb.ScreenUntil(
-      shown, 600 / 4, 400 / 4, [&](const std::vector<int>& c) { return c[0] > 150 && c[2] < 120; });
+  const std::vector<int> now =
+      xvfb.ScreenUntil(shown, at(right - 50), at(400),
+                       [&](const std::vector<int>& c) { return c[0] > 150 && c[2] < 120; });
   EXPECT_TRUE(now[0] > 150 && now[2] < 120) << now[0] << "," << now[1] << "," << now[2];
-  const std::vector<int> before = PixelAt(shown, 200 / 4, 200 / 4);
+  const std::vector<int> before = PixelAt(shown, at(200), at(200));
   EXPECT_FALSE(before[0] > 150 && before[1] < 100) << "the red square is still where it was";
-  const std::vector<int> stays = PixelAt(shown, 700 / 4, 1300 / 4);
+  const std::vector<int> stays = PixelAt(shown, at(700), at(1300));
   EXPECT_TRUE(near(stays, 20, 40, 220)) << stays[0] << "," << stays[1] << "," << stays[2];
 
   // What the window keeps: the first frame, drawn over where the second differs. (A capture before
@@ -146,10 +144,30 @@ TEST(Xvfb, AWindowRedrawingOnlyWhatChangesShowsWhatTheWholeFrameWould) {
   capture(whole);
   device->Present();
   EXPECT_TRUE(SameImages(kept, whole, where)) << where;
-  const size_t centre = (static_cast<size_t>(400 / 4) * whole.Width() + 600 / 4) * 4;
+  const size_t centre = (static_cast<size_t>(at(400)) * whole.Width() + at(right - 50)) * 4;
   EXPECT_GT(whole.Data()[centre + 1], 150) << "the square turned green";
 
   platform.reset();
+}
+
+TEST(Xvfb, AWindowRedrawingOnlyWhatChangesShowsWhatTheWholeFrameWould) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the GL driver's allocations read as leaks once SDL unloads it";
+#endif
+  for (const char* tool : {"Xvfb", "import", "xdotool"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  TempDir dir;
+  XvfbDisplay xvfb(141, dir / "xvfb.log");
+  ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not start on " << xvfb.Display() << ":\n" << xvfb.Log();
+  ScopedEnv display("DISPLAY", xvfb.Display());
+  ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+
+  // On the window's pixel grid (a quarter), and off it (a wider window, the screen's edge at no
+  // whole pixel).
+  for (const auto& [width, height] : {std::pair{270, 480}, std::pair{300, 500}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    ShowsWhatTheWholeFrameWould(xvfb, dir, width, height);
+  }
   xvfb.Stop();
 }
 

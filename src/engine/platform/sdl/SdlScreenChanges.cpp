@@ -222,12 +222,12 @@ void SdlRenderDevice::PresentChanges() {
     for (const ScreenCommand& c : commands) Replay(c);
   } else if (!whole) {
     for (const IntRect& r : _damageRects) {
-      // The clip in logical pixels, holding the rectangle; the commands that reach into the clip
-      // as the renderer rounds it are drawn again.
-      const int lx0 = static_cast<int>(std::floor(r.x / _scaleX)) - _viewport.x;
-      const int ly0 = static_cast<int>(std::floor(r.y / _scaleY)) - _viewport.y;
-      const int lx1 = static_cast<int>(std::ceil((r.x + r.w) / _scaleX)) - _viewport.x;
-      const int ly1 = static_cast<int>(std::ceil((r.y + r.h) / _scaleY)) - _viewport.y;
+      // The clip in logical pixels, holding the rectangle with pixels to spare (the renderer
+      // rounds it to real pixels); the commands that reach into it are drawn again.
+      const int lx0 = static_cast<int>(std::floor(r.x / _scaleX)) - _viewport.x - 3;
+      const int ly0 = static_cast<int>(std::floor(r.y / _scaleY)) - _viewport.y - 3;
+      const int lx1 = static_cast<int>(std::ceil((r.x + r.w) / _scaleX)) - _viewport.x + 3;
+      const int ly1 = static_cast<int>(std::ceil((r.y + r.h) / _scaleY)) - _viewport.y + 3;
       const SDL_Rect clip{lx0, ly0, lx1 - lx0, ly1 - ly0};
       const float slackX = 2.0f / _scaleX, slackY = 2.0f / _scaleY;
       const Rect reach{static_cast<float>(lx0) - slackX, static_cast<float>(ly0) - slackY,
