@@ -90,7 +90,16 @@ void ShowsWhatTheWholeFrameWould(XvfbDisplay& xvfb, TempDir& dir, int width, int
   ASSERT_TRUE(backdrop && red && blue);
   auto frame = [&](eng::Rect redAt) {
     device->Clear(eng::Color(0.1f, 0.1f, 0.1f));
-    device->DrawTexture(*backdrop, {}, {0, 0, 1080, 1920}, 0, false, false, {255, 255, 255, 255});
+    // The backdrop as two triangles over the whole screen, opaque: nothing under it shows.
+    const float w = static_cast<float>(device->ScreenWidth()),
+                h = static_cast<float>(device->ScreenHeight());
+    const eng::Color32 white{255, 255, 255, 255};
+    const eng::RenderVertex quad[4] = {{{0, h}, white, {0, 1}},
+                                       {{w, h}, white, {1, 1}},
+                                       {{w, 0}, white, {1, 0}},
+                                       {{0, 0}, white, {0, 0}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    device->DrawGeometry(backdrop.get(), quad, 4, indices, 6);
     device->DrawTexture(*blue, {}, {600, 1200, 200, 200}, 0, false, false, {255, 255, 255, 255});
     device->DrawTexture(*red, {}, redAt, 10, false, false, {255, 255, 255, 200});
   };

@@ -286,6 +286,8 @@ class SdlRenderDevice final : public RenderDevice {
   void DrawRecordedNow();
   void PresentChanges();
   void Replay(const ScreenCommand& c);
+  // An opaque, untinted quad over the whole screen: nothing under it shows.
+  bool CoversWithOpaque(const ScreenCommand& c) const;
   // The output pixels a quad of `texture` can change: where its texels that are not clear land.
   // False when that is not known (no blocks, or not one flat quad).
   bool InkBox(SdlTexture& texture, const RenderVertex* v, int vertexCount, const int* indices,

@@ -194,6 +194,19 @@ bool SdlRenderDevice::InkBox(SdlTexture& t, const RenderVertex* v, int vertexCou
   return true;
 }
 
+bool SdlRenderDevice::CoversWithOpaque(const ScreenCommand& c) const {
+  if (c.kind != ScreenCommand::kGeometry || !c.texture) return false;
+  const auto* t = static_cast<const SdlTexture*>(c.texture);
+  if (!t->Opaque()) return false;
+  const RenderVertex* v = _recording.Vertices(c);
+  for (uint32_t i = 0; i < c.vertexCount; ++i)
+    if (v[i].color.a != 255) return false;
+  // Two triangles over a rectangle, holding the whole screen.
+  if (c.vertexCount != 4 || !c.indexed || c.indexCount != 6) return false;
+  return c.box.x <= 0 && c.box.y <= 0 && c.box.xMax() >= static_cast<float>(_screenW) &&
+         c.box.yMax() >= static_cast<float>(_screenH);
+}
+
 void SdlRenderDevice::PresentChanges() {
   auto copy = reinterpret_cast<CopySubBufferFn>(_glxCopySubBuffer);
   const auto& commands = _recording.Commands();
@@ -236,8 +249,15 @@ void SdlRenderDevice::PresentChanges() {
       SDL_RenderSetClipRect(_renderer, &clip);
       _clipped = true;
       _clipReal = r;
-      for (const ScreenCommand& c : commands)
+      for (size_t i = 0; i < commands.size(); ++i) {
+        const ScreenCommand& c = commands[i];
+        if (c.kind == ScreenCommand::kClear && i + 1 < commands.size() &&
+            CoversWithOpaque(commands[i + 1])) {
+          _justCleared = true;  // all of it is drawn over next: no need to fill it first
+          continue;
+        }
         if (c.kind == ScreenCommand::kClear || Overlaps(c.box, reach)) Replay(c);
+      }
       _clipped = false;
     }
     SDL_RenderSetClipRect(_renderer, nullptr);
