@@ -62,12 +62,14 @@ void BuildSceneSounds(eng::Scene& scene, eng::Node& environmentNode,
   PlayFieldSounds::Content fx;
   fx.levelController = &levelController;
   fx.environment = &environment;
-  fx.brush = &AddSource(sounds, "Brush", kBrushLoop, kSfxGroup, 1.0f, true);
-  fx.stageChime = &AddSource(sounds, "StageChime", kStageChime, kSfxGroup, 0.8f);
-  fx.badStroke = &AddSource(sounds, "BadStroke", kBadStroke, kSfxGroup, 0.7f);
-  fx.confetti = &AddSource(sounds, "Confetti", kConfetti, kSfxGroup, 0.7f);
-  fx.fanfare = &AddSource(sounds, "Fanfare", kWinFanfare, kSfxGroup, 0.85f);
-  fx.lose = &AddSource(sounds, "Lose", kLose, kSfxGroup, 0.8f);
+  // The play field's sounds are first heard once a level is played: they decode meanwhile too.
+  constexpr auto later = ClipLoad::InBackground;
+  fx.brush = &AddSource(sounds, "Brush", kBrushLoop, kSfxGroup, 1.0f, true, later);
+  fx.stageChime = &AddSource(sounds, "StageChime", kStageChime, kSfxGroup, 0.8f, false, later);
+  fx.badStroke = &AddSource(sounds, "BadStroke", kBadStroke, kSfxGroup, 0.7f, false, later);
+  fx.confetti = &AddSource(sounds, "Confetti", kConfetti, kSfxGroup, 0.7f, false, later);
+  fx.fanfare = &AddSource(sounds, "Fanfare", kWinFanfare, kSfxGroup, 0.85f, false, later);
+  fx.lose = &AddSource(sounds, "Lose", kLose, kSfxGroup, 0.8f, false, later);
   sounds.AddComponent<PlayFieldSounds>().Setup(fx);
 }
 
