@@ -120,5 +120,21 @@ TEST(ScreenRecording, MergingKeepsFarRectanglesApartAndCapsTheirNumber) {
   }
 }
 
+TEST(ScreenRecording, HundredsOfRectanglesMergeIntoAFewThatHoldThemAll) {
+  // A burst of confetti: small boxes all over the screen.
+  std::vector<IntRect> rects;
+  for (int i = 0; i < 600; ++i) rects.push_back({(i * 37) % 1040, (i * 91) % 1880, 12, 20});
+  const std::vector<IntRect> all = rects;
+  MergeRects(rects, 90 * 90, 3);
+  ASSERT_LE(rects.size(), 3u);
+  ASSERT_FALSE(rects.empty());
+  for (const IntRect& r : all) {
+    bool held = false;
+    for (const IntRect& m : rects)
+      held |= r.x >= m.x && r.y >= m.y && r.x + r.w <= m.x + m.w && r.y + r.h <= m.y + m.h;
+    EXPECT_TRUE(held) << r.x << "," << r.y;
+  }
+}
+
 }  // namespace
 }  // namespace eng::test

@@ -150,7 +150,26 @@ void MergeRects(std::vector<IntRect>& rects, int64_t maxWaste, size_t maxRects) 
   rects.erase(
       std::remove_if(rects.begin(), rects.end(), [](const IntRect& r) { return r.Empty(); }),
       rects.end());
-  // The pair that wastes least, merged, until no pair wastes little and few enough are left.
+  // One pass first, so that hundreds (a burst of confetti) cost little: each rectangle joins the
+  // kept one it wastes least with, when that is little or enough are kept already.
+  constexpr size_t kKept = 16;
+  size_t kept = 0;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    const IntRect r = rects[i];
+    size_t best = 0;
+    int64_t bestWaste = std::numeric_limits<int64_t>::max();
+    for (size_t j = 0; j < kept; ++j)
+      if (const int64_t waste = Waste(rects[j], r); waste < bestWaste) {
+        bestWaste = waste;
+        best = j;
+      }
+    if (kept > 0 && (bestWaste <= maxWaste || kept >= kKept))
+      rects[best] = Union(rects[best], r);
+    else
+      rects[kept++] = r;
+  }
+  rects.resize(kept);
+  // Then the pair that wastes least, merged, until no pair wastes little and few enough are left.
   while (rects.size() > 1) {
     size_t bi = 0, bj = 1;
     int64_t best = std::numeric_limits<int64_t>::max();
