@@ -9,23 +9,10 @@ namespace eng {
 
 namespace {
 
-Rect BoxOf(const RenderVertex* v, int count) {
-  float x0 = std::numeric_limits<float>::max(), y0 = x0;
-  float x1 = std::numeric_limits<float>::lowest(), y1 = x1;
-  for (int i = 0; i < count; ++i) {
-    x0 = std::min(x0, v[i].position.x);
-    y0 = std::min(y0, v[i].position.y);
-    x1 = std::max(x1, v[i].position.x);
-    y1 = std::max(y1, v[i].position.y);
-  }
-  if (count <= 0) return {};
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 // The box of `dst` turned clockwise by `angleDeg` about its centre.
 Rect TurnedBox(Rect dst, float angleDeg) {
   if (angleDeg == 0) return dst;
-  const float rad = angleDeg * 3.14159265f / 180.0f;
+  const float rad = angleDeg * kDeg2Rad;
   const float c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
   const float w = dst.width * c + dst.height * s, h = dst.width * s + dst.height * c;
   const float cx = dst.x + dst.width / 2, cy = dst.y + dst.height / 2;
@@ -50,6 +37,18 @@ int64_t Waste(const IntRect& a, const IntRect& b) {
 }
 
 }  // namespace
+
+Rect VertexBounds(const RenderVertex* v, int count) {
+  if (count <= 0) return {};
+  float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+  for (int i = 1; i < count; ++i) {
+    x0 = std::min(x0, v[i].position.x);
+    y0 = std::min(y0, v[i].position.y);
+    x1 = std::max(x1, v[i].position.x);
+    y1 = std::max(y1, v[i].position.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 
 void ScreenRecording::Reset() {
   _commands.clear();
@@ -81,7 +80,7 @@ void ScreenRecording::AddGeometry(const void* texture, uint64_t id, uint64_t ver
     c.indexCount = static_cast<uint32_t>(std::max(indexCount, 0));
     _indices.insert(_indices.end(), indices, indices + c.indexCount);
   }
-  c.box = box ? *box : BoxOf(vertices, vertexCount);
+  c.box = box ? *box : VertexBounds(vertices, vertexCount);
   _commands.push_back(c);
 }
 

@@ -62,6 +62,9 @@ class ScreenRecording {
   std::vector<int> _indices;
 };
 
+// The box that holds the vertices' positions (empty for none).
+Rect VertexBounds(const RenderVertex* vertices, int count);
+
 // Merges the pair of rectangles whose union adds the fewest pixels neither covers, while that is
 // at most `maxWaste` pixels or more than `maxRects` are left. Empty ones are dropped.
 void MergeRects(std::vector<IntRect>& rects, int64_t maxWaste, size_t maxRects);

@@ -86,7 +86,6 @@ void SdlRenderDevice::LoadPartialPresent() {
   _glxDisplay = display;
   _glxDrawable = drawable;
   _partial = true;
-  _wholeScreen = true;
   _log.Info("RENDER: frames redraw only the parts of the screen that change");
 }
 
@@ -179,17 +178,11 @@ bool SdlRenderDevice::InkBox(SdlTexture& t, const RenderVertex* v, int vertexCou
     y1 = std::max(y1, c.y);
   }
   // No further than the quad itself.
-  float qx0 = v[0].position.x, qx1 = qx0, qy0 = v[0].position.y, qy1 = qy0;
-  for (int i = 1; i < 4; ++i) {
-    qx0 = std::min(qx0, v[i].position.x);
-    qx1 = std::max(qx1, v[i].position.x);
-    qy0 = std::min(qy0, v[i].position.y);
-    qy1 = std::max(qy1, v[i].position.y);
-  }
-  x0 = std::max(x0, qx0);
-  y0 = std::max(y0, qy0);
-  x1 = std::min(x1, qx1);
-  y1 = std::min(y1, qy1);
+  const Rect quad = VertexBounds(v, 4);
+  x0 = std::max(x0, quad.x);
+  y0 = std::max(y0, quad.y);
+  x1 = std::min(x1, quad.xMax());
+  y1 = std::min(y1, quad.yMax());
   box = x1 > x0 && y1 > y0 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
   return true;
 }
