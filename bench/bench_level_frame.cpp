@@ -64,6 +64,7 @@
 #include "engine/input/PointerInput.h"
 #include "engine/paint/PaintSystem.h"
 #include "engine/platform/PlatformSystem.h"
+#include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/prefs/MemoryPrefStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
@@ -522,8 +523,10 @@ BENCHMARK(BM_IdleFrameFinished)
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The GL path: SDL's offscreen video driver, chosen before anything touches SDL.
+  // The GL path: SDL's offscreen video driver, chosen before anything touches SDL, and the CPU
+  // rasteriser's threads as the game sets them.
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  eng::LeaveACoreForTheGameThread();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

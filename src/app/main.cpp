@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/runner/Runner.h"
 #include "game/content/ContentValidator.h"
 #include "game/program/Game.h"
@@ -21,6 +22,8 @@
 #endif
 
 int main(int argc, char** argv) {
+  // Before any thread starts: it sets the environment the GL driver reads.
+  eng::LeaveACoreForTheGameThread();
   // --- Options --------------------------------------------------------------------------------
   CLI::App cli{"Brushline: paint inside the outlines."};
   cli.set_version_flag("--version", std::string("brushline ") + BRUSHLINE_VERSION);

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/app/App.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "engine/platform/sdl/SdlPlatform.h"
 
 namespace eng::test {
 namespace {
@@ -125,6 +127,20 @@ TEST(Platform, WindowWithoutADisplaySaysHowToRun) {
             std::string::npos)
       << error;
   EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+}
+
+TEST(Platform, ACpuRasteriserLeavesOneCoreToTheGameUnlessItsThreadsWereChosen) {
+  struct Case {
+    int cores;
+    bool chosen;
+    std::optional<int> threads;
+  } cases[] = {
+      {15, false, 14},          {2, false, 1}, {1, false, std::nullopt}, {0, false, std::nullopt},
+      {15, true, std::nullopt},  // the player's or the developer's own setting stands
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CpuRasteriserThreads(c.cores, c.chosen), c.threads)
+        << c.cores << " cores, chosen " << c.chosen;
 }
 
 }  // namespace

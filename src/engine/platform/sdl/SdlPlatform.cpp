@@ -5,9 +5,13 @@
 #include <emscripten/html5.h>
 #endif
 
+#include <SDL_opengl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SdlRenderDevice.h"
@@ -18,6 +22,10 @@ namespace eng {
 namespace {
 
 constexpr SDL_FingerID kNoFinger = -1;
+
+// Mesa's CPU rasteriser reads its thread count from here when its first GL context is made.
+constexpr const char* kRasteriserThreadsVar = "LP_NUM_THREADS";
+int g_rasteriserThreadsSet = 0;  // what LeaveACoreForTheGameThread chose, 0 if nothing
 
 bool HasEnv(const char* name) {
   const char* v = std::getenv(name);
@@ -53,6 +61,16 @@ void StopSharedVideo() {
   Video().glKept = false;
   if (Video().keptUp) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   Video().keptUp = false;
+}
+
+// The GL driver's name for itself ("llvmpipe (LLVM ...)" for Mesa's CPU rasteriser), or "" when
+// the renderer is not GL. The renderer's context is the current one right after it is made.
+std::string GlRendererName() {
+  using GetStringFn = const GLubyte*(APIENTRY*)(GLenum);
+  if (!SDL_GL_GetCurrentContext()) return "";
+  auto getString = reinterpret_cast<GetStringFn>(SDL_GL_GetProcAddress("glGetString"));
+  const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
 }
 
 std::string NoDisplay(const std::string& why) {
@@ -159,6 +177,9 @@ class SdlPlatform final : public Platform {
       SDL_DestroyRenderer(r);
       return false;
     }
+    if (g_rasteriserThreadsSet > 0 && GlRendererName().starts_with("llvmpipe"))
+      _log.InfoF("RENDER: the CPU rasteriser draws on {} threads, one core is left to the game",
+                 g_rasteriserThreadsSet);
     _device = std::make_unique<SdlRenderDevice>(_window, r, o.logicalWidth, o.logicalHeight, _log);
     _log.InfoF("RENDER: {} renderer on the '{}' video driver, window {}x{}, screen {}x{}",
                _device->Name(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", w,
@@ -380,6 +401,21 @@ std::string PlatformProgramDir() {
   std::string s(path);
   SDL_free(path);
   return s;
+}
+
+std::optional<int> CpuRasteriserThreads(int cores, bool alreadyChosen) {
+  if (alreadyChosen || cores <= 1) return std::nullopt;
+  return cores - 1;
+}
+
+void LeaveACoreForTheGameThread() {
+#ifndef __EMSCRIPTEN__
+  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  const std::optional<int> threads = CpuRasteriserThreads(
+      cores > 0 ? static_cast<int>(std::min(cores, 1024L)) : 1, HasEnv(kRasteriserThreadsVar));
+  if (threads && setenv(kRasteriserThreadsVar, std::to_string(*threads).c_str(), 1) == 0)
+    g_rasteriserThreadsSet = *threads;
+#endif
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // renderer. Creation fails with a one-line reason (no display, no renderer).
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/platform/Platform.h"
@@ -11,5 +12,16 @@ namespace eng {
 
 std::unique_ptr<Platform> CreateSdlPlatform(const PlatformOptions& options, Log& log,
                                             std::string& error);
+
+// The drawing threads a CPU rasteriser (a GL driver that draws on the processor, as on machines
+// without a GPU) should use on a machine with `cores` processors: one fewer than the cores, so
+// the game's own thread never waits for a core behind the rasteriser's threads (a frame that
+// waits for the GPU's work and then has its own to do would lose several milliseconds). Nothing
+// on a single core, or when the player or the developer has chosen already (`alreadyChosen`).
+std::optional<int> CpuRasteriserThreads(int cores, bool alreadyChosen);
+
+// Applies CpuRasteriserThreads to this process through the driver's environment setting. It
+// changes the environment: call it first thing in main, before any thread starts or GL loads.
+void LeaveACoreForTheGameThread();
 
 }  // namespace eng
