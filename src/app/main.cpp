@@ -22,8 +22,6 @@
 #endif
 
 int main(int argc, char** argv) {
-  // Before any thread starts: it sets the environment the GL driver reads.
-  eng::LeaveACoreForTheGameThread();
   // --- Options --------------------------------------------------------------------------------
   CLI::App cli{"Brushline: paint inside the outlines."};
   cli.set_version_flag("--version", std::string("brushline ") + BRUSHLINE_VERSION);
@@ -111,6 +109,9 @@ int main(int argc, char** argv) {
     if (seedValue) options.session.seed = *seedValue;
     run.headless = true;
   }
+
+  // Before any thread starts: it sets the environment the GL driver reads as it loads.
+  eng::SizeCpuRasteriser(run.windowWidth, run.windowHeight);
 
   // --- Content check only ---------------------------------------------------------------------
   if (validate->count() > 0) {

@@ -129,18 +129,28 @@ TEST(Platform, WindowWithoutADisplaySaysHowToRun) {
   EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
 }
 
-TEST(Platform, ACpuRasteriserLeavesOneCoreToTheGameUnlessItsThreadsWereChosen) {
+TEST(Platform, ACpuRasteriserGetsThreadsForItsWindowAndLeavesACoreToTheGame) {
   struct Case {
     int cores;
+    int64_t pixels;  // 0: the window's size is not known
     bool chosen;
     std::optional<int> threads;
   } cases[] = {
-      {15, false, 14},          {2, false, 1}, {1, false, std::nullopt}, {0, false, std::nullopt},
-      {15, true, std::nullopt},  // the player's or the developer's own setting stands
+      {15, 0, false, 14},
+      {15, 540 * 960, false, 4},     // four threads draw a small window
+      {15, 270 * 480, false, 4},     // and never fewer
+      {15, 600 * 1000, false, 5},    // a thread per 128k pixels
+      {15, 1080 * 1920, false, 14},  // a core is always left to the game
+      {8, 1080 * 1920, false, 7},
+      {3, 540 * 960, false, 2},
+      {2, 0, false, 1},
+      {1, 540 * 960, false, std::nullopt},
+      {0, 0, false, std::nullopt},
+      {15, 540 * 960, true, std::nullopt},  // the player's or the developer's own setting stands
   };
   for (const Case& c : cases)
-    EXPECT_EQ(CpuRasteriserThreads(c.cores, c.chosen), c.threads)
-        << c.cores << " cores, chosen " << c.chosen;
+    EXPECT_EQ(CpuRasteriserThreads(c.cores, c.pixels, c.chosen), c.threads)
+        << c.cores << " cores, " << c.pixels << " pixels, chosen " << c.chosen;
 }
 
 }  // namespace

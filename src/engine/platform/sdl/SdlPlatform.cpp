@@ -25,7 +25,8 @@ constexpr SDL_FingerID kNoFinger = -1;
 
 // Mesa's CPU rasteriser reads its thread count from here when its first GL context is made.
 constexpr const char* kRasteriserThreadsVar = "LP_NUM_THREADS";
-int g_rasteriserThreadsSet = 0;  // what LeaveACoreForTheGameThread chose, 0 if nothing
+int g_rasteriserThreadsSet = 0;  // what SizeCpuRasteriser chose, 0 if nothing
+int g_rasteriserCores = 0;       // of how many cores
 
 bool HasEnv(const char* name) {
   const char* v = std::getenv(name);
@@ -178,8 +179,8 @@ class SdlPlatform final : public Platform {
       return false;
     }
     if (g_rasteriserThreadsSet > 0 && GlRendererName().starts_with("llvmpipe"))
-      _log.InfoF("RENDER: the CPU rasteriser draws on {} threads, one core is left to the game",
-                 g_rasteriserThreadsSet);
+      _log.InfoF("RENDER: the CPU rasteriser draws on {} threads of the {} cores",
+                 g_rasteriserThreadsSet, g_rasteriserCores);
     _device = std::make_unique<SdlRenderDevice>(_window, r, o.logicalWidth, o.logicalHeight, _log);
     _log.InfoF("RENDER: {} renderer on the '{}' video driver, window {}x{}, screen {}x{}",
                _device->Name(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", w,
@@ -403,18 +404,31 @@ std::string PlatformProgramDir() {
   return s;
 }
 
-std::optional<int> CpuRasteriserThreads(int cores, bool alreadyChosen) {
+std::optional<int> CpuRasteriserThreads(int cores, int64_t windowPixels, bool alreadyChosen) {
+  constexpr int64_t kPixelsPerThread = 128 * 1024;
+  constexpr int kFewestThreads = 4;
   if (alreadyChosen || cores <= 1) return std::nullopt;
-  return cores - 1;
+  const int most = cores - 1;
+  if (windowPixels <= 0) return most;
+  const int64_t wanted = (windowPixels + kPixelsPerThread - 1) / kPixelsPerThread;
+  return static_cast<int>(std::clamp<int64_t>(wanted, std::min(kFewestThreads, most), most));
 }
 
-void LeaveACoreForTheGameThread() {
+void SizeCpuRasteriser(int windowWidth, int windowHeight) {
 #ifndef __EMSCRIPTEN__
   const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-  const std::optional<int> threads = CpuRasteriserThreads(
-      cores > 0 ? static_cast<int>(std::min(cores, 1024L)) : 1, HasEnv(kRasteriserThreadsVar));
-  if (threads && setenv(kRasteriserThreadsVar, std::to_string(*threads).c_str(), 1) == 0)
+  const int64_t pixels =
+      windowWidth > 0 && windowHeight > 0 ? static_cast<int64_t>(windowWidth) * windowHeight : 0;
+  const std::optional<int> threads =
+      CpuRasteriserThreads(cores > 0 ? static_cast<int>(std::min(cores, 1024L)) : 1, pixels,
+                           HasEnv(kRasteriserThreadsVar));
+  if (threads && setenv(kRasteriserThreadsVar, std::to_string(*threads).c_str(), 1) == 0) {
     g_rasteriserThreadsSet = *threads;
+    g_rasteriserCores = static_cast<int>(cores);
+  }
+#else
+  (void)windowWidth;
+  (void)windowHeight;
 #endif
 }
 
