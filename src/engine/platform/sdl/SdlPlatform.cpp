@@ -23,8 +23,6 @@ namespace {
 
 constexpr SDL_FingerID kNoFinger = -1;
 
-// Mesa's CPU rasteriser reads its thread count from here when its first GL context is made.
-constexpr const char* kRasteriserThreadsVar = "LP_NUM_THREADS";
 int g_rasteriserThreadsSet = 0;  // what SizeCpuRasteriser chose, 0 if nothing
 int g_rasteriserCores = 0;       // of how many cores
 
@@ -416,6 +414,8 @@ std::optional<int> CpuRasteriserThreads(int cores, int64_t windowPixels, bool al
 
 void SizeCpuRasteriser(int windowWidth, int windowHeight) {
 #ifndef __EMSCRIPTEN__
+  // Mesa's CPU rasteriser reads its thread count from here when its first GL context is made.
+  constexpr const char* kRasteriserThreadsVar = "LP_NUM_THREADS";
   const long cores = sysconf(_SC_NPROCESSORS_ONLN);
   const int64_t pixels =
       windowWidth > 0 && windowHeight > 0 ? static_cast<int64_t>(windowWidth) * windowHeight : 0;
