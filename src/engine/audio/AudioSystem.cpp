@@ -58,7 +58,8 @@ AudioClipPtr AudioSystem::LoadClip(std::string_view path) {
   std::vector<int16_t> stereo;
   std::string error;
   if (!_backend->Decode(bytes, stereo, error)) {
-    _log.Error("AUDIO: can't decode " + std::string(path) + ": " + error);
+    // An output that arrived without a decoder said so when it was made: no file is blamed.
+    if (_backend->Decodes()) _log.Error("AUDIO: can't decode " + std::string(path) + ": " + error);
     return nullptr;
   }
   return Keep(path, std::move(stereo));
@@ -115,7 +116,7 @@ void AudioSystem::DeliverLoads(bool wait) {
         load.clip = it->second;  // loaded meanwhile by LoadClip: one clip for both
       } else if (d.ok) {
         load.clip = Keep(load.path, std::move(d.stereo));
-      } else {
+      } else if (_backend->Decodes()) {
         _log.Error("AUDIO: can't decode " + load.path + ": " + d.error);
       }
     }

@@ -112,9 +112,11 @@ std::unique_ptr<Platform> CreatePlatform(const PlatformOptions& options, Log& lo
 // feeds the device with game time. When no device opens, the reason is logged once to `log` and
 // the backend still decodes (on SDL's dummy driver) but nothing is heard.
 std::unique_ptr<AudioBackend> CreateAudioBackend(bool pacedByGame, Log& log);
+// The sample rate both open at, always (the device's own rate is converted to it).
+constexpr int kAudioOutputRate = 48000;
 // The same on a worker thread, so the caller can open the window meanwhile (CreatePlatform is safe
-// to call while it runs); get() the future before the first use of the audio. In the browser (one
-// thread) it opens within get().
+// to call while it runs); get() the future before the first use of the audio, or hand it to an
+// ArrivingAudioBackend. In the browser (one thread) it opens within get().
 std::future<std::unique_ptr<AudioBackend>> CreateAudioBackendInBackground(bool pacedByGame,
                                                                           Log& log);
 

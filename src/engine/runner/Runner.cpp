@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/audio/ArrivingAudioBackend.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Memory.h"
 #include "engine/core/ProcessClock.h"
@@ -140,7 +141,16 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   app.AddSystem<PlatformSystem>(std::move(created));
   Resources& resources = app.AddSystem<Resources>(app.GetLog(), contentDir);
   app.AddSystem<TextureCache>(platform.Device(), resources);
+#ifdef __EMSCRIPTEN__
   auto& audio = app.AddSystem<AudioSystem>(audioOpening.get(), &resources, log);
+#else
+  // The game builds its first screen while the output is still opening; what needs the output
+  // waits for it then.
+  auto& audio = app.AddSystem<AudioSystem>(
+      std::make_unique<ArrivingAudioBackend>(std::move(audioOpening), kAudioOutputRate,
+                                             options.headless, log),
+      &resources, log);
+#endif
   app.AddHousekeeping([&audio] { audio.UnloadUnused(); });
   app.AddSystem<Haptics>(CreateHapticDevice(platform.IsHeadless()));
   PointerInput& input = app.AddSystem<PointerInput>();

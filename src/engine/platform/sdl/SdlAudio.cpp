@@ -38,7 +38,7 @@ namespace eng {
 
 namespace {
 
-constexpr int kRate = 48000;
+constexpr int kRate = kAudioOutputRate;
 constexpr int kDeviceFrames = 1024;
 constexpr size_t kRingFrames = 32768;
 constexpr size_t kDeclickFrames = 96;  // 2 ms
