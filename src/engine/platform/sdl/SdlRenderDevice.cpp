@@ -446,6 +446,10 @@ int SdlRenderDevice::OutputHeight() const {
 
 void SdlRenderDevice::Clear(Color color) {
   if (_output) IssueReads(_output);
+  // The screen's drawing begins: reads put off until the present are made now, before it. Made
+  // after it, they would wait for the whole screen to be drawn too.
+  else if (_unissuedReads > 0)
+    IssueReads(nullptr);
   const Color32 c = Color32::From(color);
   if (PartialScreen()) {
     _recording.AddClear(c);
@@ -1080,9 +1084,10 @@ uint64_t SdlRenderDevice::RequestReadPixels(Texture* target, IntRect rect) {
   ++_unissuedReads;
   ++_stats.readBacks;
   // Copying waits for the target's drawing, and the driver may make it wait for all the drawing
-  // still queued. With the earlier frames drawn, the copy is made once this frame is presented
-  // (or sooner, before anything draws into the target again): the target is drawn meanwhile,
-  // while the frame goes on. With an earlier frame still being drawn, copying after this one
+  // still queued. With the earlier frames drawn, the copy is made when the screen is next cleared
+  // (the start of the frame's screen drawing), or before anything draws into the target again,
+  // or at the present: the target is drawn meanwhile, while the frame goes on, and the copy waits
+  // for none of the screen's drawing. With an earlier frame still being drawn, copying later
   // would wait for this one too: it is made now.
   if (!EarlierFramesDrawn()) IssueRead(_pendingReads.back().second);
   return ticket;
