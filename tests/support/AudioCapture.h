@@ -53,6 +53,22 @@ class CaptureAudioBackend : public eng::AudioBackend {
   int _rate;
 };
 
+// Keeps what the mixer wrote, and decodes through another backend (the SDL one, in tests on its
+// dummy driver).
+class DecodingCapture : public CaptureAudioBackend {
+ public:
+  explicit DecodingCapture(std::unique_ptr<eng::AudioBackend> decoder)
+      : CaptureAudioBackend(decoder->SampleRate()), _decoder(std::move(decoder)) {}
+  bool Decodes() const override { return _decoder->Decodes(); }
+  bool Decode(const std::string& bytes, std::vector<int16_t>& stereo, std::string& error) override {
+    return _decoder->Decode(bytes, stereo, error);
+  }
+  void EndWorkerThread() override { _decoder->EndWorkerThread(); }
+
+ private:
+  std::unique_ptr<eng::AudioBackend> _decoder;
+};
+
 // `seconds` of a sine at `hz` and amplitude `level` (mono, copied to both channels).
 inline eng::AudioClipPtr SineClip(double seconds, double hz, float level, int rate = 48000) {
   std::vector<float> mono(static_cast<size_t>(seconds * rate));

@@ -24,23 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::CaptureAudioBackend;
+using testing_support::DecodingCapture;
 using testing_support::TestWorld;
 using testing_support::WavBytes;
-
-// Keeps what the mixer wrote; decodes through the SDL backend.
-class DecodingCapture : public CaptureAudioBackend {
- public:
-  explicit DecodingCapture(std::unique_ptr<AudioBackend> decoder)
-      : CaptureAudioBackend(decoder->SampleRate()), _decoder(std::move(decoder)) {}
-  bool Decodes() const override { return _decoder->Decodes(); }
-  bool Decode(const std::string& bytes, std::vector<int16_t>& stereo, std::string& error) override {
-    return _decoder->Decode(bytes, stereo, error);
-  }
-  void EndWorkerThread() override { _decoder->EndWorkerThread(); }
-
- private:
-  std::unique_ptr<AudioBackend> _decoder;
-};
 
 // A content folder of its own: a one-second WAV at a constant level, and a broken OGG.
 class BackgroundLoad : public ::testing::Test {
