@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
   }
 
   // Before any thread starts: it sets the environment the GL driver reads as it loads.
-  eng::SizeCpuRasteriser(run.windowWidth, run.windowHeight);
+  eng::SizeCpuRasteriser(run.windowWidth, run.windowHeight, run.headless || validate->count() > 0);
 
   // --- Content check only ---------------------------------------------------------------------
   if (validate->count() > 0) {

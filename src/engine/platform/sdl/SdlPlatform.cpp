@@ -62,6 +62,26 @@ void StopSharedVideo() {
   Video().keptUp = false;
 }
 
+// The window's size when none is asked for: 1080 × 1920 headless; else the largest 9:16 window
+// that fits 90 % of the first display's usable area (video must be running).
+void DefaultWindowSize(bool headless, int& w, int& h) {
+  if (headless) {
+    w = 1080;
+    h = 1920;
+    return;
+  }
+  SDL_Rect usable{0, 0, 1080, 1920};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  double maxW = usable.w * 0.9, maxH = usable.h * 0.9;
+  double fh = maxH, fw = fh * 9.0 / 16.0;
+  if (fw > maxW) {
+    fw = maxW;
+    fh = fw * 16.0 / 9.0;
+  }
+  w = std::max(90, static_cast<int>(fw));
+  h = std::max(160, static_cast<int>(fh));
+}
+
 // The GL driver's name for itself ("llvmpipe (LLVM ...)" for Mesa's CPU rasteriser), or "" when
 // the renderer is not GL. The renderer's context is the current one right after it is made.
 std::string GlRendererName() {
@@ -113,23 +133,7 @@ class SdlPlatform final : public Platform {
     }
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
 #else
-    if (w <= 0 || h <= 0) {
-      if (_headless) {
-        w = 1080;
-        h = 1920;
-      } else {
-        SDL_Rect usable{0, 0, 1080, 1920};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-        double maxW = usable.w * 0.9, maxH = usable.h * 0.9;
-        double fh = maxH, fw = fh * 9.0 / 16.0;
-        if (fw > maxW) {
-          fw = maxW;
-          fh = fw * 16.0 / 9.0;
-        }
-        w = std::max(90, static_cast<int>(fw));
-        h = std::max(160, static_cast<int>(fh));
-      }
-    }
+    if (w <= 0 || h <= 0) DefaultWindowSize(_headless, w, h);
     Uint32 flags = _headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
 #endif
     _window = SDL_CreateWindow(o.title.c_str(), o.windowX, o.windowY, w, h, flags);
@@ -412,10 +416,22 @@ std::optional<int> CpuRasteriserThreads(int cores, int64_t windowPixels, bool al
   return static_cast<int>(std::clamp<int64_t>(wanted, std::min(kFewestThreads, most), most));
 }
 
-void SizeCpuRasteriser(int windowWidth, int windowHeight) {
+void SizeCpuRasteriser(int windowWidth, int windowHeight, bool headless) {
 #ifndef __EMSCRIPTEN__
   // Mesa's CPU rasteriser reads its thread count from here when its first GL context is made.
   constexpr const char* kRasteriserThreadsVar = "LP_NUM_THREADS";
+  if ((windowWidth <= 0 || windowHeight <= 0) && !HasEnv(kRasteriserThreadsVar)) {
+    // The size the platform will give the window. A window's comes from the display: video is
+    // started for it here, once, and stopped again (nothing else runs yet). Without a display
+    // the platform says so later; nothing is tried here.
+    if (headless) {
+      DefaultWindowSize(true, windowWidth, windowHeight);
+    } else if ((HasEnv("SDL_VIDEODRIVER") || HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY")) &&
+               SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+      DefaultWindowSize(false, windowWidth, windowHeight);
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+  }
   const long cores = sysconf(_SC_NPROCESSORS_ONLN);
   const int64_t pixels =
       windowWidth > 0 && windowHeight > 0 ? static_cast<int64_t>(windowWidth) * windowHeight : 0;
@@ -429,6 +445,7 @@ void SizeCpuRasteriser(int windowWidth, int windowHeight) {
 #else
   (void)windowWidth;
   (void)windowHeight;
+  (void)headless;
 #endif
 }
 

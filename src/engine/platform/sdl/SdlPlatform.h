@@ -26,8 +26,9 @@ std::unique_ptr<Platform> CreateSdlPlatform(const PlatformOptions& options, Log&
 std::optional<int> CpuRasteriserThreads(int cores, int64_t windowPixels, bool alreadyChosen);
 
 // Applies CpuRasteriserThreads to this process through the driver's environment setting, for a
-// window of the given size (0 × 0: the platform's default size). It changes the environment: call
-// it in main before any thread starts or GL loads.
-void SizeCpuRasteriser(int windowWidth, int windowHeight);
+// window of the given size (0 × 0: the size the platform gives a window or a headless run when
+// none is asked for). It changes the environment: call it in main before any thread starts or
+// GL loads.
+void SizeCpuRasteriser(int windowWidth, int windowHeight, bool headless);
 
 }  // namespace eng
