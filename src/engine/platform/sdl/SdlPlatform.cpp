@@ -62,8 +62,10 @@ void StopSharedVideo() {
   Video().keptUp = false;
 }
 
+#ifndef __EMSCRIPTEN__
 // The window's size when none is asked for: 1080 × 1920 headless; else the largest 9:16 window
-// that fits 90 % of the first display's usable area (video must be running).
+// that fits 90 % of the first display's usable area (video must be running). In the browser the
+// canvas's size on the page is the window's.
 void DefaultWindowSize(bool headless, int& w, int& h) {
   if (headless) {
     w = 1080;
@@ -81,6 +83,7 @@ void DefaultWindowSize(bool headless, int& w, int& h) {
   w = std::max(90, static_cast<int>(fw));
   h = std::max(160, static_cast<int>(fh));
 }
+#endif
 
 // The GL driver's name for itself ("llvmpipe (LLVM ...)" for Mesa's CPU rasteriser), or "" when
 // the renderer is not GL. The renderer's context is the current one right after it is made.
