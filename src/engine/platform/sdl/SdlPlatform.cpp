@@ -24,11 +24,20 @@ namespace {
 constexpr SDL_FingerID kNoFinger = -1;
 
 int g_rasteriserThreadsSet = 0;  // what SizeCpuRasteriser chose, 0 if nothing
-int g_rasteriserCores = 0;       // of how many cores
 
 bool HasEnv(const char* name) {
   const char* v = std::getenv(name);
   return v && *v;
+}
+
+// The environment names a display to open windows on (X or Wayland).
+bool DisplayNamed() {
+  return HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY");
+}
+
+int OnlineCores() {
+  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  return cores > 0 ? static_cast<int>(std::min(cores, 1024L)) : 1;
 }
 
 // SDL video is one per process, and the platforms share it. The first platform starts it, each one
@@ -185,7 +194,7 @@ class SdlPlatform final : public Platform {
     }
     if (g_rasteriserThreadsSet > 0 && GlRendererName().starts_with("llvmpipe"))
       _log.InfoF("RENDER: the CPU rasteriser draws on {} threads of the {} cores",
-                 g_rasteriserThreadsSet, g_rasteriserCores);
+                 g_rasteriserThreadsSet, OnlineCores());
     _device = std::make_unique<SdlRenderDevice>(_window, r, o.logicalWidth, o.logicalHeight, _log);
     _log.InfoF("RENDER: {} renderer on the '{}' video driver, window {}x{}, screen {}x{}",
                _device->Name(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", w,
@@ -312,7 +321,7 @@ class SdlPlatform final : public Platform {
 #else
     const bool driverGiven = HasEnv("SDL_VIDEODRIVER");
 #endif
-    if (!_headless && !driverGiven && !HasEnv("DISPLAY") && !HasEnv("WAYLAND_DISPLAY")) {
+    if (!_headless && !driverGiven && !DisplayNamed()) {
       // Without this check SDL would go on to try the console drivers.
       error = NoDisplay("DISPLAY is not set");
       return false;
@@ -423,28 +432,24 @@ void SizeCpuRasteriser(int windowWidth, int windowHeight, bool headless) {
 #ifndef __EMSCRIPTEN__
   // Mesa's CPU rasteriser reads its thread count from here when its first GL context is made.
   constexpr const char* kRasteriserThreadsVar = "LP_NUM_THREADS";
-  if ((windowWidth <= 0 || windowHeight <= 0) && !HasEnv(kRasteriserThreadsVar)) {
+  const bool chosen = HasEnv(kRasteriserThreadsVar);
+  if ((windowWidth <= 0 || windowHeight <= 0) && !chosen) {
     // The size the platform will give the window. A window's comes from the display: video is
     // started for it here, once, and stopped again (nothing else runs yet). Without a display
     // the platform says so later; nothing is tried here.
     if (headless) {
       DefaultWindowSize(true, windowWidth, windowHeight);
-    } else if ((HasEnv("SDL_VIDEODRIVER") || HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY")) &&
+    } else if ((HasEnv("SDL_VIDEODRIVER") || DisplayNamed()) &&
                SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
       DefaultWindowSize(false, windowWidth, windowHeight);
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
   }
-  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
   const int64_t pixels =
       windowWidth > 0 && windowHeight > 0 ? static_cast<int64_t>(windowWidth) * windowHeight : 0;
-  const std::optional<int> threads =
-      CpuRasteriserThreads(cores > 0 ? static_cast<int>(std::min(cores, 1024L)) : 1, pixels,
-                           HasEnv(kRasteriserThreadsVar));
-  if (threads && setenv(kRasteriserThreadsVar, std::to_string(*threads).c_str(), 1) == 0) {
+  const std::optional<int> threads = CpuRasteriserThreads(OnlineCores(), pixels, chosen);
+  if (threads && setenv(kRasteriserThreadsVar, std::to_string(*threads).c_str(), 1) == 0)
     g_rasteriserThreadsSet = *threads;
-    g_rasteriserCores = static_cast<int>(cores);
-  }
 #else
   (void)windowWidth;
   (void)windowHeight;
