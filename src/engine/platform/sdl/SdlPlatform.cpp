@@ -6,6 +6,7 @@
 #endif
 
 #include <SDL_opengl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,7 +36,17 @@ bool DisplayNamed() {
   return HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY");
 }
 
+// The cores this process may run on: the affinity mask (taskset, a container's cpuset) where the
+// system gives one, else the cores online.
 int OnlineCores() {
+#ifdef __linux__
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+    const int usable = CPU_COUNT(&allowed);
+    if (usable > 0) return std::min(usable, 1024);
+  }
+#endif
   const long cores = sysconf(_SC_NPROCESSORS_ONLN);
   return cores > 0 ? static_cast<int>(std::min(cores, 1024L)) : 1;
 }
