@@ -232,6 +232,28 @@ inline std::vector<int> XvfbDisplay::ScreenUntil(
   return rgb;
 }
 
+// How many times `text` stands in `log`.
+inline size_t CountInLog(const fs::path& log, const std::string& text) {
+  const std::string all = ReadFile(log);
+  size_t n = 0;
+  for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size()))
+    ++n;
+  return n;
+}
+
+// The log read again until `text` stands in it `times` times (up to `seconds`).
+inline bool WaitForLogCount(const fs::path& log, const std::string& text, size_t times,
+                            double seconds) {
+  using namespace std::chrono_literals;
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+  while (CountInLog(log, text) < times) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
 // The log's text, read again until it contains `text` (up to `seconds`).
 inline bool WaitForLog(const fs::path& log, const std::string& text, double seconds) {
   using namespace std::chrono_literals;

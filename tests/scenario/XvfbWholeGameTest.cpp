@@ -19,6 +19,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Seconds a step may take on a slow, busy machine before the test gives up on it.
+constexpr double kPatience = 60;
+
 TEST(Xvfb, TheWholeGameFromLaunchThroughARelaunch) {
   if (std::string tool = MissingXvfbTool(); !tool.empty())
     GTEST_SKIP() << tool
@@ -44,11 +47,11 @@ TEST(Xvfb, TheWholeGameFromLaunchThroughARelaunch) {
     Child game(launch, env, log);
     std::string window = findWindow();
     ASSERT_FALSE(window.empty()) << ReadFile(log);
-    ASSERT_TRUE(WaitForLog(log, "UI: shows Home", 15)) << ReadFile(log);
-    std::this_thread::sleep_for(1500ms);
+    // Each press waits for what it presses to take it (the game says so in its log), however
+    // slowly the machine draws the animations before.
+    ASSERT_TRUE(WaitForLog(log, "UI: Home takes presses", kPatience)) << ReadFile(log);
     click(window, play);
-    ASSERT_TRUE(WaitForLog(log, "GameplayState: playing level 0 ", 10)) << ReadFile(log);
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(WaitForLog(log, "GameplayState: playing level 0 ", kPatience)) << ReadFile(log);
 
     // Level 0 painted row by row with the mouse, each stage in one drag.
     std::vector<std::string> problems;
@@ -56,8 +59,11 @@ TEST(Xvfb, TheWholeGameFromLaunchThroughARelaunch) {
     nlohmann::json doc = nlohmann::json::parse(ReadFile(ContentDir() / "Game/Levels/Level_0.json"));
     std::vector<game::ContentProblem> found;
     ASSERT_TRUE(game::ParseLevelDefinition(doc, "Game/Levels/Level_0.json", def, found));
-    for (const auto& stage : def.stages) {
-      std::vector<eng::Vector2> rows = stage.sweep;
+    for (size_t index = 0; index < def.stages.size(); ++index) {
+      ASSERT_TRUE(
+          WaitForLog(log, "LEVEL: stage " + std::to_string(index) + " takes strokes", kPatience))
+          << ReadFile(log);
+      std::vector<eng::Vector2> rows = def.stages[index].sweep;
       for (size_t i = 1; i < rows.size(); ++i)
         if (rows[i].y < rows[i - 1].y - 10) {
           rows.resize(i);
@@ -79,34 +85,37 @@ TEST(Xvfb, TheWholeGameFromLaunchThroughARelaunch) {
       }
       drag << " sleep 0.3 mouseup 1";
       shell(drag.str());
-      std::this_thread::sleep_for(1500ms);
     }
-    ASSERT_TRUE(WaitForLog(log, "won, stars", 15)) << ReadFile(log);
-    ASSERT_TRUE(WaitForLog(log, "UI: shows Win", 10)) << ReadFile(log);
-    std::this_thread::sleep_for(3000ms);
-    // The win screen: the pink ribbon across the top.
-    shell("import -window root " + Quote(dir / "win.png"));
+    ASSERT_TRUE(WaitForLog(log, "won, stars", kPatience)) << ReadFile(log);
+    ASSERT_TRUE(WaitForLog(log, "UI: Win takes presses", kPatience)) << ReadFile(log);
+    // The win screen: the pink ribbon across the top (screenshots until it is in, a few seconds
+    // at most after the buttons take presses: it may still be sliding in).
     int left = 0, top = 0;
     xvfb.WindowOrigin(window, left, top);
     // Three points of the ribbon's face (logical y 140, x 200, 250, 880; its light band is
     // #F591CD): pink unless a piece of confetti happens to fly over one.
     int pink = 0;
     std::string seen;
-    for (int x : {100, 125, 440}) {
-      std::vector<int> c = PixelAt(dir / "win.png", left + x, top + 70);
-      pink += c[0] > 200 && c[1] < 170 && c[2] > 140 && c[0] > c[1] + 60 ? 1 : 0;
-      seen += " (" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," +
-              std::to_string(c[2]) + ")";
+    for (int attempt = 0; attempt < 25 && pink < 2; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(200ms);
+      shell("import -window root " + Quote(dir / "win.png"));
+      pink = 0;
+      seen.clear();
+      for (int x : {100, 125, 440}) {
+        std::vector<int> c = PixelAt(dir / "win.png", left + x, top + 70);
+        pink += c[0] > 200 && c[1] < 170 && c[2] > 140 && c[0] > c[1] + 60 ? 1 : 0;
+        seen += " (" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," +
+                std::to_string(c[2]) + ")";
+      }
     }
     EXPECT_GE(pink, 2) << "the win screen's pink ribbon (#F15BB5) is on screen:" << seen
                        << " at window " << left << "," << top;
 
     click(window, next);
-    ASSERT_TRUE(WaitForLog(log, "GameplayState: playing level 1 ", 10)) << ReadFile(log);
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(WaitForLog(log, "GameplayState: playing level 1 ", kPatience)) << ReadFile(log);
+    ASSERT_TRUE(WaitForLogCount(log, "UI: Gameplay takes presses", 2, kPatience)) << ReadFile(log);
     click(window, pause);
-    ASSERT_TRUE(WaitForLog(log, "UI: shows Pause", 10)) << ReadFile(log);
-    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(WaitForLog(log, "UI: Pause takes presses", kPatience)) << ReadFile(log);
     click(window, music);
     std::this_thread::sleep_for(500ms);
     click(window, back);
@@ -125,10 +134,9 @@ TEST(Xvfb, TheWholeGameFromLaunchThroughARelaunch) {
     Child game(launch, env, log);
     std::string window = findWindow();
     ASSERT_FALSE(window.empty()) << ReadFile(log);
-    ASSERT_TRUE(WaitForLog(log, "UI: shows Home", 15)) << ReadFile(log);
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(WaitForLog(log, "UI: Home takes presses", kPatience)) << ReadFile(log);
     click(window, play);
-    EXPECT_TRUE(WaitForLog(log, "GameplayState: playing level 1 ", 10)) << ReadFile(log);
+    EXPECT_TRUE(WaitForLog(log, "GameplayState: playing level 1 ", kPatience)) << ReadFile(log);
     EXPECT_NE(ReadFile(dir.Path() / "data/prefs.json").find("\"music_mute\": 1"),
               std::string::npos);
     int status = game.Stop();

@@ -1,6 +1,7 @@
 #include "game/levels/LevelPrefab.h"
 
 #include <climits>
+#include <string>
 
 #include "engine/app/App.h"
 #include "engine/core/Node.h"
@@ -121,7 +122,9 @@ void LevelPrefab::NextStage() {
   // The stage is ready a second later. A level that ended meanwhile, or moved on to its next
   // stage, keeps its input as it is: an ended level never takes input again.
   current->Init([this, current] {
-    if (!_ended && _currStage.Get() == current) SetAllowInput(true);
+    if (_ended || _currStage.Get() != current) return;
+    SetAllowInput(true);
+    GetApp().GetLog().Info("LEVEL: stage " + std::to_string(current->Index) + " takes strokes");
   });
   eng::Invoke(_onActiveStage);
   // A new shape is judged on its own: its counts start afresh (LevelResult::Init) and so does the

@@ -1,6 +1,7 @@
 #include "game/ui/framework/UIMasterCanvas.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/app/App.h"
 #include "engine/core/Node.h"
@@ -26,6 +27,11 @@ void UIMasterCanvas::OnEnable() {
 void UIMasterCanvas::SetupCanvas(UICanvas& canvas) {
   canvas.SetMasterCanvas(this);
   canvas.GetNode().SetActive(false);
+  // When a screen's buttons take presses (its in-animation is over): what a player, or a test
+  // driving a real window, waits for before pressing.
+  canvas.OnInputOpen.Add([master = eng::Ref<UIMasterCanvas>(this), name = canvas.CanvasName()] {
+    if (auto* m = master.Get()) m->GetApp().GetLog().Info("UI: " + name + " takes presses");
+  });
   // An attached canvas normally has no view controller: there is nothing to subscribe then.
   auto* controller = canvas.GetNode().GetComponent<UIViewControllerBase>();
   if (!controller) return;
