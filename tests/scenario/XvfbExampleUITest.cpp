@@ -46,7 +46,9 @@ TEST(XvfbExampleUI, ClickingTheTapButtonChangesTheSwatch) {
   std::vector<int> before = screenUntil("before.png", sky);
   EXPECT_TRUE(sky(before)) << "the swatch starts sky blue: " << before[0] << "," << before[1] << ","
                            << before[2];
-  std::this_thread::sleep_for(1s);  // the screen's in-animation ends and its buttons take input
+  // The screen's in-animation ends and its buttons take input.
+  ASSERT_TRUE(WaitForLog(dir.Path() / "game.log", "UI: Example takes presses", 60))
+      << ReadFile(dir.Path() / "game.log");
 
   shell("xdotool mousemove --window " + window + " 380 450 click 1");
   std::vector<int> after = screenUntil("after.png", tomato);
