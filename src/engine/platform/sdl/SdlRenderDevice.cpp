@@ -238,6 +238,8 @@ SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int
   // A GL renderer makes its context current when it is created.
   if (!_software) _glContext = SDL_GL_GetCurrentContext();
   UpdateLogicalSize();
+  _bufferW = _windowW;
+  _bufferH = _windowH;
   LoadPartialPresent();
   if (TTF_Init() == 0)
     _ttfReady = true;
@@ -268,6 +270,7 @@ SdlRenderDevice::~SdlRenderDevice() {
   _fonts.clear();
   if (_ttfReady) TTF_Quit();
   if (_renderer) SDL_DestroyRenderer(_renderer);
+  if (_x11) SDL_UnloadObject(_x11);
 }
 
 void SdlRenderDevice::UpdateLogicalSize() {
@@ -293,6 +296,7 @@ void SdlRenderDevice::UpdateLogicalSize() {
                          : 0.0f;
   _windowW = w;
   _windowH = h;
+  BackBufferResized(w, h);
   _scaleX = sx > 0 ? sx : 1;
   _scaleY = sy > 0 ? sy : 1;
   _viewport = viewport;

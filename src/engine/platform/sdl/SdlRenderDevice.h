@@ -280,6 +280,10 @@ class SdlRenderDevice final : public RenderDevice {
   // present, or a read of the screen, draws what is recorded at once, and the rest of that frame
   // goes straight through (the whole screen is shown).
   void LoadPartialPresent();
+  // Every frame from now on is drawn whole and swapped.
+  void StopPartialPresent();
+  // The window's size in real pixels changed to width × height: the back buffer must follow.
+  void BackBufferResized(int width, int height);
   bool PartialScreen() const { return _partial && !_output; }
   // Before a texture's contents change or it goes.
   void TextureChanging(SdlTexture& texture);
@@ -302,6 +306,10 @@ class SdlRenderDevice final : public RenderDevice {
   void* _glxCopySubBuffer = nullptr;
   void* _glxDisplay = nullptr;
   unsigned long _glxDrawable = 0;
+  void* _x11 = nullptr;            // the X library, as loaded for the two calls below
+  void* _xSetErrorHook = nullptr;  // XSetErrorHandler
+  void* _xSync = nullptr;          // XSync
+  int _bufferW = 0, _bufferH = 0;  // the back buffer's size as of its last swap (real pixels)
   ScreenRecording _recording, _recorded;  // this frame's screen commands, the last frame's
   bool _drawnAsRecorded = false;  // this frame's screen commands go straight to the renderer
   bool _wholeScreen = true;       // the next present draws and shows the whole screen
