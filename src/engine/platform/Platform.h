@@ -48,8 +48,9 @@ struct PointerEvent {
   Vector2 position;
 };
 
-// The keys the game answers: Back is Escape on a keyboard and the back key of an Android phone.
-enum class Key { Back };
+// The keys the game answers: Back is Escape on a keyboard and the back key of an Android phone;
+// Fullscreen is F11 or Alt+Enter (the window goes fullscreen or back).
+enum class Key { Back, Fullscreen };
 
 // What happens to the app besides the pointer: a key pressed (not its auto-repeat), the window
 // losing or regaining the input focus (on a phone: going to the background and coming back).
@@ -92,6 +93,15 @@ class Platform {
   // Monotonic seconds and sleeping, for frame pacing by the runner only.
   virtual double NowSeconds() = 0;
   virtual void SleepSeconds(double seconds) = 0;
+
+  // The window fills its display (at the display's own resolution), or goes back to the size it
+  // had. False, changing nothing, where there is no window to do it with (headless) or the system
+  // refuses (logged once per refusal).
+  virtual bool SetFullscreen(bool on) {
+    (void)on;
+    return false;
+  }
+  virtual bool Fullscreen() const { return false; }
 
   // The current frame (call before presenting) to a PNG file.
   bool SaveScreenshot(const std::string& path) { return Device().SaveScreenshot(path); }

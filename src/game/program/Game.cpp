@@ -11,6 +11,8 @@
 #include "engine/paint/PaintSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/platform/WindowMode.h"
 #include "engine/prefs/FilePrefStore.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
@@ -103,6 +105,10 @@ bool Game::Setup(eng::App& app, const GameOptions& options) {
   }
   _prefs = std::make_unique<eng::FilePrefStore>(_dataDir, app.GetLog());
   Prefs::SetStore(_prefs.get());
+  // Fullscreen or windowed, as the player left it (F11 or Alt+Enter switch it).
+  if (auto* platform = app.GetSystem<eng::PlatformSystem>();
+      platform && !app.GetSystem<eng::WindowMode>())
+    app.AddSystem<eng::WindowMode>(platform->Get(), *_prefs, app.GetLog());
   sdk::AppEventsSdk::SetDataDir(_dataDir);
   if (const char* token = std::getenv("BRUSHLINE_ATTRIBUTION_TOKEN"); token && *token)
     AnalyticsSettings::SetAttributionAppToken(token);

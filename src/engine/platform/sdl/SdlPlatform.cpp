@@ -243,17 +243,26 @@ class SdlPlatform final : public Platform {
             _device->UpdateLogicalSize();
             out.resized = true;
           } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            EndHeldPointer(out);
             out.enteredBackground = true;
+          } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+            EndHeldPointer(out);
           } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                      e.window.event == SDL_WINDOWEVENT_SHOWN) {
             _device->ScreenExposed();
+            NotePressMissed();
           } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
             _device->ScreenExposed();
+            NotePressMissed();
             out.enteredForeground = true;
           } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            EndHeldPointer(out);
             out.app.push_back({AppEventKind::FocusLost});
           } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            NotePressMissed();
             out.app.push_back({AppEventKind::FocusGained});
+          } else if (e.window.event == SDL_WINDOWEVENT_ENTER) {
+            NotePressMissed();
           }
           break;
         case SDL_APP_WILLENTERBACKGROUND:
@@ -265,23 +274,38 @@ class SdlPlatform final : public Platform {
           out.enteredForeground = true;
           out.app.push_back({AppEventKind::FocusGained});
           break;
-        case SDL_KEYDOWN:
-          // Escape on a keyboard, the back key on an Android phone; held keys repeat, ignored.
-          if (e.key.repeat == 0 && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
-                                    e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+        case SDL_KEYDOWN: {
+          // Held keys repeat, ignored. Escape on a keyboard, the back key on an Android phone;
+          // F11 or Alt+Enter for fullscreen.
+          if (e.key.repeat != 0) break;
+          const SDL_Scancode key = e.key.keysym.scancode;
+          const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+          if (key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_AC_BACK)
             out.app.push_back({AppEventKind::KeyDown, Key::Back});
+          else if (key == SDL_SCANCODE_F11 ||
+                   (alt && (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER)))
+            out.app.push_back({AppEventKind::KeyDown, Key::Fullscreen});
           break;
+        }
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEBUTTONUP: {
           if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-          out.pointer.push_back(
-              {e.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up,
-               {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}});
+          _mouseAt = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+          const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+          if (!down && !_mouseHeld && _pressMissed) {
+            // The press of this click came while SDL still counted the button held from before
+            // the window went away, and SDL dropped it: the release stands for the whole click.
+            out.pointer.push_back({PointerAction::Down, _mouseAt});
+          }
+          _mouseHeld = down;
+          _endedByUs = _pressMissed = false;
+          out.pointer.push_back({down ? PointerAction::Down : PointerAction::Up, _mouseAt});
           break;
+        }
         case SDL_MOUSEMOTION:
           if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-          out.pointer.push_back({PointerAction::Move,
-                                 {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}});
+          _mouseAt = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+          out.pointer.push_back({PointerAction::Move, _mouseAt});
           break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -320,7 +344,46 @@ class SdlPlatform final : public Platform {
     return true;
   }
 
- private:
+  bool SetFullscreen(bool on) override {
+    if (_headless) {
+      _log.Info("PLATFORM: headless: there is no window to make fullscreen");
+      return false;
+    }
+    if (on == _fullscreen) return true;
+    if (RunningDriver() == "x11") {
+      // On X the window itself covers its display, without a border: with no window manager
+      // nobody would act on a request for the fullscreen state, and with one this is the same.
+      if (on) {
+        SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
+        SDL_GetWindowSize(_window, &_windowed.w, &_windowed.h);
+        SDL_Rect bounds{};
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(_window));
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+          _log.ErrorF("PLATFORM: can't go fullscreen: {}", SDL_GetError());
+          return false;
+        }
+        SDL_SetWindowBordered(_window, SDL_FALSE);
+        SDL_SetWindowPosition(_window, bounds.x, bounds.y);
+        SDL_SetWindowSize(_window, bounds.w, bounds.h);
+        SDL_RaiseWindow(_window);
+      } else {
+        SDL_SetWindowBordered(_window, SDL_TRUE);
+        SDL_SetWindowSize(_window, _windowed.w, _windowed.h);
+        SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
+      }
+    } else if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      _log.ErrorF("PLATFORM: can't {} fullscreen: {}", on ? "go" : "leave", SDL_GetError());
+      return false;
+    }
+    // The size the window takes comes as a resize event; the back buffer follows then.
+    _fullscreen = on;
+    _log.Info(on ? "PLATFORM: fullscreen" : "PLATFORM: back in a window");
+    return true;
+  }
+  bool Fullscreen() const override {
+    return _fullscreen;
+  }
+
   // Starts SDL video or joins it where it runs. A driver named in the environment always wins.
   // Otherwise headless runs use the offscreen driver, which gives both the GL and the software
   // renderer, so every headless platform of a process can share it; a window needs a display
@@ -368,14 +431,39 @@ class SdlPlatform final : public Platform {
     return true;
   }
 
+  // The window went away (hidden, minimised) or lost the focus while the mouse button or a finger
+  // was down: its release will never come to us, so the press ends here, where it last was.
+  void EndHeldPointer(PlatformEvents& out) {
+    if (_mouseHeld) {
+      out.pointer.push_back({PointerAction::Up, _mouseAt});
+      _mouseHeld = false;
+      _endedByUs = true;
+    }
+    if (_finger != kNoFinger) {
+      out.pointer.push_back({PointerAction::Up, _fingerAt});
+      _finger = kNoFinger;
+    }
+  }
+  // The window is back after a press was ended for it. SDL never saw that button's release, so it
+  // still counts the button held and drops the next press of it; the next release we get is then
+  // a whole click. Unless the button really is still held (it goes up later, with no new press).
+  void NotePressMissed() {
+    if (!_endedByUs) return;
+    const bool sdlHeld = (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+    const bool reallyHeld = (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+    _pressMissed = sdlHeld && !reallyHeld;
+  }
+
   void HandleFinger(const SDL_TouchFingerEvent& f, PlatformEvents& out) {
     Vector2 p{f.x * static_cast<float>(_device->ScreenWidth()),
               f.y * static_cast<float>(_device->ScreenHeight())};
     if (f.type == SDL_FINGERDOWN) {
       if (_finger != kNoFinger) return;  // single touch: later fingers are ignored
       _finger = f.fingerId;
+      _fingerAt = p;
       out.pointer.push_back({PointerAction::Down, p});
     } else if (f.fingerId == _finger) {
+      _fingerAt = p;
       if (f.type == SDL_FINGERUP) {
         _finger = kNoFinger;
         out.pointer.push_back({PointerAction::Up, p});
@@ -391,6 +479,14 @@ class SdlPlatform final : public Platform {
   SDL_Window* _window = nullptr;
   std::unique_ptr<SdlRenderDevice> _device;
   SDL_FingerID _finger = kNoFinger;
+  Vector2 _fingerAt{};  // where the finger held last was
+  // The left mouse button as the game was told it (held or not), and where the mouse last was.
+  bool _mouseHeld = false;
+  Vector2 _mouseAt{};
+  bool _fullscreen = false;
+  SDL_Rect _windowed{};       // the window's place and size before it went fullscreen (on X)
+  bool _endedByUs = false;    // the last press was ended by EndHeldPointer
+  bool _pressMissed = false;  // SDL will drop the next press (see NotePressMissed)
 };
 
 }  // namespace
