@@ -231,6 +231,8 @@ SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int
   if (SDL_GetRendererInfo(_renderer, &info) == 0) {
     _name = info.name ? info.name : "unknown";
     _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (info.max_texture_width > 0) _maxScreenW = std::min(_maxScreenW, info.max_texture_width);
+    if (info.max_texture_height > 0) _maxScreenH = std::min(_maxScreenH, info.max_texture_height);
   }
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
   _pendingReads.reserve(8);
@@ -282,8 +284,23 @@ void SdlRenderDevice::UpdateLogicalSize() {
     h = 1920;
   }
   LogicalScreenSize(_referenceW, _referenceH, w, h, _screenW, _screenH);
+  // Screen-sized render targets must fit the renderer's textures: a window of a shape too narrow
+  // or too wide for that shows the largest screen that fits, with bars on the sides.
+  const int fullW = _screenW, fullH = _screenH;
+  _screenW = std::min(_screenW, _maxScreenW);
+  _screenH = std::min(_screenH, _maxScreenH);
+  const bool letterboxed = _screenW != fullW || _screenH != fullH;
+  if (letterboxed && (w != _letterboxLoggedW || h != _letterboxLoggedH))
+    _log.InfoF(
+        "RENDER: a {}x{} window is too {} for the {} renderer: its screen would be {}x{}, at most "
+        "{}x{}; the picture is {}x{} with bars around it",
+        w, h, fullH > _maxScreenH ? "tall" : "wide", _name, fullW, fullH, _maxScreenW, _maxScreenH,
+        _screenW, _screenH);
+  _letterboxLoggedW = letterboxed ? w : 0;
+  _letterboxLoggedH = letterboxed ? h : 0;
   SDL_RenderSetLogicalSize(_renderer, _screenW, _screenH);
-  _pixelScale = static_cast<float>(w) / static_cast<float>(_screenW);
+  _pixelScale = std::min(static_cast<float>(w) / static_cast<float>(_screenW),
+                         static_cast<float>(h) / static_cast<float>(_screenH));
   // Logical pixels map onto real ones by one scale from the window's corner (no letterbox bars):
   // then a quad can be known to be drawn texel for pixel.
   float sx = 0, sy = 0;

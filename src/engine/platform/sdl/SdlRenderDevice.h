@@ -190,6 +190,12 @@ class SdlRenderDevice final : public RenderDevice {
   // Real pixels per output pixel for texel-for-pixel drawing: 1 for a render target.
   float OutputPixelScale() const { return _output ? 1.0f : _screenGridScale; }
   int _screenW = 0, _screenH = 0;
+  // The largest logical screen: what the renderer's textures can hold, and never more than
+  // kMaxScreenSide (the software renderer names no bound, but a screen-sized target of a window
+  // 40 times taller than wide would take gigabytes).
+  static constexpr int kMaxScreenSide = 16384;
+  int _maxScreenW = kMaxScreenSide, _maxScreenH = kMaxScreenSide;
+  int _letterboxLoggedW = 0, _letterboxLoggedH = 0;  // the window size last said to be letterboxed
   Texture* _output = nullptr;
   std::unordered_set<SdlTexture*> _live;
   std::vector<RenderVertex> _triangles;  // software path scratch
