@@ -239,7 +239,10 @@ class SdlPlatform final : public Platform {
           out.quit = true;
           break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+              e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+            // On a display of another pixel scale the window keeps its size in points but not in
+            // pixels.
             _device->UpdateLogicalSize();
             out.resized = true;
           } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
