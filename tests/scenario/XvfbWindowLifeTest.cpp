@@ -157,7 +157,6 @@ TEST(Xvfb, TheWindowLivesThroughResizesMinimisingAndFullscreen) {
     std::printf("%s at %s: %.2f %% of the pixels differ from a fresh window\n", what.c_str(),
                 size.Text().c_str(), 100 * share);
     EXPECT_LT(share, 0.04) << "the window against a fresh one: " << live;
-    std::system(("cp " + Quote(live) + " /tmp/w23/").c_str());
     const auto [x, y] = PauseButton(fresh);
     ASSERT_GE(x, 0) << "no pause button in the fresh window's picture";
     const int pausesBefore = CountLinesWith(ReadFile(log), "UI: shows Pause");
