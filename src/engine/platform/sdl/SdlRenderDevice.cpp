@@ -889,6 +889,23 @@ void SdlRenderDevice::FlushTriangles(SDL_Texture* h) {
   _triangles.clear();
 }
 
+bool SdlRenderDevice::SoftwareRect(float x0, float y0, float x1, float y1, SDL_FRect& out) const {
+  // Cover the real pixels whose centres lie inside, as the GPU does, so edges match on both paths.
+  // The renderer scales the position and the size each on its own and drops their fractions, so
+  // two rectangles that meet would leave a column of pixels between them at most scales: each is
+  // given as the real pixels it covers, with half a pixel that the dropping takes away again.
+  const float sx = _output ? 1.0f : _scaleX, sy = _output ? 1.0f : _scaleY;
+  auto snap = [](float v) { return std::ceil(v - 0.5f); };
+  const float left = snap(x0 * sx), right = snap(x1 * sx);
+  const float top = snap(y0 * sy), bottom = snap(y1 * sy);
+  if (!(right > left) || !(bottom > top)) return false;
+  // The dropping goes towards zero: a position left of or above the corner takes half a pixel
+  // more the other way.
+  auto at = [](float v) { return v + (v < 0 ? -0.5f : 0.5f); };
+  out = {at(left) / sx, at(top) / sy, (right - left + 0.5f) / sx, (bottom - top + 0.5f) / sy};
+  return true;
+}
+
 bool SdlRenderDevice::CopyRectQuad(SDL_Texture* h, const RenderVertex& a, const RenderVertex& b,
                                    const RenderVertex& c, const RenderVertex& d) {
   const RenderVertex* q[4] = {&a, &b, &c, &d};
@@ -908,10 +925,8 @@ bool SdlRenderDevice::CopyRectQuad(SDL_Texture* h, const RenderVertex& a, const 
   float y0 = std::min({a.position.y, b.position.y, c.position.y, d.position.y});
   float x1 = std::max({a.position.x, b.position.x, c.position.x, d.position.x});
   float y1 = std::max({a.position.y, b.position.y, c.position.y, d.position.y});
-  // Cover the pixels whose centres lie inside, as the GPU does, so edges match on both paths.
-  auto snap = [](float v) { return std::ceil(v - 0.5f); };
-  SDL_FRect dst{snap(x0), snap(y0), snap(x1) - snap(x0), snap(y1) - snap(y0)};
-  if (dst.w <= 0 || dst.h <= 0) return true;
+  SDL_FRect dst{};
+  if (!SoftwareRect(x0, y0, x1, y1, dst)) return true;
   if (!h) {
     SDL_SetRenderDrawColor(_renderer, a.color.r, a.color.g, a.color.b, a.color.a);
     SDL_RenderFillRectF(_renderer, &dst);

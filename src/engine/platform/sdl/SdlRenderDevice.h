@@ -172,6 +172,9 @@ class SdlRenderDevice final : public RenderDevice {
   bool CopyRectQuad(SDL_Texture* texture, const RenderVertex& a, const RenderVertex& b,
                     const RenderVertex& c, const RenderVertex& d);
   void FlushTriangles(SDL_Texture* texture);
+  // The rectangle from (x0, y0) to (x1, y1) in output pixels, as the software renderer must be
+  // given it to cover exactly the real pixels whose centres lie inside. False when that is none.
+  bool SoftwareRect(float x0, float y0, float x1, float y1, SDL_FRect& out) const;
   TTF_Font* Font(const std::string& path, int pixelSize, int outline);
   // GL entry points for frame pacing, looked up on first use (GPU renderers only).
   void LoadGlSync();
