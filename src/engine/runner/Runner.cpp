@@ -273,13 +273,20 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   RunBrowserLoop(headless, std::move(step), std::move(finish));
   return 0;
 #else
+  // In a window frames start on a grid of absolute deadlines, one frame period apart: time lost to
+  // a late wake-up or a slow frame is made up by the next sleep, never carried on. A frame more
+  // than a period late starts the grid afresh (no burst of frames to catch up).
+  double deadline = platform.NowSeconds();
   for (;;) {
-    double frameStart = platform.NowSeconds();
     if (!step()) break;
     if (!headless) {
-      int fps = std::max(1, app.TargetFrameRate());
-      double left = 1.0 / fps - (platform.NowSeconds() - frameStart);
-      if (left > 0.0005) platform.SleepSeconds(left);
+      const double period = 1.0 / std::max(1, app.TargetFrameRate());
+      deadline += period;
+      const double now = platform.NowSeconds();
+      if (now > deadline + period)
+        deadline = now;
+      else if (deadline > now)
+        platform.SleepSeconds(deadline - now);
     }
   }
   return finish();

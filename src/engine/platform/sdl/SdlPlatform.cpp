@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SdlRenderDevice.h"
@@ -203,6 +205,10 @@ class SdlPlatform final : public Platform {
       SDL_DestroyRenderer(r);
       return false;
     }
+    // A window's frames wait for the display's refresh where the driver offers that (the runner
+    // still sleeps to its own deadlines, which then fall due as the present returns).
+    if (!_headless && !o.software && SDL_RenderSetVSync(r, 1) == 0)
+      _log.Info("RENDER: presents wait for the display's refresh where the driver can");
     if (g_rasteriserThreadsSet > 0 && GlRendererName().starts_with("llvmpipe"))
       _log.InfoF("RENDER: the CPU rasteriser draws on {} threads of the {} cores",
                  g_rasteriserThreadsSet, OnlineCores());
@@ -326,7 +332,8 @@ class SdlPlatform final : public Platform {
            static_cast<double>(SDL_GetPerformanceFrequency());
   }
   void SleepSeconds(double seconds) override {
-    if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+    // To the microsecond, not in whole milliseconds.
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   }
 
   bool OpenUrl(std::string_view url) override {
