@@ -22,6 +22,7 @@
 #include "engine/resources/ContentLocation.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/runner/FrameDeadlines.h"
 #include "engine/ui/UISystem.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/BrowserLoop.h"
@@ -273,20 +274,14 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   RunBrowserLoop(headless, std::move(step), std::move(finish));
   return 0;
 #else
-  // In a window frames start on a grid of absolute deadlines, one frame period apart: time lost to
-  // a late wake-up or a slow frame is made up by the next sleep, never carried on. A frame more
-  // than a period late starts the grid afresh (no burst of frames to catch up).
-  double deadline = platform.NowSeconds();
+  // In a window frames start on a grid of absolute deadlines (runner/FrameDeadlines.h).
+  FrameDeadlines pace(platform.NowSeconds());
   for (;;) {
     if (!step()) break;
     if (!headless) {
       const double period = 1.0 / std::max(1, app.TargetFrameRate());
-      deadline += period;
-      const double now = platform.NowSeconds();
-      if (now > deadline + period)
-        deadline = now;
-      else if (deadline > now)
-        platform.SleepSeconds(deadline - now);
+      const double sleep = pace.SleepAfterFrame(platform.NowSeconds(), period);
+      if (sleep > 0) platform.SleepSeconds(sleep);
     }
   }
   return finish();
