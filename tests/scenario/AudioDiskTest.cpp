@@ -1,7 +1,9 @@
 // The game's sound, really mixed: the real binary runs headless on SDL's 'disk' audio driver,
 // which writes what the device would play to a file (48 kHz stereo float), and the test reads the
-// samples. Music plays from the start; music muted in the saves and the game restarted, the file
-// is silent, and the effects' mute leaves the music alone; a finished stage rings its chime.
+// samples. A headless recording follows the game's clock (the device waits for each frame's sound),
+// so a slow machine leaves no gaps in it. Music plays from the start; music muted in the saves and
+// the game restarted, the file is silent, and the effects' mute leaves the music alone; a finished
+// stage rings its chime.
 
 #include <cmath>
 #include <cstring>

@@ -21,7 +21,7 @@ TEST(XvfbExampleUI, ClickingTheTapButtonChangesTheSwatch) {
 
   // A display number nobody uses (the other end-to-end tests start at 97 and 119).
   TempDir dir;
-  XvfbDisplay xvfb(141, dir / "xvfb.log");
+  XvfbDisplay xvfb(dir / "xvfb.log");
   ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not start on " << xvfb.Display() << ":\n" << xvfb.Log();
 
   Child game(

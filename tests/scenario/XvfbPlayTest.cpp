@@ -21,7 +21,7 @@ TEST(Xvfb, DraggingAcrossTheApplePaintsIt) {
                  << " is not installed: the end-to-end test needs Xvfb, xdotool and ImageMagick";
 
   TempDir dir;
-  XvfbDisplay xvfb(97, dir / "xvfb.log");
+  XvfbDisplay xvfb(dir / "xvfb.log");
   ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not start on " << xvfb.Display() << ":\n" << xvfb.Log();
 
   Child game(

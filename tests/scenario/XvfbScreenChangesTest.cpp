@@ -166,7 +166,7 @@ TEST(Xvfb, AWindowRedrawingOnlyWhatChangesShowsWhatTheWholeFrameWould) {
   for (const char* tool : {"Xvfb", "import", "xdotool"})
     if (!HasTool(tool)) GTEST_SKIP() << tool << " is not installed";
   TempDir dir;
-  XvfbDisplay xvfb(141, dir / "xvfb.log");
+  XvfbDisplay xvfb(dir / "xvfb.log");
   ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not start on " << xvfb.Display() << ":\n" << xvfb.Log();
   ScopedEnv display("DISPLAY", xvfb.Display());
   ScopedEnv driver("SDL_VIDEODRIVER", "x11");

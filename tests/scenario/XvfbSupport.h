@@ -4,11 +4,13 @@
 // ImageMagick's import), the game's window and the colour of one screen pixel.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,8 +43,10 @@ inline std::string MissingXvfbTool() {
 // the object goes.
 class Child {
  public:
+  // `passFd`, when given, is handed to the child as its descriptor 3 (and closed in the parent's
+  // other children).
   Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-        const std::string& logFile) {
+        const std::string& logFile, int passFd = -1) {
     std::vector<std::string> envText;
     for (char** e = environ; *e; ++e) {
       std::string entry(*e);
@@ -59,6 +63,7 @@ class Child {
     posix_spawn_file_actions_addopen(&actions, 1, logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (passFd >= 0) posix_spawn_file_actions_adddup2(&actions, passFd, 3);
     if (posix_spawnp(&_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) _pid = -1;
     posix_spawn_file_actions_destroy(&actions);
   }
@@ -91,34 +96,39 @@ class Child {
   int _status = -1;
 };
 
-// An Xvfb server (1080 × 1920, 24 bits) on the first free display from `firstNumber` on (each
-// test starts from its own number, so tests running side by side don't race for one), its log in
-// `logFile`. Ready() once the server answers.
+// An Xvfb server (1080 × 1920, 24 bits), its log in `logFile`. The server picks a free display
+// number itself and writes it back (-displayfd), so servers started side by side, by this test
+// run or another, never race for a number; once it is written the server takes connections.
+// -noreset keeps it from resetting (and refusing connections meanwhile) when a client leaves.
+// Ready() once the display is known and answers.
 class XvfbDisplay {
  public:
-  XvfbDisplay(int firstNumber, const std::string& logFile) : _log(logFile) {
+  explicit XvfbDisplay(const std::string& logFile, double readySeconds = 30) : _log(logFile) {
     using namespace std::chrono_literals;
-    int number = firstNumber;
-    while (number < firstNumber + 50 && (fs::exists("/tmp/.X" + std::to_string(number) + "-lock") ||
-                                         fs::exists("/tmp/.X11-unix/X" + std::to_string(number))))
-      ++number;
-    _display = ":" + std::to_string(number);
-    _server = std::make_unique<Child>(std::vector<std::string>{"Xvfb", _display, "-screen", "0",
-                                                               "1080x1920x24", "-nolisten", "tcp"},
-                                      std::map<std::string, std::string>{}, logFile);
-    for (int i = 0; i < 100 && !_ready && _server->Alive(); ++i) {
-      _ready =
-          std::system(
-              ("DISPLAY=" + _display + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) == 0;
-      if (!_ready) std::this_thread::sleep_for(50ms);
-    }
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    _server = std::make_unique<Child>(
+        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1080x1920x24",
+                                 "-nolisten", "tcp", "-noreset"},
+        std::map<std::string, std::string>{}, logFile, fds[1]);
+    ::close(fds[1]);
+    _display = ReadDisplayNumber(fds[0], readySeconds);
+    ::close(fds[0]);
+    // The number is written once the server listens; one request confirms that this display is
+    // the one the server answers on.
+    _ready =
+        !_display.empty() && _server->Alive() &&
+        std::system(
+            ("DISPLAY=" + _display + " xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) == 0;
   }
 
   bool Ready() const { return _ready; }
   const std::string& Display() const { return _display; }
   std::string Log() const { return ReadFile(_log); }
-  bool Alive() { return _server->Alive(); }
-  void Stop() { _server->Stop(); }
+  bool Alive() { return _server && _server->Alive(); }
+  void Stop() {
+    if (_server) _server->Stop();
+  }
 
   // The environment a game on this display runs with (no sound device).
   std::map<std::string, std::string> GameEnv() const {
@@ -160,6 +170,31 @@ class XvfbDisplay {
                                int tries = 20) const;
 
  private:
+  // ":N" from the server's "N\n" on `fd`, or "" when it writes none within `seconds` (it failed
+  // to start; its log says why).
+  std::string ReadDisplayNumber(int fd, double seconds) {
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    while (text.find('\n') == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return "";
+      pollfd waiting{fd, POLLIN, 0};
+      const int r = ::poll(&waiting, 1, static_cast<int>(left.count()));
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return "";
+      char buffer[32];
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return "";  // the server closed it without a number
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    text.resize(text.find('\n'));
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return "";
+    return ":" + text;
+  }
+
   std::string _log;
   std::string _display;
   std::unique_ptr<Child> _server;

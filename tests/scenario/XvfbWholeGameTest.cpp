@@ -24,7 +24,7 @@ TEST(Xvfb, TheWholeGameFromLaunchThroughARelaunch) {
     GTEST_SKIP() << tool
                  << " is not installed: the end-to-end test needs Xvfb, xdotool and ImageMagick";
   TempDir dir;
-  XvfbDisplay xvfb(119, dir / "xvfb.log");
+  XvfbDisplay xvfb(dir / "xvfb.log");
   ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not start on " << xvfb.Display() << ":\n" << xvfb.Log();
   auto shell = [&](const std::string& cmd) { return xvfb.Shell(cmd); };
   const std::map<std::string, std::string> env = xvfb.GameEnv();

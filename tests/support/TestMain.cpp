@@ -1,6 +1,45 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+// Every test gets a fresh folder of its own under the system's temporary folder, named by
+// ::testing::TempDir() while it runs and removed with its content when it ends: tests of one run,
+// or of two runs side by side, never share a file name.
+class OwnTempFolder : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "brushline-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+      std::fprintf(stderr, "test main: could not make a temporary folder from %s\n",
+                   pattern.c_str());
+      return;
+    }
+    _folder = pattern;
+    ::setenv("TEST_TMPDIR", _folder.c_str(), 1);
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    if (_folder.empty()) return;
+    ::unsetenv("TEST_TMPDIR");
+    std::error_code ec;
+    std::filesystem::remove_all(_folder, ec);
+    _folder.clear();
+  }
+
+ private:
+  std::string _folder;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new OwnTempFolder);
   return RUN_ALL_TESTS();
 }

@@ -65,6 +65,7 @@ class SdlAudioBackend final : public AudioBackend {
       _closing = true;
     }
     _room.notify_all();
+    _arrived.notify_all();
 #ifdef __EMSCRIPTEN__
     _browser.reset();
 #endif
@@ -167,12 +168,16 @@ class SdlAudioBackend final : public AudioBackend {
       _fill += n;
       taken += n;
     }
+    lock.unlock();
+    if (taken > 0) _arrived.notify_all();
     return taken;
   }
 
   void Drain(double maxSeconds) override {
     if (!_owner) return;
     std::unique_lock lock(_mutex);
+    _draining = true;
+    _arrived.notify_all();
     _room.wait_for(lock, std::chrono::duration<double>(maxSeconds),
                    [&] { return _fill == 0 || _closing; });
     lock.unlock();
@@ -279,6 +284,11 @@ class SdlAudioBackend final : public AudioBackend {
 
   void Fill(float* out, size_t frames) {
     std::unique_lock lock(_mutex);
+    // A recording of a headless run follows the game's clock, not the wall's: the device waits for
+    // the game's frames (a second at most at a time), so a slow frame leaves no gap in the file.
+    if (_paced && _recording)
+      _arrived.wait_for(lock, std::chrono::seconds(1),
+                        [&] { return _fill >= frames || _closing || _draining; });
     size_t n = std::min(frames, _fill);
     size_t first = std::min(n, kRingFrames - _read);
     std::memcpy(out, &_ring[2 * _read], first * 2 * sizeof(float));
@@ -322,12 +332,14 @@ class SdlAudioBackend final : public AudioBackend {
   std::string _driver;
 
   mutable std::mutex _mutex;
-  std::condition_variable _room;  // frames were taken (or closing)
+  std::condition_variable _room;     // frames were taken (or closing)
+  std::condition_variable _arrived;  // frames were queued (or closing, or draining)
   std::vector<float> _ring;
   size_t _read = 0;
   size_t _fill = 0;
   bool _closing = false;
-  bool _starved = false;  // audio thread only: the last buffer ran out of frames
+  bool _draining = false;  // the last frames are queued: the device takes what is there
+  bool _starved = false;   // audio thread only: the last buffer ran out of frames
 #ifdef __EMSCRIPTEN__
   std::unique_ptr<BrowserAudioWatch> _browser;
 #endif
