@@ -92,7 +92,7 @@ TEST(Xvfb, TheWindowLivesThroughResizesMinimisingAndFullscreen) {
     GTEST_SKIP() << tool
                  << " is not installed: the end-to-end test needs Xvfb, xdotool and ImageMagick";
   TempDir dir;
-  XvfbDisplay xvfb(131, dir / "xvfb.log");
+  XvfbDisplay xvfb(dir / "xvfb.log");
   ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not start on " << xvfb.Display() << ":\n" << xvfb.Log();
   auto shell = [&](const std::string& cmd) { return xvfb.Shell(cmd); };
 
