@@ -27,6 +27,9 @@ namespace {
 constexpr SDL_FingerID kNoFinger = -1;
 
 int g_rasteriserThreadsSet = 0;  // what SizeCpuRasteriser chose, 0 if nothing
+// The size SizeCpuRasteriser worked out for a window asked for without one (0 × 0: none), which
+// the window then gets rather than working it out again.
+int g_plannedWindowW = 0, g_plannedWindowH = 0;
 
 bool HasEnv(const char* name) {
   const char* v = std::getenv(name);
@@ -158,7 +161,12 @@ class SdlPlatform final : public Platform {
     }
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
 #else
-    if (w <= 0 || h <= 0) DefaultWindowSize(_headless, w, h);
+    if ((w <= 0 || h <= 0) && !_headless && g_plannedWindowW > 0) {
+      w = g_plannedWindowW;
+      h = g_plannedWindowH;
+    } else if (w <= 0 || h <= 0) {
+      DefaultWindowSize(_headless, w, h);
+    }
     Uint32 flags = _headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
 #endif
     _window = SDL_CreateWindow(o.title.c_str(), o.windowX, o.windowY, w, h, flags);
@@ -552,14 +560,17 @@ void SizeCpuRasteriser(int windowWidth, int windowHeight, bool headless) {
   const bool chosen = HasEnv(kRasteriserThreadsVar);
   if ((windowWidth <= 0 || windowHeight <= 0) && !chosen) {
     // The size the platform will give the window. A window's comes from the display: video is
-    // started for it here, once, and stopped again (nothing else runs yet). Without a display
-    // the platform says so later; nothing is tried here.
+    // started for it here (nothing else runs yet) and stays up, held by the reference that keeps
+    // it between platforms, for the window to open on; the window takes the size worked out here.
+    // Without a display the platform says so later; nothing is tried here.
     if (headless) {
       DefaultWindowSize(true, windowWidth, windowHeight);
-    } else if ((HasEnv("SDL_VIDEODRIVER") || DisplayNamed()) &&
-               SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    } else if ((HasEnv("SDL_VIDEODRIVER") || DisplayNamed()) && !Video().keptUp &&
+               SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+      Video().keptUp = true;
       DefaultWindowSize(false, windowWidth, windowHeight);
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      g_plannedWindowW = windowWidth;
+      g_plannedWindowH = windowHeight;
     }
   }
   const int64_t pixels =

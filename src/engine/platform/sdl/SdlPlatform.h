@@ -28,7 +28,8 @@ std::optional<int> CpuRasteriserThreads(int cores, int64_t windowPixels, bool al
 // Applies CpuRasteriserThreads to this process through the driver's environment setting, for a
 // window of the given size (0 × 0: the size the platform gives a window or a headless run when
 // none is asked for). It changes the environment: call it in main before any thread starts or
-// GL loads.
+// GL loads. For a window of no given size it starts SDL video, leaves it running for the window,
+// and the window then opens at the size worked out here.
 void SizeCpuRasteriser(int windowWidth, int windowHeight, bool headless);
 
 }  // namespace eng
