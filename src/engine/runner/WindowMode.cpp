@@ -1,4 +1,4 @@
-#include "engine/platform/WindowMode.h"
+#include "engine/runner/WindowMode.h"
 
 #include "engine/core/Log.h"
 #include "engine/input/AppInput.h"

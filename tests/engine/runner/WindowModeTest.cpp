@@ -10,9 +10,9 @@
 #include "engine/input/AppInput.h"
 #include "engine/input/PointerInput.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/WindowMode.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/prefs/MemoryPrefStore.h"
+#include "engine/runner/WindowMode.h"
 
 namespace eng::test {
 namespace {
