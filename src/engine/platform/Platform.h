@@ -113,6 +113,12 @@ class Platform {
 // True for http:// and https:// links with something after the scheme.
 bool IsOpenableUrl(std::string_view url);
 
+// Before anything else of a run, while no other thread runs: works out the size a window (or a
+// headless surface) asked for without one gets, into the options, and sizes a CPU rasteriser's
+// drawing threads for it through the environment the GL driver reads as it loads. RunApp calls it
+// first; CreatePlatform then opens the window at that size.
+void PreparePlatform(PlatformOptions& options);
+
 // Creates the backend the options ask for. nullptr and a one-line reason in `error` on failure.
 // The platform and its render device log to `log` (the App's), which must outlive them.
 std::unique_ptr<Platform> CreatePlatform(const PlatformOptions& options, Log& log,

@@ -130,6 +130,8 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   po.software = options.software;
   po.windowWidth = options.windowWidth;
   po.windowHeight = options.windowHeight;
+  // Before the audio output's worker starts: this may set the environment the GL driver reads.
+  PreparePlatform(po);
   std::string error;
   // The audio output opens while the window and its renderer do (each takes tens of ms).
   auto audioOpening = CreateAudioBackendInBackground(options.headless, log);

@@ -27,9 +27,6 @@ namespace {
 constexpr SDL_FingerID kNoFinger = -1;
 
 int g_rasteriserThreadsSet = 0;  // what SizeCpuRasteriser chose, 0 if nothing
-// The size SizeCpuRasteriser worked out for a window asked for without one (0 × 0: none), which
-// the window then gets rather than working it out again.
-int g_plannedWindowW = 0, g_plannedWindowH = 0;
 
 bool HasEnv(const char* name) {
   const char* v = std::getenv(name);
@@ -161,12 +158,8 @@ class SdlPlatform final : public Platform {
     }
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
 #else
-    if ((w <= 0 || h <= 0) && !_headless && g_plannedWindowW > 0) {
-      w = g_plannedWindowW;
-      h = g_plannedWindowH;
-    } else if (w <= 0 || h <= 0) {
-      DefaultWindowSize(_headless, w, h);
-    }
+    // Worked out by PreparePlatform already, unless the rasteriser's threads were chosen by hand.
+    if (w <= 0 || h <= 0) DefaultWindowSize(_headless, w, h);
     Uint32 flags = _headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
 #endif
     _window = SDL_CreateWindow(o.title.c_str(), o.windowX, o.windowY, w, h, flags);
@@ -553,24 +546,22 @@ std::optional<int> CpuRasteriserThreads(int cores, int64_t windowPixels, bool al
   return static_cast<int>(std::clamp<int64_t>(wanted, std::min(kFewestThreads, most), most));
 }
 
-void SizeCpuRasteriser(int windowWidth, int windowHeight, bool headless) {
+void SizeCpuRasteriser(int& windowWidth, int& windowHeight, bool headless) {
 #ifndef __EMSCRIPTEN__
   // Mesa's CPU rasteriser reads its thread count from here when its first GL context is made.
   constexpr const char* kRasteriserThreadsVar = "LP_NUM_THREADS";
   const bool chosen = HasEnv(kRasteriserThreadsVar);
   if ((windowWidth <= 0 || windowHeight <= 0) && !chosen) {
-    // The size the platform will give the window. A window's comes from the display: video is
-    // started for it here (nothing else runs yet) and stays up, held by the reference that keeps
-    // it between platforms, for the window to open on; the window takes the size worked out here.
-    // Without a display the platform says so later; nothing is tried here.
+    // The size the platform gives the window, worked out here once. A window's comes from the
+    // display: video is started for it (nothing else runs yet) and stays up, held by the
+    // reference that keeps it between platforms, for the window to open on. Without a display
+    // the platform says so later; nothing is tried here.
     if (headless) {
       DefaultWindowSize(true, windowWidth, windowHeight);
     } else if ((HasEnv("SDL_VIDEODRIVER") || DisplayNamed()) && !Video().keptUp &&
                SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
       Video().keptUp = true;
       DefaultWindowSize(false, windowWidth, windowHeight);
-      g_plannedWindowW = windowWidth;
-      g_plannedWindowH = windowHeight;
     }
   }
   const int64_t pixels =
