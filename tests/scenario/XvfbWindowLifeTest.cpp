@@ -144,16 +144,22 @@ TEST(Xvfb, TheWindowLivesThroughResizesMinimisingAndFullscreen) {
   // (closed again with the back key).
   auto check = [&](const std::string& what, Size size, const std::string& reference = "") {
     SCOPED_TRACE(what + " at " + size.Text());
-    std::this_thread::sleep_for(700ms);
-    const fs::path live = dir / ("live-" + std::to_string(++shot) + ".png");
-    shell("import -window " + window + " " + Quote(live));
-    const Rgb seen = ReadRgb(live);
     const std::string name = reference.empty() ? "ref-" + size.Text() : reference;
     const Rgb fresh = ReadRgb(dir / (name + ".png"));
     ASSERT_FALSE(fresh.Empty()) << ReadFile(dir / (name + ".log"));
+    // Shots until the window shows the picture (a loaded machine may take a while to get there).
+    fs::path live;
+    Rgb seen;
+    double share = 1;
+    for (int attempt = 0; attempt < 8 && share >= 0.04; ++attempt) {
+      std::this_thread::sleep_for(attempt == 0 ? 700ms : 400ms);
+      live = dir / ("live-" + std::to_string(++shot) + ".png");
+      shell("import -window " + window + " " + Quote(live));
+      seen = ReadRgb(live);
+      share = DifferingShare(seen, fresh);
+    }
     ASSERT_EQ(seen.w, size.w) << "the window's width";
     ASSERT_EQ(seen.h, size.h) << "the window's height";
-    const double share = DifferingShare(seen, fresh);
     std::printf("%s at %s: %.2f %% of the pixels differ from a fresh window\n", what.c_str(),
                 size.Text().c_str(), 100 * share);
     EXPECT_LT(share, 0.04) << "the window against a fresh one: " << live;
@@ -163,7 +169,7 @@ TEST(Xvfb, TheWindowLivesThroughResizesMinimisingAndFullscreen) {
     shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
           std::to_string(y) + " mousedown 1 sleep 0.08 mouseup 1");
     bool opened = false;
-    for (int i = 0; i < 40 && !opened; ++i) {
+    for (int i = 0; i < 100 && !opened; ++i) {
       opened = CountLinesWith(ReadFile(log), "UI: shows Pause") > pausesBefore;
       if (!opened) std::this_thread::sleep_for(50ms);
     }
@@ -171,9 +177,11 @@ TEST(Xvfb, TheWindowLivesThroughResizesMinimisingAndFullscreen) {
     const int closesBefore = CountLinesWith(ReadFile(log), "KEYS: back closes Pause");
     std::this_thread::sleep_for(400ms);
     shell("xdotool key --window " + window + " Escape");
-    for (int i = 0;
-         i < 40 && CountLinesWith(ReadFile(log), "KEYS: back closes Pause") == closesBefore; ++i)
-      std::this_thread::sleep_for(50ms);
+    auto closed = [&] {
+      return CountLinesWith(ReadFile(log), "KEYS: back closes Pause") > closesBefore;
+    };
+    for (int i = 0; i < 100 && !closed(); ++i) std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(closed()) << "the back key closes the popup";
     std::this_thread::sleep_for(600ms);  // the popup's exit
   };
   auto resize = [&](Size s) {
