@@ -526,7 +526,8 @@ int main(int argc, char** argv) {
   // The GL path: SDL's offscreen video driver, chosen before anything touches SDL, and the CPU
   // rasteriser's threads as the game sets them for its default headless window.
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  eng::SizeCpuRasteriser(0, 0, true);
+  int w = 0, h = 0;
+  eng::SizeCpuRasteriser(w, h, true);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/app/App.h"
-#include "engine/platform/sdl/SdlPlatform.h"
 #include "engine/runner/Runner.h"
 #include "game/content/ContentValidator.h"
 #include "game/program/Game.h"
@@ -109,9 +108,6 @@ int main(int argc, char** argv) {
     if (seedValue) options.session.seed = *seedValue;
     run.headless = true;
   }
-
-  // Before any thread starts: it sets the environment the GL driver reads as it loads.
-  eng::SizeCpuRasteriser(run.windowWidth, run.windowHeight, run.headless || validate->count() > 0);
 
   // --- Content check only ---------------------------------------------------------------------
   if (validate->count() > 0) {

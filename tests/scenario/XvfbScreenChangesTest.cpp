@@ -3,9 +3,11 @@
 // import is missing, and under the address sanitizer (restarting video unloads the GL driver,
 // whose own allocations then read as leaks).
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -37,6 +39,15 @@ class ScopedEnv {
   std::string _old;
   bool _had = false;
 };
+
+// The one Xvfb these tests draw on, for as long as the process lives. SDL keeps video running
+// between platforms, and with it its connection to the display: a server stopped under it would
+// end the process at SDL's next call to it (a later test, or the same test repeated), so no test
+// here stops it. Its log goes nowhere.
+XvfbDisplay& ProcessXvfb() {
+  static XvfbDisplay xvfb("/dev/null");
+  return xvfb;
+}
 
 bool SameImages(const eng::Image& a, const eng::Image& b, std::string& where) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) {
@@ -70,10 +81,8 @@ void ShowsWhatTheWholeFrameWould(XvfbDisplay& xvfb, TempDir& dir, int width, int
       static_cast<float>(width) / static_cast<float>(platform->Device().ScreenWidth());
   auto at = [&](float logical) { return static_cast<int>(logical * scale); };
   eng::RenderDevice* device = &platform->Device();
-  if (!device->RedrawsChangesOnly()) {
-    std::printf("this X server's GL copies no sub-rectangles to the front: nothing to check\n");
-    return;
-  }
+  if (!device->RedrawsChangesOnly())
+    GTEST_SKIP() << "this X server's GL copies no sub-rectangles to the front: nothing to check";
   EXPECT_TRUE(log.Contains("redraw only the parts of the screen that change", eng::LogLevel::Info));
 
   // A backdrop of stripes drawn scaled over the whole screen, a red square that moves, a blue one
@@ -166,8 +175,8 @@ TEST(Xvfb, AWindowRedrawingOnlyWhatChangesShowsWhatTheWholeFrameWould) {
   for (const char* tool : {"Xvfb", "import", "xdotool"})
     if (!HasTool(tool)) GTEST_SKIP() << tool << " is not installed";
   TempDir dir;
-  XvfbDisplay xvfb(dir / "xvfb.log");
-  ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not start on " << xvfb.Display() << ":\n" << xvfb.Log();
+  XvfbDisplay& xvfb = ProcessXvfb();
+  ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not start";
   ScopedEnv display("DISPLAY", xvfb.Display());
   ScopedEnv driver("SDL_VIDEODRIVER", "x11");
 
@@ -177,7 +186,76 @@ TEST(Xvfb, AWindowRedrawingOnlyWhatChangesShowsWhatTheWholeFrameWould) {
     SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
     ShowsWhatTheWholeFrameWould(xvfb, dir, width, height);
   }
-  xvfb.Stop();
+}
+
+// Two resizes in quick succession: SDL last said the window grew, and it shrank again before the
+// next frame was drawn, so the back buffer takes the smaller size while the copy of the frame to
+// the window is of the larger one, and the X server refuses it. That must not end the game: the
+// refusal is said once, every frame from then on is drawn whole and swapped, and shows.
+TEST(Xvfb, ACopyTheXServerRefusesTurnsPartialRedrawOff) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the GL driver's allocations read as leaks once SDL unloads it";
+#endif
+  for (const char* tool : {"Xvfb", "import", "xdotool", "convert"})
+    if (!HasTool(tool)) GTEST_SKIP() << tool << " is not installed";
+  using namespace std::chrono_literals;
+  TempDir dir;
+  XvfbDisplay& xvfb = ProcessXvfb();
+  ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not start";
+  ScopedEnv display("DISPLAY", xvfb.Display());
+  ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+  eng::Log log;
+  log.SetEcho(false);
+  eng::PlatformOptions o;
+  o.windowWidth = 540;
+  o.windowHeight = 960;
+  std::string error;
+  std::unique_ptr<eng::Platform> platform = eng::CreatePlatform(o, log, error);
+  ASSERT_TRUE(platform) << error;
+  eng::RenderDevice& device = platform->Device();
+  if (!device.RedrawsChangesOnly())
+    GTEST_SKIP() << "this X server's GL copies no sub-rectangles to the front: nothing to check";
+  // One frame: the events since the last, a clear, the present. True when the window was resized.
+  auto frame = [&](eng::Color color, bool poll) {
+    eng::PlatformEvents events;
+    if (poll) platform->PollEvents(events);
+    device.Clear(color);
+    device.Present();
+    return events.resized;
+  };
+  frame({1, 0, 0}, true);
+  frame({1, 0, 0}, true);
+  const std::string window = xvfb.FindGameWindow();
+  ASSERT_FALSE(window.empty());
+  xvfb.Shell("xdotool windowsize " + window + " 600 1000");
+  // The events only, no frame drawn: the back buffer learns its size when the next one is.
+  bool resized = false;
+  for (int i = 0; i < 200 && !resized; ++i) {
+    eng::PlatformEvents events;
+    platform->PollEvents(events);
+    resized = events.resized;
+    if (!resized) std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_TRUE(resized) << "SDL never said the window grew";
+  xvfb.Shell("xdotool windowsize " + window + " 540 960");
+  frame({0, 1, 0}, false);  // drawn before SDL hears of the second resize
+  EXPECT_EQ(log.Count("the X server refused to show the changed parts"), 1u);
+  EXPECT_FALSE(device.RedrawsChangesOnly()) << "whole frames from now on";
+  // The game goes on, and what it draws shows.
+  const fs::path png = dir / "screen.png";
+  std::vector<int> shown;
+  for (int i = 0; i < 40; ++i) {
+    frame({0, 0, 1}, true);
+    if (i % 10 != 9) continue;
+    xvfb.Shell("import -window root " + Quote(png));
+    shown = PixelAt(png, 270, 480);
+    if (shown[2] > 200 && shown[0] < 50 && shown[1] < 50) break;
+  }
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_GT(shown[2], 200) << "blue on screen";
+  EXPECT_LT(shown[0], 50);
+  EXPECT_EQ(log.Count("the X server refused to show the changed parts"), 1u) << "said once";
+  platform.reset();
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace eng {
 
 void AppInput::OnPhase(FramePhase phase, App& app) {
   if (phase != FramePhase::BeginFrame) return;
-  _backPressed = _focusLost = _focusGained = false;
+  _backPressed = _fullscreenPressed = _focusLost = _focusGained = false;
   _frameEvents.clear();
   _frameEvents.swap(_queued);  // keeps both buffers' capacity
   if (auto* pointer = app.GetSystem<PointerInput>())
@@ -15,6 +15,7 @@ void AppInput::OnPhase(FramePhase phase, App& app) {
     switch (e.kind) {
       case AppEventKind::KeyDown:
         if (e.key == Key::Back) _backPressed = true;
+        if (e.key == Key::Fullscreen) _fullscreenPressed = true;
         break;
       case AppEventKind::FocusLost:
         if (_focused) _focusLost = true;

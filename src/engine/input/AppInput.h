@@ -7,6 +7,7 @@
 //
 // Per frame, after applying that frame's events in order:
 //   BackPressed()  — the back key (Escape, a phone's back key) went down this frame
+//   FullscreenPressed() — the fullscreen key (F11, Alt+Enter) went down this frame
 //   FocusLost()    — the app lost the focus this frame (it was focused before)
 //   FocusGained()  — the app got the focus back this frame (it was unfocused before)
 //   Focused()      — the app has the focus; true at start. Repeated losses or gains count once.
@@ -22,6 +23,7 @@ namespace eng {
 class AppInput : public AppSystem {
  public:
   bool BackPressed() const { return _backPressed; }
+  bool FullscreenPressed() const { return _fullscreenPressed; }
   bool FocusLost() const { return _focusLost; }
   bool FocusGained() const { return _focusGained; }
   bool Focused() const { return _focused; }
@@ -38,6 +40,7 @@ class AppInput : public AppSystem {
   std::vector<AppEvent> _queued;
   std::vector<AppEvent> _frameEvents;
   bool _backPressed = false;
+  bool _fullscreenPressed = false;
   bool _focusLost = false;
   bool _focusGained = false;
   bool _focused = true;

@@ -68,11 +68,13 @@ ScriptParseResult ParseInputScript(std::string_view text, std::string_view fileN
     if (words.size() < 2) return fail("expected down, move or up after the frame number");
     if (words[1] == "key" || words[1] == "focus") {
       const bool key = words[1] == "key";
-      const char* expected = key ? "back" : "lost or gained";
+      const char* expected = key ? "back or fullscreen" : "lost or gained";
       if (words.size() < 3) return fail(fmt::format("expected {} after '{}'", expected, words[1]));
       AppEvent event;
       if (key && words[2] == "back")
         event = {AppEventKind::KeyDown, Key::Back};
+      else if (key && words[2] == "fullscreen")
+        event = {AppEventKind::KeyDown, Key::Fullscreen};
       else if (!key && words[2] == "lost")
         event = {AppEventKind::FocusLost};
       else if (!key && words[2] == "gained")

@@ -2,10 +2,11 @@
 // Scripted pointer input, for tests and `--input-script FILE`.
 //
 // Script format, one event per line:   FRAME down|move|up X Y
-//                                      FRAME key back | FRAME focus lost|gained
+//                                      FRAME key back|fullscreen | FRAME focus lost|gained
 //   FRAME  frame number, counting from 1 (the first stepped frame); frames never go backwards
 //   X Y    logical screen pixels (y down), decimals allowed
 //   key back      the back key (Escape, or a phone's back key) is pressed
+//   key fullscreen  the fullscreen key (F11, or Alt+Enter) is pressed
 //   focus lost    the window loses the input focus (the app goes to the background); gained: back
 // '#' starts a comment (whole line or after the event); blank lines are ignored.
 // An event for frame F applies at the start of frame F.

@@ -16,6 +16,10 @@ bool IsOpenableUrl(std::string_view url) {
   return false;
 }
 
+void PreparePlatform(PlatformOptions& options) {
+  SizeCpuRasteriser(options.windowWidth, options.windowHeight, options.headless);
+}
+
 std::unique_ptr<Platform> CreatePlatform(const PlatformOptions& options, Log& log,
                                          std::string& error) {
   return options.headless ? CreateHeadlessPlatform(options, log, error)

@@ -48,8 +48,9 @@ struct PointerEvent {
   Vector2 position;
 };
 
-// The keys the game answers: Back is Escape on a keyboard and the back key of an Android phone.
-enum class Key { Back };
+// The keys the game answers: Back is Escape on a keyboard and the back key of an Android phone;
+// Fullscreen is F11 or Alt+Enter (the window goes fullscreen or back).
+enum class Key { Back, Fullscreen };
 
 // What happens to the app besides the pointer: a key pressed (not its auto-repeat), the window
 // losing or regaining the input focus (on a phone: going to the background and coming back).
@@ -93,6 +94,15 @@ class Platform {
   virtual double NowSeconds() = 0;
   virtual void SleepSeconds(double seconds) = 0;
 
+  // The window fills its display (at the display's own resolution), or goes back to the size it
+  // had. False, changing nothing, where there is no window to do it with (headless) or the system
+  // refuses (logged once per refusal).
+  virtual bool SetFullscreen(bool on) {
+    (void)on;
+    return false;
+  }
+  virtual bool Fullscreen() const { return false; }
+
   // The current frame (call before presenting) to a PNG file.
   bool SaveScreenshot(const std::string& path) { return Device().SaveScreenshot(path); }
   // Opens an http/https link in the browser (headless: logs it instead). Anything else is refused
@@ -102,6 +112,12 @@ class Platform {
 
 // True for http:// and https:// links with something after the scheme.
 bool IsOpenableUrl(std::string_view url);
+
+// Before anything else of a run, while no other thread runs: works out the size a window (or a
+// headless surface) asked for without one gets, into the options, and sizes a CPU rasteriser's
+// drawing threads for it through the environment the GL driver reads as it loads. RunApp calls it
+// first; CreatePlatform then opens the window at that size.
+void PreparePlatform(PlatformOptions& options);
 
 // Creates the backend the options ask for. nullptr and a one-line reason in `error` on failure.
 // The platform and its render device log to `log` (the App's), which must outlive them.

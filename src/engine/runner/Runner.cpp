@@ -22,6 +22,7 @@
 #include "engine/resources/ContentLocation.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/runner/FrameDeadlines.h"
 #include "engine/ui/UISystem.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/BrowserLoop.h"
@@ -129,6 +130,8 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   po.software = options.software;
   po.windowWidth = options.windowWidth;
   po.windowHeight = options.windowHeight;
+  // Before the audio output's worker starts: this may set the environment the GL driver reads.
+  PreparePlatform(po);
   std::string error;
   // The audio output opens while the window and its renderer do (each takes tens of ms).
   auto audioOpening = CreateAudioBackendInBackground(options.headless, log);
@@ -273,13 +276,14 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   RunBrowserLoop(headless, std::move(step), std::move(finish));
   return 0;
 #else
+  // In a window frames start on a grid of absolute deadlines (runner/FrameDeadlines.h).
+  FrameDeadlines pace(platform.NowSeconds());
   for (;;) {
-    double frameStart = platform.NowSeconds();
     if (!step()) break;
     if (!headless) {
-      int fps = std::max(1, app.TargetFrameRate());
-      double left = 1.0 / fps - (platform.NowSeconds() - frameStart);
-      if (left > 0.0005) platform.SleepSeconds(left);
+      const double period = 1.0 / std::max(1, app.TargetFrameRate());
+      const double sleep = pace.SleepAfterFrame(platform.NowSeconds(), period);
+      if (sleep > 0) platform.SleepSeconds(sleep);
     }
   }
   return finish();

@@ -11,9 +11,11 @@
 #include "engine/paint/PaintSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/PlatformSystem.h"
 #include "engine/prefs/FilePrefStore.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/runner/WindowMode.h"
 #include "game/analytics/AnalyticsSettings.h"
 #include "game/analytics/sdk/AppEventsSdk.h"
 #include "game/content/ContentCheckRecord.h"
@@ -103,6 +105,10 @@ bool Game::Setup(eng::App& app, const GameOptions& options) {
   }
   _prefs = std::make_unique<eng::FilePrefStore>(_dataDir, app.GetLog());
   Prefs::SetStore(_prefs.get());
+  // Fullscreen or windowed, as the player left it (F11 or Alt+Enter switch it).
+  if (auto* platform = app.GetSystem<eng::PlatformSystem>();
+      platform && !app.GetSystem<eng::WindowMode>())
+    app.AddSystem<eng::WindowMode>(platform->Get(), *_prefs, app.GetLog());
   sdk::AppEventsSdk::SetDataDir(_dataDir);
   if (const char* token = std::getenv("BRUSHLINE_ATTRIBUTION_TOKEN"); token && *token)
     AnalyticsSettings::SetAttributionAppToken(token);

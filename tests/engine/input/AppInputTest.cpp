@@ -11,11 +11,16 @@ namespace eng::test {
 namespace {
 
 TEST(InputScript, KeyAndFocusLines) {
-  ScriptParseResult r =
-      ParseInputScript("1 down 5 5\n2 key back\n2 focus lost # away\n9 focus gained\n", "k.txt");
+  ScriptParseResult r = ParseInputScript(
+      "1 down 5 5\n2 key back\n2 focus lost # away\n9 focus gained\n"
+      "9 key fullscreen\n",
+      "k.txt");
   ASSERT_TRUE(r.Ok()) << r.error;
   EXPECT_EQ(r.events.size(), 1u);
-  ASSERT_EQ(r.appEvents.size(), 3u);
+  ASSERT_EQ(r.appEvents.size(), 4u);
+  EXPECT_EQ(r.appEvents[0].event.key, Key::Back);
+  EXPECT_EQ(r.appEvents[3].event.kind, AppEventKind::KeyDown);
+  EXPECT_EQ(r.appEvents[3].event.key, Key::Fullscreen);
   EXPECT_EQ(r.appEvents[0].frame, 2);
   EXPECT_EQ(r.appEvents[0].event.kind, AppEventKind::KeyDown);
   EXPECT_EQ(r.appEvents[1].event.kind, AppEventKind::FocusLost);
@@ -26,8 +31,8 @@ TEST(InputScript, KeyAndFocusLines) {
     const char* text;
     const char* error;
   } rows[] = {
-      {"1 key", "INPUT: s.txt:1: expected back after 'key'"},
-      {"1 key escape", "INPUT: s.txt:1: expected back after 'key', got 'escape'"},
+      {"1 key", "INPUT: s.txt:1: expected back or fullscreen after 'key'"},
+      {"1 key escape", "INPUT: s.txt:1: expected back or fullscreen after 'key', got 'escape'"},
       {"1 focus", "INPUT: s.txt:1: expected lost or gained after 'focus'"},
       {"1 focus back", "INPUT: s.txt:1: expected lost or gained after 'focus', got 'back'"},
       {"1 key back now", "INPUT: s.txt:1: unexpected 'now' after the event"},
@@ -48,22 +53,24 @@ TEST(AppInput, APressLastsOneFrameAndFocusChangesCountOnce) {
   app.RegisterScene("T", [](Scene&) {});
   app.Launch("T");
   pointer.Script().SetAppEvents({{1, {AppEventKind::KeyDown, Key::Back}},
+                                 {2, {AppEventKind::KeyDown, Key::Fullscreen}},
                                  {3, {AppEventKind::FocusLost}},
                                  {4, {AppEventKind::FocusLost}},
                                  {5, {AppEventKind::FocusGained}}});
   struct Frame {
-    bool back, lost, gained, focused;
+    bool back, fullscreen, lost, gained, focused;
   } frames[] = {
-      {true, false, false, true},    // 1: the scripted back key
-      {false, false, false, true},   // 2
-      {false, true, false, false},   // 3: focus lost
-      {false, false, false, false},  // 4: lost again: nothing new
-      {false, false, true, true},    // 5: back
+      {true, false, false, false, true},    // 1: the scripted back key
+      {false, true, false, false, true},    // 2: the fullscreen key
+      {false, false, true, false, false},   // 3: focus lost
+      {false, false, false, false, false},  // 4: lost again: nothing new
+      {false, false, false, true, true},    // 5: back
   };
   for (size_t i = 0; i < std::size(frames); ++i) {
     SCOPED_TRACE(i + 1);
     app.Step(1.0f / 60);
     EXPECT_EQ(input.BackPressed(), frames[i].back);
+    EXPECT_EQ(input.FullscreenPressed(), frames[i].fullscreen);
     EXPECT_EQ(input.FocusLost(), frames[i].lost);
     EXPECT_EQ(input.FocusGained(), frames[i].gained);
     EXPECT_EQ(input.Focused(), frames[i].focused);

@@ -153,5 +153,40 @@ TEST(Platform, ACpuRasteriserGetsThreadsForItsWindowAndLeavesACoreToTheGame) {
         << c.cores << " cores, " << c.pixels << " pixels, chosen " << c.chosen;
 }
 
+// A window of a shape whose screen would not fit the renderer's textures shows the largest screen
+// that does, with bars, and says so once; that screen can still be drawn into a target of its size.
+TEST(Platform, AWindowTooNarrowOrTooWideIsLetterboxed) {
+  struct Case {
+    int w, h;
+    const char* word;
+  } cases[] = {{64, 2430, "too tall"}, {1370, 64, "too wide"}};
+  for (bool software : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) +
+                   (software ? " software" : " GPU"));
+      App app;
+      app.GetLog().SetEcho(false);
+      PlatformOptions o;
+      o.headless = true;
+      o.software = software;
+      o.windowWidth = c.w;
+      o.windowHeight = c.h;
+      std::string error;
+      auto p = CreatePlatform(o, app.GetLog(), error);
+      ASSERT_TRUE(p) << error;
+      RenderDevice& d = p->Device();
+      EXPECT_LE(d.ScreenWidth(), 16384);
+      EXPECT_LE(d.ScreenHeight(), 16384);
+      EXPECT_TRUE(d.ScreenWidth() == 16384 || d.ScreenHeight() == 16384)
+          << d.ScreenWidth() << "x" << d.ScreenHeight() << ": the largest screen that fits";
+      EXPECT_GE(d.ScreenWidth(), 1080);
+      EXPECT_GE(d.ScreenHeight(), 1920) << "the reference screen still fits inside";
+      EXPECT_EQ(app.GetLog().Count(c.word), 1u) << "one line says so";
+      // What a coverage sample or a screen copy asks for: a target of the screen's size.
+      auto target = d.CreateTexture(d.ScreenWidth() / 4, d.ScreenHeight() / 4, TextureKind::Target);
+      EXPECT_TRUE(target && target->Valid());
+    }
+}
+
 }  // namespace
 }  // namespace eng::test

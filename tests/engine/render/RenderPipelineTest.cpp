@@ -750,6 +750,62 @@ TEST_P(RenderPipeline, ScaledQuadShowsWhatTheWholeQuadShows) {
   }
 }
 
+// Quads that meet edge to edge, as a nine-slice button is drawn, leave no pixel between them on
+// a screen at any scale: the background never shows through a hairline.
+TEST(RenderSeams, QuadsThatMeetLeaveNoGapAtAnyScale) {
+  for (RenderPath path : {RenderPath::Gpu, RenderPath::Software})
+    for (const auto& [w, h] :
+         {std::pair{600, 1000}, std::pair{720, 1280}, std::pair{540, 960}, std::pair{432, 936}}) {
+      SCOPED_TRACE(std::string(PathName(path)) + " " + std::to_string(w) + "x" + std::to_string(h));
+      auto world = RenderTestWorld::Make(path, w, h);
+      if (!world) {
+        std::printf("%s: %s\n", PathName(path), RenderTestWorld::SkipReason().c_str());
+        continue;
+      }
+      RenderDevice& dev = *world->device;
+      Image art(64, 64, {40, 200, 90, 255});
+      auto texture = dev.CreateTexture(art);
+      ASSERT_TRUE(texture);
+      // A 3 × 3 grid over logical x 101.3..701.7, y 303.1..503.9, its inner lines at fractions.
+      const float xs[4] = {101.3f, 137.9f, 660.2f, 701.7f};
+      const float ys[4] = {303.1f, 341.7f, 460.4f, 503.9f};
+      const float us[4] = {0, 0.25f, 0.75f, 1}, vs[4] = {0, 0.25f, 0.75f, 1};
+      RenderVertex v[16];
+      for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 4; ++col)
+          v[row * 4 + col] = {{xs[col], ys[row]}, {255, 255, 255, 255}, {us[col], vs[row]}};
+      int idx[54];
+      int n = 0;
+      for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+          const int tl = row * 4 + col;
+          for (int q : {tl + 4, tl + 5, tl + 1, tl + 4, tl + 1, tl}) idx[n++] = q;
+        }
+      dev.SetOutput(nullptr);
+      dev.Clear({1, 1, 1, 1});
+      dev.DrawGeometry(texture.get(), v, 16, idx, n);
+      Image shown;
+      ASSERT_TRUE(dev.CaptureScreen(shown));
+      ASSERT_EQ(shown.Width(), w);
+      // Every real pixel well inside the grid is the quads' green.
+      const float scale = static_cast<float>(w) / static_cast<float>(dev.ScreenWidth());
+      const int x0 = static_cast<int>(std::ceil(xs[0] * scale)) + 1,
+                x1 = static_cast<int>(xs[3] * scale) - 1;
+      const int y0 = static_cast<int>(std::ceil(ys[0] * scale)) + 1,
+                y1 = static_cast<int>(ys[3] * scale) - 1;
+      int white = 0;
+      std::string first;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+          if (shown.GetPixel32(x, y).r > 100) {
+            if (first.empty()) first = std::to_string(x) + "," + std::to_string(y);
+            ++white;
+          }
+      EXPECT_EQ(white, 0) << "pixels of the background inside the quads, the first at " << first;
+      dev.Present();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, RenderPipeline,
                          ::testing::Values(RenderPath::Gpu, RenderPath::Software), PathParamName);
 

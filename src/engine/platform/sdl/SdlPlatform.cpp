@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SdlRenderDevice.h"
@@ -156,6 +158,7 @@ class SdlPlatform final : public Platform {
     }
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
 #else
+    // Worked out by PreparePlatform already, unless the rasteriser's threads were chosen by hand.
     if (w <= 0 || h <= 0) DefaultWindowSize(_headless, w, h);
     Uint32 flags = _headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
 #endif
@@ -203,6 +206,10 @@ class SdlPlatform final : public Platform {
       SDL_DestroyRenderer(r);
       return false;
     }
+    // A window's frames wait for the display's refresh where the driver offers that (the runner
+    // still sleeps to its own deadlines, which then fall due as the present returns).
+    if (!_headless && !o.software && SDL_RenderSetVSync(r, 1) == 0)
+      _log.Info("RENDER: presents wait for the display's refresh where the driver can");
     if (g_rasteriserThreadsSet > 0 && GlRendererName().starts_with("llvmpipe"))
       _log.InfoF("RENDER: the CPU rasteriser draws on {} threads of the {} cores",
                  g_rasteriserThreadsSet, OnlineCores());
@@ -239,21 +246,33 @@ class SdlPlatform final : public Platform {
           out.quit = true;
           break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+              e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+            // On a display of another pixel scale the window keeps its size in points but not in
+            // pixels.
             _device->UpdateLogicalSize();
             out.resized = true;
           } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+            EndHeldPointer(out);
             out.enteredBackground = true;
+          } else if (e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+            EndHeldPointer(out);
           } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                      e.window.event == SDL_WINDOWEVENT_SHOWN) {
             _device->ScreenExposed();
+            NotePressMissed();
           } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
             _device->ScreenExposed();
+            NotePressMissed();
             out.enteredForeground = true;
           } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            EndHeldPointer(out);
             out.app.push_back({AppEventKind::FocusLost});
           } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            NotePressMissed();
             out.app.push_back({AppEventKind::FocusGained});
+          } else if (e.window.event == SDL_WINDOWEVENT_ENTER) {
+            NotePressMissed();
           }
           break;
         case SDL_APP_WILLENTERBACKGROUND:
@@ -265,23 +284,38 @@ class SdlPlatform final : public Platform {
           out.enteredForeground = true;
           out.app.push_back({AppEventKind::FocusGained});
           break;
-        case SDL_KEYDOWN:
-          // Escape on a keyboard, the back key on an Android phone; held keys repeat, ignored.
-          if (e.key.repeat == 0 && (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
-                                    e.key.keysym.scancode == SDL_SCANCODE_AC_BACK))
+        case SDL_KEYDOWN: {
+          // Held keys repeat, ignored. Escape on a keyboard, the back key on an Android phone;
+          // F11 or Alt+Enter for fullscreen.
+          if (e.key.repeat != 0) break;
+          const SDL_Scancode key = e.key.keysym.scancode;
+          const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+          if (key == SDL_SCANCODE_ESCAPE || key == SDL_SCANCODE_AC_BACK)
             out.app.push_back({AppEventKind::KeyDown, Key::Back});
+          else if (key == SDL_SCANCODE_F11 ||
+                   (alt && (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER)))
+            out.app.push_back({AppEventKind::KeyDown, Key::Fullscreen});
           break;
+        }
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEBUTTONUP: {
           if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-          out.pointer.push_back(
-              {e.type == SDL_MOUSEBUTTONDOWN ? PointerAction::Down : PointerAction::Up,
-               {static_cast<float>(e.button.x), static_cast<float>(e.button.y)}});
+          _mouseAt = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+          const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+          if (!down && !_mouseHeld && _pressMissed) {
+            // The press of this click came while SDL still counted the button held from before
+            // the window went away, and SDL dropped it: the release stands for the whole click.
+            out.pointer.push_back({PointerAction::Down, _mouseAt});
+          }
+          _mouseHeld = down;
+          _endedByUs = _pressMissed = false;
+          out.pointer.push_back({down ? PointerAction::Down : PointerAction::Up, _mouseAt});
           break;
+        }
         case SDL_MOUSEMOTION:
           if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-          out.pointer.push_back({PointerAction::Move,
-                                 {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}});
+          _mouseAt = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+          out.pointer.push_back({PointerAction::Move, _mouseAt});
           break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -299,7 +333,8 @@ class SdlPlatform final : public Platform {
            static_cast<double>(SDL_GetPerformanceFrequency());
   }
   void SleepSeconds(double seconds) override {
-    if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+    // To the microsecond, not in whole milliseconds.
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   }
 
   bool OpenUrl(std::string_view url) override {
@@ -320,7 +355,46 @@ class SdlPlatform final : public Platform {
     return true;
   }
 
- private:
+  bool SetFullscreen(bool on) override {
+    if (_headless) {
+      _log.Info("PLATFORM: headless: there is no window to make fullscreen");
+      return false;
+    }
+    if (on == _fullscreen) return true;
+    if (RunningDriver() == "x11") {
+      // On X the window itself covers its display, without a border: with no window manager
+      // nobody would act on a request for the fullscreen state, and with one this is the same.
+      if (on) {
+        SDL_GetWindowPosition(_window, &_windowed.x, &_windowed.y);
+        SDL_GetWindowSize(_window, &_windowed.w, &_windowed.h);
+        SDL_Rect bounds{};
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(_window));
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+          _log.ErrorF("PLATFORM: can't go fullscreen: {}", SDL_GetError());
+          return false;
+        }
+        SDL_SetWindowBordered(_window, SDL_FALSE);
+        SDL_SetWindowPosition(_window, bounds.x, bounds.y);
+        SDL_SetWindowSize(_window, bounds.w, bounds.h);
+        SDL_RaiseWindow(_window);
+      } else {
+        SDL_SetWindowBordered(_window, SDL_TRUE);
+        SDL_SetWindowSize(_window, _windowed.w, _windowed.h);
+        SDL_SetWindowPosition(_window, _windowed.x, _windowed.y);
+      }
+    } else if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      _log.ErrorF("PLATFORM: can't {} fullscreen: {}", on ? "go" : "leave", SDL_GetError());
+      return false;
+    }
+    // The size the window takes comes as a resize event; the back buffer follows then.
+    _fullscreen = on;
+    _log.Info(on ? "PLATFORM: fullscreen" : "PLATFORM: back in a window");
+    return true;
+  }
+  bool Fullscreen() const override {
+    return _fullscreen;
+  }
+
   // Starts SDL video or joins it where it runs. A driver named in the environment always wins.
   // Otherwise headless runs use the offscreen driver, which gives both the GL and the software
   // renderer, so every headless platform of a process can share it; a window needs a display
@@ -368,14 +442,39 @@ class SdlPlatform final : public Platform {
     return true;
   }
 
+  // The window went away (hidden, minimised) or lost the focus while the mouse button or a finger
+  // was down: its release will never come to us, so the press ends here, where it last was.
+  void EndHeldPointer(PlatformEvents& out) {
+    if (_mouseHeld) {
+      out.pointer.push_back({PointerAction::Up, _mouseAt});
+      _mouseHeld = false;
+      _endedByUs = true;
+    }
+    if (_finger != kNoFinger) {
+      out.pointer.push_back({PointerAction::Up, _fingerAt});
+      _finger = kNoFinger;
+    }
+  }
+  // The window is back after a press was ended for it. SDL never saw that button's release, so it
+  // still counts the button held and drops the next press of it; the next release we get is then
+  // a whole click. Unless the button really is still held (it goes up later, with no new press).
+  void NotePressMissed() {
+    if (!_endedByUs) return;
+    const bool sdlHeld = (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+    const bool reallyHeld = (SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+    _pressMissed = sdlHeld && !reallyHeld;
+  }
+
   void HandleFinger(const SDL_TouchFingerEvent& f, PlatformEvents& out) {
     Vector2 p{f.x * static_cast<float>(_device->ScreenWidth()),
               f.y * static_cast<float>(_device->ScreenHeight())};
     if (f.type == SDL_FINGERDOWN) {
       if (_finger != kNoFinger) return;  // single touch: later fingers are ignored
       _finger = f.fingerId;
+      _fingerAt = p;
       out.pointer.push_back({PointerAction::Down, p});
     } else if (f.fingerId == _finger) {
+      _fingerAt = p;
       if (f.type == SDL_FINGERUP) {
         _finger = kNoFinger;
         out.pointer.push_back({PointerAction::Up, p});
@@ -391,6 +490,14 @@ class SdlPlatform final : public Platform {
   SDL_Window* _window = nullptr;
   std::unique_ptr<SdlRenderDevice> _device;
   SDL_FingerID _finger = kNoFinger;
+  Vector2 _fingerAt{};  // where the finger held last was
+  // The left mouse button as the game was told it (held or not), and where the mouse last was.
+  bool _mouseHeld = false;
+  Vector2 _mouseAt{};
+  bool _fullscreen = false;
+  SDL_Rect _windowed{};       // the window's place and size before it went fullscreen (on X)
+  bool _endedByUs = false;    // the last press was ended by EndHeldPointer
+  bool _pressMissed = false;  // SDL will drop the next press (see NotePressMissed)
 };
 
 }  // namespace
@@ -439,21 +546,22 @@ std::optional<int> CpuRasteriserThreads(int cores, int64_t windowPixels, bool al
   return static_cast<int>(std::clamp<int64_t>(wanted, std::min(kFewestThreads, most), most));
 }
 
-void SizeCpuRasteriser(int windowWidth, int windowHeight, bool headless) {
+void SizeCpuRasteriser(int& windowWidth, int& windowHeight, bool headless) {
 #ifndef __EMSCRIPTEN__
   // Mesa's CPU rasteriser reads its thread count from here when its first GL context is made.
   constexpr const char* kRasteriserThreadsVar = "LP_NUM_THREADS";
   const bool chosen = HasEnv(kRasteriserThreadsVar);
   if ((windowWidth <= 0 || windowHeight <= 0) && !chosen) {
-    // The size the platform will give the window. A window's comes from the display: video is
-    // started for it here, once, and stopped again (nothing else runs yet). Without a display
+    // The size the platform gives the window, worked out here once. A window's comes from the
+    // display: video is started for it (nothing else runs yet) and stays up, held by the
+    // reference that keeps it between platforms, for the window to open on. Without a display
     // the platform says so later; nothing is tried here.
     if (headless) {
       DefaultWindowSize(true, windowWidth, windowHeight);
-    } else if ((HasEnv("SDL_VIDEODRIVER") || DisplayNamed()) &&
-               SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    } else if ((HasEnv("SDL_VIDEODRIVER") || DisplayNamed()) && !Video().keptUp &&
+               SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+      Video().keptUp = true;
       DefaultWindowSize(false, windowWidth, windowHeight);
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
   }
   const int64_t pixels =

@@ -26,9 +26,10 @@ std::unique_ptr<Platform> CreateSdlPlatform(const PlatformOptions& options, Log&
 std::optional<int> CpuRasteriserThreads(int cores, int64_t windowPixels, bool alreadyChosen);
 
 // Applies CpuRasteriserThreads to this process through the driver's environment setting, for a
-// window of the given size (0 × 0: the size the platform gives a window or a headless run when
-// none is asked for). It changes the environment: call it in main before any thread starts or
-// GL loads.
-void SizeCpuRasteriser(int windowWidth, int windowHeight, bool headless);
+// window of the given size. A size of 0 × 0 becomes the size the platform gives a window or a
+// headless run when none is asked for (for a window SDL video is started to learn it, and left
+// running for the window to open on). It changes the environment: call it before any other
+// thread starts or GL loads (PreparePlatform does).
+void SizeCpuRasteriser(int& windowWidth, int& windowHeight, bool headless);
 
 }  // namespace eng

@@ -231,6 +231,8 @@ SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int
   if (SDL_GetRendererInfo(_renderer, &info) == 0) {
     _name = info.name ? info.name : "unknown";
     _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (info.max_texture_width > 0) _maxScreenW = std::min(_maxScreenW, info.max_texture_width);
+    if (info.max_texture_height > 0) _maxScreenH = std::min(_maxScreenH, info.max_texture_height);
   }
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
   _pendingReads.reserve(8);
@@ -238,6 +240,8 @@ SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int
   // A GL renderer makes its context current when it is created.
   if (!_software) _glContext = SDL_GL_GetCurrentContext();
   UpdateLogicalSize();
+  _bufferW = _windowW;
+  _bufferH = _windowH;
   LoadPartialPresent();
   if (TTF_Init() == 0)
     _ttfReady = true;
@@ -268,6 +272,7 @@ SdlRenderDevice::~SdlRenderDevice() {
   _fonts.clear();
   if (_ttfReady) TTF_Quit();
   if (_renderer) SDL_DestroyRenderer(_renderer);
+  if (_x11) SDL_UnloadObject(_x11);
 }
 
 void SdlRenderDevice::UpdateLogicalSize() {
@@ -279,8 +284,23 @@ void SdlRenderDevice::UpdateLogicalSize() {
     h = 1920;
   }
   LogicalScreenSize(_referenceW, _referenceH, w, h, _screenW, _screenH);
+  // Screen-sized render targets must fit the renderer's textures: a window of a shape too narrow
+  // or too wide for that shows the largest screen that fits, with bars on the sides.
+  const int fullW = _screenW, fullH = _screenH;
+  _screenW = std::min(_screenW, _maxScreenW);
+  _screenH = std::min(_screenH, _maxScreenH);
+  const bool letterboxed = _screenW != fullW || _screenH != fullH;
+  if (letterboxed && (w != _letterboxLoggedW || h != _letterboxLoggedH))
+    _log.InfoF(
+        "RENDER: a {}x{} window is too {} for the {} renderer: its screen would be {}x{}, at most "
+        "{}x{}; the picture is {}x{} with bars around it",
+        w, h, fullH > _maxScreenH ? "tall" : "wide", _name, fullW, fullH, _maxScreenW, _maxScreenH,
+        _screenW, _screenH);
+  _letterboxLoggedW = letterboxed ? w : 0;
+  _letterboxLoggedH = letterboxed ? h : 0;
   SDL_RenderSetLogicalSize(_renderer, _screenW, _screenH);
-  _pixelScale = static_cast<float>(w) / static_cast<float>(_screenW);
+  _pixelScale = std::min(static_cast<float>(w) / static_cast<float>(_screenW),
+                         static_cast<float>(h) / static_cast<float>(_screenH));
   // Logical pixels map onto real ones by one scale from the window's corner (no letterbox bars):
   // then a quad can be known to be drawn texel for pixel.
   float sx = 0, sy = 0;
@@ -293,6 +313,7 @@ void SdlRenderDevice::UpdateLogicalSize() {
                          : 0.0f;
   _windowW = w;
   _windowH = h;
+  BackBufferResized(w, h);
   _scaleX = sx > 0 ? sx : 1;
   _scaleY = sy > 0 ? sy : 1;
   _viewport = viewport;
@@ -868,6 +889,23 @@ void SdlRenderDevice::FlushTriangles(SDL_Texture* h) {
   _triangles.clear();
 }
 
+bool SdlRenderDevice::SoftwareRect(float x0, float y0, float x1, float y1, SDL_FRect& out) const {
+  // Cover the real pixels whose centres lie inside, as the GPU does, so edges match on both paths.
+  // The renderer scales the position and the size each on its own and drops their fractions, so
+  // two rectangles that meet would leave a column of pixels between them at most scales: each is
+  // given as the real pixels it covers, with half a pixel that the dropping takes away again.
+  const float sx = _output ? 1.0f : _scaleX, sy = _output ? 1.0f : _scaleY;
+  auto snap = [](float v) { return std::ceil(v - 0.5f); };
+  const float left = snap(x0 * sx), right = snap(x1 * sx);
+  const float top = snap(y0 * sy), bottom = snap(y1 * sy);
+  if (!(right > left) || !(bottom > top)) return false;
+  // The dropping goes towards zero: a position left of or above the corner takes half a pixel
+  // more the other way.
+  auto at = [](float v) { return v + (v < 0 ? -0.5f : 0.5f); };
+  out = {at(left) / sx, at(top) / sy, (right - left + 0.5f) / sx, (bottom - top + 0.5f) / sy};
+  return true;
+}
+
 bool SdlRenderDevice::CopyRectQuad(SDL_Texture* h, const RenderVertex& a, const RenderVertex& b,
                                    const RenderVertex& c, const RenderVertex& d) {
   const RenderVertex* q[4] = {&a, &b, &c, &d};
@@ -887,10 +925,8 @@ bool SdlRenderDevice::CopyRectQuad(SDL_Texture* h, const RenderVertex& a, const 
   float y0 = std::min({a.position.y, b.position.y, c.position.y, d.position.y});
   float x1 = std::max({a.position.x, b.position.x, c.position.x, d.position.x});
   float y1 = std::max({a.position.y, b.position.y, c.position.y, d.position.y});
-  // Cover the pixels whose centres lie inside, as the GPU does, so edges match on both paths.
-  auto snap = [](float v) { return std::ceil(v - 0.5f); };
-  SDL_FRect dst{snap(x0), snap(y0), snap(x1) - snap(x0), snap(y1) - snap(y0)};
-  if (dst.w <= 0 || dst.h <= 0) return true;
+  SDL_FRect dst{};
+  if (!SoftwareRect(x0, y0, x1, y1, dst)) return true;
   if (!h) {
     SDL_SetRenderDrawColor(_renderer, a.color.r, a.color.g, a.color.b, a.color.a);
     SDL_RenderFillRectF(_renderer, &dst);

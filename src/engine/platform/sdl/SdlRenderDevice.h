@@ -172,6 +172,9 @@ class SdlRenderDevice final : public RenderDevice {
   bool CopyRectQuad(SDL_Texture* texture, const RenderVertex& a, const RenderVertex& b,
                     const RenderVertex& c, const RenderVertex& d);
   void FlushTriangles(SDL_Texture* texture);
+  // The rectangle from (x0, y0) to (x1, y1) in output pixels, as the software renderer must be
+  // given it to cover exactly the real pixels whose centres lie inside. False when that is none.
+  bool SoftwareRect(float x0, float y0, float x1, float y1, SDL_FRect& out) const;
   TTF_Font* Font(const std::string& path, int pixelSize, int outline);
   // GL entry points for frame pacing, looked up on first use (GPU renderers only).
   void LoadGlSync();
@@ -190,6 +193,12 @@ class SdlRenderDevice final : public RenderDevice {
   // Real pixels per output pixel for texel-for-pixel drawing: 1 for a render target.
   float OutputPixelScale() const { return _output ? 1.0f : _screenGridScale; }
   int _screenW = 0, _screenH = 0;
+  // The largest logical screen: what the renderer's textures can hold, and never more than
+  // kMaxScreenSide (the software renderer names no bound, but a screen-sized target of a window
+  // 40 times taller than wide would take gigabytes).
+  static constexpr int kMaxScreenSide = 16384;
+  int _maxScreenW = kMaxScreenSide, _maxScreenH = kMaxScreenSide;
+  int _letterboxLoggedW = 0, _letterboxLoggedH = 0;  // the window size last said to be letterboxed
   Texture* _output = nullptr;
   std::unordered_set<SdlTexture*> _live;
   std::vector<RenderVertex> _triangles;  // software path scratch
@@ -280,6 +289,10 @@ class SdlRenderDevice final : public RenderDevice {
   // present, or a read of the screen, draws what is recorded at once, and the rest of that frame
   // goes straight through (the whole screen is shown).
   void LoadPartialPresent();
+  // Every frame from now on is drawn whole and swapped.
+  void StopPartialPresent();
+  // The window's size in real pixels changed to width × height: the back buffer must follow.
+  void BackBufferResized(int width, int height);
   bool PartialScreen() const { return _partial && !_output; }
   // Before a texture's contents change or it goes.
   void TextureChanging(SdlTexture& texture);
@@ -302,6 +315,10 @@ class SdlRenderDevice final : public RenderDevice {
   void* _glxCopySubBuffer = nullptr;
   void* _glxDisplay = nullptr;
   unsigned long _glxDrawable = 0;
+  void* _x11 = nullptr;            // the X library, as loaded for the two calls below
+  void* _xSetErrorHook = nullptr;  // XSetErrorHandler
+  void* _xSync = nullptr;          // XSync
+  int _bufferW = 0, _bufferH = 0;  // the back buffer's size as of its last swap (real pixels)
   ScreenRecording _recording, _recorded;  // this frame's screen commands, the last frame's
   bool _drawnAsRecorded = false;  // this frame's screen commands go straight to the renderer
   bool _wholeScreen = true;       // the next present draws and shows the whole screen

@@ -30,6 +30,19 @@ using QueryContextFn = int (*)(void*, void*, int, int*);
 using QueryExtensionsStringFn = const char* (*)(void*, int);
 using CopySubBufferFn = void (*)(void*, unsigned long, int, int, int, int);
 constexpr int kGlxScreen = 0x800C;  // GLX_SCREEN
+// Xlib's error hook and round trip, from the X library SDL's driver already loaded. The hook's
+// arguments are only passed on, never read.
+using XErrorHookFn = int (*)(void*, void*);
+using SetErrorHookFn = XErrorHookFn (*)(XErrorHookFn);
+using SyncFn = int (*)(void*, int);
+
+// Errors the X server sent back while our copies to the window were being checked. Xlib calls its
+// error hook with no user data, so this one flag is shared; only the main thread copies.
+int g_xErrors = 0;
+int CountXError(void*, void*) {
+  ++g_xErrors;
+  return 0;
+}
 
 bool HasWord(std::string_view list, std::string_view word) {
   for (size_t at = list.find(word); at != std::string_view::npos; at = list.find(word, at + 1)) {
@@ -82,11 +95,41 @@ void SdlRenderDevice::LoadPartialPresent() {
   if (queryContext(display, context, kGlxScreen, &screen) != 0) screen = 0;
   const char* extensions = queryExtensions(display, screen);
   if (!extensions || !HasWord(extensions, "GLX_MESA_copy_sub_buffer")) return;
+  // Without a way to hear the X server's errors, a refused copy would end the process.
+  if (!_x11) _x11 = SDL_LoadObject("libX11.so.6");
+  void* setHook = _x11 ? SDL_LoadFunction(_x11, "XSetErrorHandler") : nullptr;
+  void* sync = _x11 ? SDL_LoadFunction(_x11, "XSync") : nullptr;
+  if (!setHook || !sync) return;
+  _xSetErrorHook = setHook;
+  _xSync = sync;
   _glxCopySubBuffer = copy;
   _glxDisplay = display;
   _glxDrawable = drawable;
   _partial = true;
   _log.Info("RENDER: frames redraw only the parts of the screen that change");
+}
+
+void SdlRenderDevice::StopPartialPresent() {
+  _partial = false;
+  _recording.Reset();
+  _recorded.Reset();
+  _drawnAsRecorded = false;
+  _wholeScreen = true;
+}
+
+void SdlRenderDevice::BackBufferResized(int width, int height) {
+  if (!_partial || (width == _bufferW && height == _bufferH)) return;
+  // The driver learns the window's new size only when the back buffer is swapped; until then it
+  // keeps the old size, and copying rectangles of the new one would reach outside it. The back
+  // buffer holds the last frame whole, which the window shows already: swapping it changes
+  // nothing on screen, and the next frame is drawn into a buffer of the new size.
+  if (MakeGlCurrent()) {
+    SDL_RenderFlush(_renderer);
+    SDL_GL_SwapWindow(_window);
+  }
+  _bufferW = width;
+  _bufferH = height;
+  _wholeScreen = true;
 }
 
 void SdlRenderDevice::TextureChanging(SdlTexture& texture) {
@@ -257,12 +300,29 @@ void SdlRenderDevice::PresentChanges() {
   }
   SDL_RenderFlush(_renderer);
   if (MakeGlCurrent()) {
+    // Errors the X server sends for these copies come to us, not to Xlib's default hook (which
+    // ends the process); the round trip makes sure every one has arrived before it is put back.
+    auto setHook = reinterpret_cast<SetErrorHookFn>(_xSetErrorHook);
+    const int errorsBefore = g_xErrors;
+    const XErrorHookFn previous = setHook(&CountXError);
     // GL counts rows from the bottom.
     if (whole)
       copy(_glxDisplay, _glxDrawable, 0, 0, _windowW, _windowH);
     else
       for (const IntRect& r : _damageRects)
         copy(_glxDisplay, _glxDrawable, r.x, _windowH - (r.y + r.h), r.w, r.h);
+    reinterpret_cast<SyncFn>(_xSync)(_glxDisplay, 0);
+    setHook(previous);
+    if (g_xErrors != errorsBefore) {
+      // The back buffer holds the whole frame (a partial one draws over the last): show it the
+      // ordinary way, and every frame from now on.
+      _log.Error(
+          "RENDER: the X server refused to show the changed parts of the screen; frames are drawn "
+          "whole from now on");
+      StopPartialPresent();
+      SDL_GL_SwapWindow(_window);
+      return;
+    }
   }
   std::swap(_recording, _recorded);
   _recording.Reset();
