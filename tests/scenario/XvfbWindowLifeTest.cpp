@@ -137,7 +137,8 @@ TEST(Xvfb, TheWindowLivesThroughResizesMinimisingAndFullscreen) {
   ASSERT_TRUE(WaitForLog(log, "GameplayState: playing level 0 ", 15)) << ReadFile(log);
   for (auto& r : references)
     for (int i = 0; i < 300 && r->Alive(); ++i) std::this_thread::sleep_for(50ms);
-  std::this_thread::sleep_for(1000ms);  // the screen's entrance is over
+  // The screen's entrance is over: its pause button takes presses.
+  ASSERT_TRUE(WaitForLog(log, "UI: Gameplay takes presses", 60)) << ReadFile(log);
 
   int shot = 0;
   // The window, `size` now, shows what a fresh one shows, and its pause button opens the popup
@@ -165,24 +166,20 @@ TEST(Xvfb, TheWindowLivesThroughResizesMinimisingAndFullscreen) {
     EXPECT_LT(share, 0.04) << "the window against a fresh one: " << live;
     const auto [x, y] = PauseButton(fresh);
     ASSERT_GE(x, 0) << "no pause button in the fresh window's picture";
-    const int pausesBefore = CountLinesWith(ReadFile(log), "UI: shows Pause");
+    const size_t pausesBefore = CountInLog(log, "UI: shows Pause"),
+                 readyBefore = CountInLog(log, "UI: Pause takes presses"),
+                 closesBefore = CountInLog(log, "KEYS: back closes Pause"),
+                 goneBefore = CountInLog(log, "UI: Pause is gone");
     shell("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
           std::to_string(y) + " mousedown 1 sleep 0.08 mouseup 1");
-    bool opened = false;
-    for (int i = 0; i < 100 && !opened; ++i) {
-      opened = CountLinesWith(ReadFile(log), "UI: shows Pause") > pausesBefore;
-      if (!opened) std::this_thread::sleep_for(50ms);
-    }
-    EXPECT_TRUE(opened) << "a click on the pause button at " << x << "," << y;
-    const int closesBefore = CountLinesWith(ReadFile(log), "KEYS: back closes Pause");
-    std::this_thread::sleep_for(400ms);
+    const bool opened = WaitForLogCount(log, "UI: shows Pause", pausesBefore + 1, 10);
+    ASSERT_TRUE(opened) << "a click on the pause button at " << x << "," << y;
+    // The popup in, the back key closes it; then it is gone and the screen takes presses again.
+    ASSERT_TRUE(WaitForLogCount(log, "UI: Pause takes presses", readyBefore + 1, 60));
     shell("xdotool key --window " + window + " Escape");
-    auto closed = [&] {
-      return CountLinesWith(ReadFile(log), "KEYS: back closes Pause") > closesBefore;
-    };
-    for (int i = 0; i < 100 && !closed(); ++i) std::this_thread::sleep_for(50ms);
-    EXPECT_TRUE(closed()) << "the back key closes the popup";
-    std::this_thread::sleep_for(600ms);  // the popup's exit
+    EXPECT_TRUE(WaitForLogCount(log, "KEYS: back closes Pause", closesBefore + 1, 10))
+        << "the back key closes the popup";
+    ASSERT_TRUE(WaitForLogCount(log, "UI: Pause is gone", goneBefore + 1, 60)) << ReadFile(log);
   };
   auto resize = [&](Size s) {
     shell("xdotool windowsize " + window + " " + std::to_string(s.w) + " " + std::to_string(s.h));
@@ -210,15 +207,20 @@ TEST(Xvfb, TheWindowLivesThroughResizesMinimisingAndFullscreen) {
     shell("xdotool mousemove --window " + window + " " + std::to_string(cx) + " " +
           std::to_string(cy) + " mousedown 1 mousemove --window " + window + " " +
           std::to_string(cx + 30) + " " + std::to_string(cy) + " sleep 0.2");
+    const size_t readyBefore = CountInLog(log, "UI: Pause takes presses"),
+                 goneBefore = CountInLog(log, "UI: Pause is gone");
     shell("xdotool windowunmap " + window);
-    ASSERT_TRUE(WaitForLog(log, "Pause opens", 5)) << ReadFile(log);
+    ASSERT_TRUE(WaitForLog(log, "Pause opens", 10)) << ReadFile(log);
     shell("xdotool mouseup 1 sleep 0.2 windowmap " + window);
-    std::this_thread::sleep_for(1200ms);
+    ASSERT_TRUE(WaitForLogCount(log, "UI: Pause takes presses", readyBefore + 1, 60))
+        << ReadFile(log);
     // The popup's back button: under its middle, 360 of 1920 logical pixels below the centre.
     const int backY = grownAgain.h / 2 + grownAgain.h * 360 / 1920;
     shell("xdotool mousemove --window " + window + " " + std::to_string(grownAgain.w / 2) + " " +
           std::to_string(backY) + " mousedown 1 sleep 0.08 mouseup 1");
-    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(WaitForLogCount(log, "UI: Pause is gone", goneBefore + 1, 60))
+        << "the first click after coming back, on the popup's back button, closes it: "
+        << ReadFile(log);
     check("minimised mid-stroke and restored", grownAgain, "ref-stroke");
   }
 

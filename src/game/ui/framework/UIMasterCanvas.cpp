@@ -27,10 +27,15 @@ void UIMasterCanvas::OnEnable() {
 void UIMasterCanvas::SetupCanvas(UICanvas& canvas) {
   canvas.SetMasterCanvas(this);
   canvas.GetNode().SetActive(false);
-  // When a screen's buttons take presses (its in-animation is over): what a player, or a test
-  // driving a real window, waits for before pressing.
-  canvas.OnInputOpen.Add([master = eng::Ref<UIMasterCanvas>(this), name = canvas.CanvasName()] {
+  // When a screen's buttons take presses (its in-animation is over) and when a screen is gone
+  // (what was under it takes presses again): what a player, or a test driving a real window,
+  // waits for before pressing.
+  const eng::Ref<UIMasterCanvas> master(this);
+  canvas.OnInputOpen.Add([master, name = canvas.CanvasName()] {
     if (auto* m = master.Get()) m->GetApp().GetLog().Info("UI: " + name + " takes presses");
+  });
+  canvas.OnOutAnimationEnd.Add([master, name = canvas.CanvasName()] {
+    if (auto* m = master.Get()) m->GetApp().GetLog().Info("UI: " + name + " is gone");
   });
   // An attached canvas normally has no view controller: there is nothing to subscribe then.
   auto* controller = canvas.GetNode().GetComponent<UIViewControllerBase>();
