@@ -13,7 +13,8 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend, Resources* resou
       _resources(resources),
       _log(log),
       _mixer(_backend->SampleRate(), &log),
-      _buffer(2 * kMaxFramesPerStep, 0.0f) {}
+      _buffer(2 * kMaxFramesPerStep, 0.0f),
+      _decodeLimit(static_cast<size_t>(kMaxDecodedSeconds * _mixer.SampleRate())) {}
 
 AudioSystem::~AudioSystem() {
   // The workers decode through the backend: wait for them (their clips go unused).
@@ -39,33 +40,66 @@ bool AudioSystem::ReadForDecoding(std::string_view path, std::string& bytes) {
   return _resources->ReadFile(path, bytes);  // a failure is logged by Resources
 }
 
-AudioClipPtr AudioSystem::Keep(std::string_view path, std::vector<int16_t> stereo) {
-  if (stereo.size() < 2) {
+AudioSystem::Decoded AudioSystem::DecodeBytes(AudioBackend& backend, std::string bytes,
+                                              ClipKind kind, size_t maxFrames) {
+  Decoded d;
+  if (kind == ClipKind::Streamed) {
+    d.opener = backend.StreamOpener(std::make_shared<const std::string>(std::move(bytes)));
+    if (d.opener) {
+      // Opened once here: the file is checked and its length known before anything plays it.
+      std::unique_ptr<AudioStream> probe = d.opener(d.error);
+      d.ok = probe != nullptr;
+      if (probe) d.streamFrames = probe->Frames();
+      if (!d.ok) d.opener = nullptr;
+      return d;
+    }
+    // An output that streams nothing (the browser's) decodes the music whole, within the limit.
+  }
+  d.ok = backend.Decode(bytes, maxFrames, d.stereo, d.error);
+  return d;
+}
+
+AudioClipPtr AudioSystem::Keep(std::string_view path, Decoded decoded) {
+  if (decoded.opener ? decoded.streamFrames == 0 : decoded.stereo.size() < 2) {
     _log.Error("AUDIO: " + std::string(path) + " holds no sound");
     return nullptr;
   }
   ++_decodes;
-  auto clip =
-      std::make_shared<const AudioClip>(std::string(path), _mixer.SampleRate(), std::move(stereo));
+  std::shared_ptr<const AudioClip> clip;
+  if (decoded.opener)
+    clip = std::make_shared<const AudioClip>(std::string(path), _mixer.SampleRate(),
+                                             decoded.streamFrames, std::move(decoded.opener));
+  else
+    clip = std::make_shared<const AudioClip>(std::string(path), _mixer.SampleRate(),
+                                             std::move(decoded.stereo));
   _clips.insert_or_assign(std::string(path), clip);
   return clip;
 }
 
-AudioClipPtr AudioSystem::LoadClip(std::string_view path) {
+void AudioSystem::ReportDecodeFailure(std::string_view path, const std::string& error) {
+  // An output that arrived without a decoder said so when it was made: no file is blamed.
+  if (!_backend->Decodes()) return;
+  _log.Error("AUDIO: can't decode " + std::string(path) + ": " + error +
+             "; the game plays on without it");
+}
+
+void AudioSystem::SetDecodeLimit(size_t frames) {
+  _decodeLimit = frames;
+}
+
+AudioClipPtr AudioSystem::LoadClip(std::string_view path, ClipKind kind) {
   if (auto it = _clips.find(path); it != _clips.end()) return it->second;
   std::string bytes;
   if (!ReadForDecoding(path, bytes)) return nullptr;
-  std::vector<int16_t> stereo;
-  std::string error;
-  if (!_backend->Decode(bytes, stereo, error)) {
-    // An output that arrived without a decoder said so when it was made: no file is blamed.
-    if (_backend->Decodes()) _log.Error("AUDIO: can't decode " + std::string(path) + ": " + error);
+  Decoded d = DecodeBytes(*_backend, std::move(bytes), kind, _decodeLimit);
+  if (!d.ok) {
+    ReportDecodeFailure(path, d.error);
     return nullptr;
   }
-  return Keep(path, std::move(stereo));
+  return Keep(path, std::move(d));
 }
 
-void AudioSystem::LoadClipInBackground(std::string_view path, ClipReady ready) {
+void AudioSystem::LoadClipInBackground(std::string_view path, ClipReady ready, ClipKind kind) {
   PendingLoad load;
   load.path = std::string(path);
   load.ready = std::move(ready);
@@ -77,9 +111,8 @@ void AudioSystem::LoadClipInBackground(std::string_view path, ClipReady ready) {
   std::string bytes;
   if (ReadForDecoding(path, bytes)) {
     AudioBackend* backend = _backend.get();
-    auto decode = [backend, bytes = std::move(bytes)] {
-      Decoded d;
-      d.ok = backend->Decode(bytes, d.stereo, d.error);
+    auto decode = [backend, bytes = std::move(bytes), kind, limit = _decodeLimit]() mutable {
+      Decoded d = DecodeBytes(*backend, std::move(bytes), kind, limit);
 #ifndef __EMSCRIPTEN__
       backend->EndWorkerThread();
 #endif
@@ -115,9 +148,9 @@ void AudioSystem::DeliverLoads(bool wait) {
       if (auto it = _clips.find(load.path); it != _clips.end()) {
         load.clip = it->second;  // loaded meanwhile by LoadClip: one clip for both
       } else if (d.ok) {
-        load.clip = Keep(load.path, std::move(d.stereo));
-      } else if (_backend->Decodes()) {
-        _log.Error("AUDIO: can't decode " + load.path + ": " + d.error);
+        load.clip = Keep(load.path, std::move(d));
+      } else {
+        ReportDecodeFailure(load.path, d.error);
       }
     }
     if (load.ready) load.ready(load.clip);

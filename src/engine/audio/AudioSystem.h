@@ -7,8 +7,18 @@
 //
 // Clips. LoadClip reads a content file (OGG or WAV) through Resources, so a path that would leave
 // the content folder is refused, decodes it once and caches it by path. A failed load logs one
-// line naming the file and returns null; asking again retries. The memory housekeeping pass
-// (UnloadUnused) drops every cached clip that no source or voice still holds.
+// line naming the file ("AUDIO: can't decode audio/x.ogg: ...; the game plays on without it") and
+// returns null; asking again retries. The memory housekeeping pass (UnloadUnused) drops every
+// cached clip that no source or voice still holds.
+//
+// Decoded and streamed. A decoded clip (the effects) is held whole in memory, so its length is
+// capped: at most kMaxDecodedSeconds (15 s, 720,000 frames, 2.88 MB of 16-bit stereo at 48 kHz;
+// SetDecodeLimit changes it for tests and tools). A longer file is refused before it is decoded
+// (its header gives its length; one that holds more than it says is stopped at the limit), with
+// that one line. A streamed clip (ClipKind::Streamed, the music) is checked and measured when it
+// loads and then decoded a block at a time as it plays: a song of any length costs its file's
+// bytes (at most Resources::kMaxReadBytes) and a decoder. Where the output streams nothing (the
+// browser), a streamed clip is decoded whole within the same limit.
 //
 // Background loads. LoadClipInBackground reads the file at once (on the main thread, through
 // Resources) and decodes it on a worker thread, so a long clip (the music) does not hold up the
@@ -47,6 +57,7 @@ class Resources;
 class AudioSystem : public AppSystem {
  public:
   static constexpr size_t kMaxFramesPerStep = 8192;
+  static constexpr double kMaxDecodedSeconds = 15.0;
 
   // `resources` may be null (then LoadClip refuses every path). `log` gets the audio lines.
   AudioSystem(std::unique_ptr<AudioBackend> backend, Resources* resources, Log& log);
@@ -58,8 +69,12 @@ class AudioSystem : public AppSystem {
   bool HasDevice() const { return _backend->HasDevice(); }
   int SampleRate() const { return _mixer.SampleRate(); }
 
-  // The clip of a content file, decoded once; null (logged) when refused, missing or unreadable.
-  AudioClipPtr LoadClip(std::string_view path);
+  // The clip of a content file, decoded once (or checked once, streamed); null (logged) when
+  // refused, missing, unreadable or too long to decode.
+  AudioClipPtr LoadClip(std::string_view path, ClipKind kind = ClipKind::Decoded);
+  // The most frames a decoded clip may hold (kMaxDecodedSeconds at the output's rate unless set).
+  size_t DecodeLimitFrames() const { return _decodeLimit; }
+  void SetDecodeLimit(size_t frames);
   // Cached clips nothing else holds are dropped; returns how many.
   size_t UnloadUnused();
   size_t CachedClips() const { return _clips.size(); }
@@ -68,7 +83,8 @@ class AudioSystem : public AppSystem {
   // The clip of a content file, decoded off the main thread; `ready` gets it (null when refused,
   // missing or unreadable, logged) on the main thread at the start of a later frame.
   using ClipReady = std::function<void(AudioClipPtr)>;
-  void LoadClipInBackground(std::string_view path, ClipReady ready);
+  void LoadClipInBackground(std::string_view path, ClipReady ready,
+                            ClipKind kind = ClipKind::Decoded);
   // Background loads not yet handed over.
   size_t PendingLoads() const { return _pending.size(); }
   // Waits for every background load and hands each over now (tests, tools).
@@ -89,16 +105,22 @@ class AudioSystem : public AppSystem {
   void RenderAndWrite(size_t frames);
   // Reads `path` for decoding: false (logged) when it can't be, or when nothing decodes here.
   bool ReadForDecoding(std::string_view path, std::string& bytes);
-  // Makes and caches the clip of decoded samples; null (logged) when they hold no sound.
-  AudioClipPtr Keep(std::string_view path, std::vector<int16_t> stereo);
-  // Hands over the background loads that are done (all of them with `wait`).
-  void DeliverLoads(bool wait);
-
   struct Decoded {
     bool ok = false;
     std::vector<int16_t> stereo;
+    size_t streamFrames = 0;
+    AudioStreamOpener opener;  // set for a streamed clip
     std::string error;
   };
+  // Decodes (or, streamed, checks and measures) a file's bytes; safe on a worker.
+  static Decoded DecodeBytes(AudioBackend& backend, std::string bytes, ClipKind kind,
+                             size_t maxFrames);
+  // Makes and caches the clip; null (logged) when it holds no sound.
+  AudioClipPtr Keep(std::string_view path, Decoded decoded);
+  void ReportDecodeFailure(std::string_view path, const std::string& error);
+  // Hands over the background loads that are done (all of them with `wait`).
+  void DeliverLoads(bool wait);
+
   struct PendingLoad {
     std::string path;
     ClipReady ready;
@@ -115,6 +137,7 @@ class AudioSystem : public AppSystem {
   double _pendingFrames = 0;  // fractional frames owed to game-time pacing
   bool _paused = false;
   size_t _decodes = 0;
+  size_t _decodeLimit;
   std::vector<PendingLoad> _pending;
 };
 

@@ -54,8 +54,9 @@ void ConfigureMixer(eng::Mixer& mixer);
 void ConfigureMixer(eng::App& app);
 
 // How AddSource loads its clip: now, or decoded off the main thread and taken when ready
-// (AudioSource::LoadClipInBackground).
-enum class ClipLoad { Now, InBackground };
+// (AudioSource::LoadClipInBackground), or checked off the main thread and streamed as it plays
+// (the music: a song of any length never sits decoded in memory).
+enum class ClipLoad { Now, InBackground, Streamed };
 
 // A node `name` under `parent` with an AudioSource playing `clip` through `group` (clips load
 // through the App's audio system; without one the source stays silent).
@@ -63,8 +64,8 @@ eng::AudioSource& AddSource(eng::Node& parent, const char* name, std::string_vie
                             std::string_view group, float volume, bool loop = false,
                             ClipLoad load = ClipLoad::Now);
 
-// The main scene's sound content: the music (a loop on "Music", decoded in the background and
-// started as soon as it is ready), the
+// The main scene's sound content: the music (a loop on "Music", streamed, checked in the
+// background and started as soon as it is ready), the
 // settings that apply the stored mute choices (GameSettings on the App's mixer), and the play
 // field's effects under `environmentNode` (PlayFieldSounds).
 void BuildSceneSounds(eng::Scene& scene, eng::Node& environmentNode,
