@@ -83,6 +83,31 @@ void AudioSystem::ReportDecodeFailure(std::string_view path, const std::string& 
              "; the game plays on without it");
 }
 
+bool AudioSystem::CheckClip(std::string_view path, ClipKind kind, std::string& error) {
+  error.clear();
+  if (!_resources) {
+    error = "no content folder";
+    return false;
+  }
+  if (!_resources->Resolve(path, &error)) return false;
+  if (!_backend->Decodes()) {
+    error = "not checked: nothing decodes sound here";
+    return true;
+  }
+  std::string bytes;
+  if (!_resources->ReadFile(path, bytes, Resources::kMaxReadBytes, &error)) return false;
+  Decoded d = DecodeBytes(*_backend, std::move(bytes), kind, _decodeLimit);
+  if (!d.ok) {
+    error = d.error;
+    return false;
+  }
+  if (d.opener ? d.streamFrames == 0 : d.stereo.size() < 2) {
+    error = "it holds no sound";
+    return false;
+  }
+  return true;
+}
+
 void AudioSystem::SetDecodeLimit(size_t frames) {
   _decodeLimit = frames;
 }

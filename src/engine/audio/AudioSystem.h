@@ -72,6 +72,10 @@ class AudioSystem : public AppSystem {
   // The clip of a content file, decoded once (or checked once, streamed); null (logged) when
   // refused, missing, unreadable or too long to decode.
   AudioClipPtr LoadClip(std::string_view path, ClipKind kind = ClipKind::Decoded);
+  // Whether the content file `path` loads as a clip of that kind (read, decoded within the
+  // limit, or checked for streaming), without caching or logging it: false with the reason in
+  // `error`. True without a decoder (nothing can be checked then; `error` says so).
+  bool CheckClip(std::string_view path, ClipKind kind, std::string& error);
   // The most frames a decoded clip may hold (kMaxDecodedSeconds at the output's rate unless set).
   size_t DecodeLimitFrames() const { return _decodeLimit; }
   void SetDecodeLimit(size_t frames);

@@ -16,6 +16,7 @@
 #include "engine/haptics/Haptics.h"
 #include "engine/input/AppInput.h"
 #include "engine/input/PointerInput.h"
+#include "engine/platform/FontCheck.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -30,8 +31,6 @@
 namespace eng {
 
 namespace {
-constexpr const char* kBundledFont = "fonts/Comfortaa-Bold.ttf";
-constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -158,15 +157,20 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   RenderSystem& render = app.AddSystem<RenderSystem>(platform.Device());
   app.AddSystem<UISystem>(app);
 
-  if (!options.fontPath.empty()) {
-    render.SetDefaultFont(options.fontPath);
-  } else if (resources.Exists(kBundledFont)) {
-    render.SetDefaultFont(*resources.Resolve(kBundledFont));
-  } else {
+  // The text's font: the one asked for, else the bundled one; one that is missing, does not
+  // open or lacks a glyph of the game's text is named once, and the text uses the fallback.
+  std::string font = options.fontPath;
+  if (font.empty() && resources.Exists(kBundledFont)) font = *resources.Resolve(kBundledFont);
+  std::string fontProblem;
+  if (font.empty()) {
     log.Info(std::string("RENDER: no ") + kBundledFont + " in " + resources.Root() +
              "; text uses " + kFallbackFont);
-    render.SetDefaultFont(kFallbackFont);
+    font = kFallbackFont;
+  } else if (!CheckFont(font, kTextGlyphs, fontProblem)) {
+    log.Error("RENDER: the font " + font + " " + fontProblem + "; text uses " + kFallbackFont);
+    font = kFallbackFont;
   }
+  render.SetDefaultFont(font);
 
   if (!options.inputScript.empty()) {
     if (!input.Script().LoadFile(options.inputScript, error)) {

@@ -7,6 +7,7 @@
 //
 // Clips (OGG files under content/, made by tools/audio/make_audio.py): see the constants below.
 
+#include <array>
 #include <string_view>
 
 namespace eng {
@@ -47,6 +48,27 @@ inline constexpr std::string_view kConfetti = "audio/confetti.ogg";
 inline constexpr std::string_view kLose = "audio/lose.ogg";
 // Music.
 inline constexpr std::string_view kMusicLoop = "audio/music_loop.ogg";
+
+// Every clip the game loads, and whether it streams (the content check goes through these).
+struct ClipFile {
+  std::string_view path;
+  bool streamed;
+};
+inline constexpr std::array<ClipFile, 13> kClipFiles = {{
+    {kClick, false},
+    {kPopupOpen, false},
+    {kPopupClose, false},
+    {kBrushLoop, false},
+    {kStageChime, false},
+    {kBadStroke, false},
+    {kStarPop1, false},
+    {kStarPop2, false},
+    {kStarPop3, false},
+    {kWinFanfare, false},
+    {kConfetti, false},
+    {kLose, false},
+    {kMusicLoop, true},
+}};
 
 // Adds the groups and parameters above to `mixer` (once; a second call changes nothing).
 void ConfigureMixer(eng::Mixer& mixer);
