@@ -79,6 +79,8 @@ AudioClipPtr AudioSystem::Keep(std::string_view path, Decoded decoded) {
 void AudioSystem::ReportDecodeFailure(std::string_view path, const std::string& error) {
   // An output that arrived without a decoder said so when it was made: no file is blamed.
   if (!_backend->Decodes()) return;
+  // Named once, however many sources ask for it.
+  if (!_failedPaths.emplace(path).second) return;
   _log.Error("AUDIO: can't decode " + std::string(path) + ": " + error +
              "; the game plays on without it");
 }

@@ -8,8 +8,8 @@
 // Clips. LoadClip reads a content file (OGG or WAV) through Resources, so a path that would leave
 // the content folder is refused, decodes it once and caches it by path. A failed load logs one
 // line naming the file ("AUDIO: can't decode audio/x.ogg: ...; the game plays on without it") and
-// returns null; asking again retries. The memory housekeeping pass (UnloadUnused) drops every
-// cached clip that no source or voice still holds.
+// returns null; asking again retries (a file that fails again is not named again). The memory
+// housekeeping pass (UnloadUnused) drops every cached clip that no source or voice still holds.
 //
 // Decoded and streamed. A decoded clip (the effects) is held whole in memory, so its length is
 // capped: at most kMaxDecodedSeconds (15 s, 720,000 frames, 2.88 MB of 16-bit stereo at 48 kHz;
@@ -41,6 +41,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -142,6 +143,7 @@ class AudioSystem : public AppSystem {
   bool _paused = false;
   size_t _decodes = 0;
   size_t _decodeLimit;
+  std::set<std::string, std::less<>> _failedPaths;  // files whose decoding failed, named once
   std::vector<PendingLoad> _pending;
 };
 

@@ -34,8 +34,9 @@ namespace {
 
 class Checker {
  public:
-  Checker(eng::App& app, ContentReport& report)
+  Checker(eng::App& app, ContentReport& report, ContentScope scope)
       : _app(app),
+        _scope(scope),
         _report(report),
         _resources(app.GetSystem<eng::Resources>()),
         _cache(app.GetSystem<eng::TextureCache>()),
@@ -89,6 +90,7 @@ class Checker {
       CheckArt("(play field)", "art", std::string(art));
     for (std::string_view art : ArtFiles::Screens) CheckArt("(screens)", "art", std::string(art));
     for (auto& [index, file] : byIndex) CheckLevel(file);
+    if (_scope == ContentScope::Start) return;
     CheckSounds();
     CheckFonts();
   }
@@ -230,6 +232,7 @@ class Checker {
   }
 
   eng::App& _app;
+  ContentScope _scope;
   ContentReport& _report;
   eng::Resources* _resources;
   eng::TextureCache* _cache;
@@ -240,9 +243,9 @@ class Checker {
 
 }  // namespace
 
-ContentReport ValidateContent(eng::App& app) {
+ContentReport ValidateContent(eng::App& app, ContentScope scope) {
   ContentReport report;
-  Checker(app, report).Run();
+  Checker(app, report, scope).Run();
   return report;
 }
 

@@ -30,6 +30,12 @@ struct ContentReport {
   bool Ok() const { return problems.empty(); }
 };
 
-ContentReport ValidateContent(eng::App& app);
+// What to check. The game checks what it can't start without before it starts (Start): the
+// levels and every art file. It can play on without a sound or its own font (it names each once
+// as it loads it, plays on without the sound, and draws text with the fallback font), so those
+// are checked only when the whole content is (Everything, --validate-content).
+enum class ContentScope { Everything, Start };
+
+ContentReport ValidateContent(eng::App& app, ContentScope scope = ContentScope::Everything);
 
 }  // namespace game
