@@ -177,8 +177,10 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
       log.Error(error);
       return 2;
     }
-    log.Info("INPUT: " + std::to_string(input.Script().Size()) + " scripted events from " +
-             options.inputScript);
+    const ScriptedPointer& script = input.Script();
+    log.Info(fmt::format("INPUT: {} scripted events ({} pointer, {} key and focus) from {}",
+                         script.Size() + script.AppEventCount(), script.Size(),
+                         script.AppEventCount(), options.inputScript));
   }
 
   if (!setup(app) || app.Failed()) {
@@ -257,11 +259,13 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   };
   auto finish = [&app, &log, &render, state]() {
     LoopState& st = *state;
+    // A screenshot asked for and not written fails the run: one its frame never came to (said
+    // here), or one that could not be written (the device logged why).
+    bool missed = st.nextShot < st.shots.size();
     for (; st.nextShot < st.shots.size(); ++st.nextShot)
       log.Error("APP: no screenshot " + st.shots[st.nextShot].second +
                 ": the run stopped at frame " + std::to_string(app.FrameCount()));
-    // A screenshot that could not be written fails the run (the device logged why).
-    if (st.exitCode == 0 && render.FailedScreenshots() > 0) st.exitCode = 1;
+    if (st.exitCode == 0 && (missed || render.FailedScreenshots() > 0)) st.exitCode = 1;
     if (st.intervals > 0)
       log.Info(fmt::format(
           "APP: frame pacing after the first second: {} frames, mean {:.2f} ms, longest {:.2f} "
