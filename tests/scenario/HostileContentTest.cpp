@@ -51,13 +51,46 @@ double WhiteShare(const std::string& png, int x, int y, int w, int h) {
   }
 }
 
+// The font with '!' taken out of its Unicode character maps (format 4): it opens, draws, and
+// lacks a glyph of the text. False when the file is not laid out as expected.
+bool DropExclamationMark(const fs::path& font) {
+  std::string b = ReadFile(font);
+  auto u16 = [&](size_t at) -> size_t {
+    return at + 2 <= b.size()
+               ? (static_cast<unsigned char>(b[at]) << 8) | static_cast<unsigned char>(b[at + 1])
+               : 0;
+  };
+  auto u32 = [&](size_t at) -> size_t { return (u16(at) << 16) | u16(at + 2); };
+  bool dropped = false;
+  for (size_t t = 0, tables = u16(4); t < tables; ++t) {
+    size_t record = 12 + 16 * t;
+    if (b.compare(record, 4, "cmap") != 0) continue;
+    size_t cmap = u32(record + 8);
+    for (size_t k = 0, maps = u16(cmap + 2); k < maps; ++k) {
+      size_t table = cmap + u32(cmap + 4 + 8 * k + 4);
+      if (u16(table) != 4) continue;
+      size_t segX2 = u16(table + 6), ends = table + 14, starts = ends + segX2 + 2;
+      for (size_t seg = 0; seg < segX2 / 2; ++seg) {
+        size_t start = u16(starts + 2 * seg), end = u16(ends + 2 * seg);
+        if (start > 0x21 || end < 0x22) continue;
+        b[starts + 2 * seg] = 0;
+        b[starts + 2 * seg + 1] = 0x22;
+        dropped = true;
+      }
+    }
+  }
+  if (dropped) WriteFile(font, b);
+  return dropped;
+}
+
 struct HostileCase {
   const char* name;
   // Changes the copy of the content; false when the case can't be made here (skipped).
   std::function<bool(const fs::path& content)> make;
   const char* named;  // what the game's one error line and the check's report name
   enum Game { PlaysOn, PlaysOnSilently, DoesNotStart } game = PlaysOn;
-  bool checkFails = true;  // the content check refuses it
+  bool checkFails = true;     // the content check refuses it
+  const char* why = nullptr;  // what both say of it, where the case tells it apart
 };
 
 const fs::path kFont = "fonts/Comfortaa-Bold.ttf";
@@ -102,6 +135,9 @@ TEST(HostileContent, EachIsNamedAndTheGamePlaysOnWithWhatIsGood) {
          return true;
        },
        "fonts/Comfortaa-Bold.ttf"},
+      {"a font without a glyph of the text",
+       [](const fs::path& c) { return DropExclamationMark(c / kFont); }, "fonts/Comfortaa-Bold.ttf",
+       HostileCase::PlaysOn, true, "has no glyph for '!'"},
       // Art the screens can't be drawn without: the game refuses to start, as for the levels'.
       {"missing UI art",
        [](const fs::path& c) { return fs::remove(c / "art/ui/button_green.svg"); },
@@ -154,6 +190,10 @@ TEST(HostileContent, EachIsNamedAndTheGamePlaysOnWithWhatIsGood) {
     if (c.checkFails) {
       EXPECT_NE(check.exitCode, 0) << check.output;
       EXPECT_TRUE(check.Has(c.named)) << check.output;
+      if (c.why) {
+        EXPECT_TRUE(check.Has(c.why)) << check.output;
+        EXPECT_TRUE(run.Has(c.why)) << run.output;
+      }
     } else {
       EXPECT_EQ(check.exitCode, 0) << check.output;
       EXPECT_TRUE(check.Has("content ok")) << check.output;
