@@ -53,7 +53,10 @@ AudioSystem::Decoded AudioSystem::DecodeBytes(AudioBackend& backend, std::string
       if (!d.ok) d.opener = nullptr;
       return d;
     }
-    // An output that streams nothing (the browser's) decodes the music whole, within the limit.
+    // An output that streams nothing (the browser's) decodes the music whole, within its own
+    // limit.
+    maxFrames = std::max(
+        maxFrames, static_cast<size_t>(kMaxUnstreamedSeconds * std::max(1, backend.SampleRate())));
   }
   d.ok = backend.Decode(bytes, maxFrames, d.stereo, d.error);
   return d;

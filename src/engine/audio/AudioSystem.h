@@ -18,7 +18,7 @@
 // that one line. A streamed clip (ClipKind::Streamed, the music) is checked and measured when it
 // loads and then decoded a block at a time as it plays: a song of any length costs its file's
 // bytes (at most Resources::kMaxReadBytes) and a decoder. Where the output streams nothing (the
-// browser), a streamed clip is decoded whole within the same limit.
+// browser), a streamed clip is decoded whole, up to kMaxUnstreamedSeconds (5 minutes).
 //
 // Background loads. LoadClipInBackground reads the file at once (on the main thread, through
 // Resources) and decodes it on a worker thread, so a long clip (the music) does not hold up the
@@ -59,6 +59,8 @@ class AudioSystem : public AppSystem {
  public:
   static constexpr size_t kMaxFramesPerStep = 8192;
   static constexpr double kMaxDecodedSeconds = 15.0;
+  // A streamed clip decoded whole where the output streams nothing (the browser).
+  static constexpr double kMaxUnstreamedSeconds = 300.0;
 
   // `resources` may be null (then LoadClip refuses every path). `log` gets the audio lines.
   AudioSystem(std::unique_ptr<AudioBackend> backend, Resources* resources, Log& log);
