@@ -83,7 +83,8 @@ class Converter {
                     static_cast<size_t>(std::max(1, channels))),
         _rate(rate),
         _outRate(outRate),
-        _silence(format == AUDIO_U8 ? 0x80 : 0) {
+        _silence(format == AUDIO_U8 ? 0x80 : 0),
+        _pad(4096 * _frameBytes, _silence) {
     _stream =
         SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS, 2, outRate);
     if (!_stream)
@@ -102,8 +103,7 @@ class Converter {
   }
   // The input has ended: everything still held comes out.
   void Finish() {
-    std::vector<Uint8> pad(4096 * _frameBytes, _silence);
-    SDL_AudioStreamPut(_stream, pad.data(), static_cast<int>(pad.size()));
+    SDL_AudioStreamPut(_stream, _pad.data(), static_cast<int>(_pad.size()));
     SDL_AudioStreamFlush(_stream);
   }
   void Clear() {
@@ -126,6 +126,7 @@ class Converter {
   size_t _frameBytes;
   int _rate, _outRate;
   Uint8 _silence;
+  std::vector<Uint8> _pad;  // silence fed past the end (made once: a stream finishes while mixing)
   size_t _inFrames = 0, _outFrames = 0;
 };
 
