@@ -64,8 +64,8 @@ class DecodingCapture : public CaptureAudioBackend {
               std::string& error) override {
     return _decoder->Decode(bytes, maxFrames, stereo, error);
   }
-  eng::AudioStreamOpener StreamOpener(std::shared_ptr<const std::string> bytes) override {
-    return _decoder->StreamOpener(std::move(bytes));
+  eng::AudioStreamOpener StreamOpener(std::string path) override {
+    return _decoder->StreamOpener(std::move(path));
   }
   void EndWorkerThread() override { _decoder->EndWorkerThread(); }
 

@@ -45,8 +45,8 @@ class ArrivingAudioBackend final : public AudioBackend {
               std::string& error) override {
     return Output().Decode(bytes, maxFrames, stereo, error);
   }
-  AudioStreamOpener StreamOpener(std::shared_ptr<const std::string> bytes) override {
-    return Output().StreamOpener(std::move(bytes));
+  AudioStreamOpener StreamOpener(std::string path) override {
+    return Output().StreamOpener(std::move(path));
   }
   void EndWorkerThread() override { Output().EndWorkerThread(); }
 

@@ -56,11 +56,12 @@ class AudioBackend {
   // before (or, where its length is not written down, while) it is decoded, never after.
   virtual bool Decode(const std::string& bytes, size_t maxFrames, std::vector<int16_t>& stereo,
                       std::string& error) = 0;
-  // How to open streams of an OGG file (its bytes): each stream gives the file's frames as
-  // 16-bit stereo at SampleRate(), a block at a time. The opener does not depend on the backend
-  // (it may outlive it). Empty when this backend streams nothing.
-  virtual AudioStreamOpener StreamOpener(std::shared_ptr<const std::string> bytes) {
-    (void)bytes;
+  // How to open streams of the OGG file at `path` (on disk): each stream opens the file and gives
+  // its frames as 16-bit stereo at SampleRate(), a block at a time; only a regular file is read.
+  // The opener does not depend on the backend (it may outlive it). Empty when this backend
+  // streams nothing.
+  virtual AudioStreamOpener StreamOpener(std::string path) {
+    (void)path;
     return {};
   }
   // Called last on a worker thread that used Decode: lets go of what the platform keeps for that

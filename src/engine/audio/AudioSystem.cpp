@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "engine/resources/Resources.h"
 
@@ -25,40 +26,58 @@ AudioSystem::~AudioSystem() {
   if (_backend->Recording()) _backend->Drain(10.0);
 }
 
-bool AudioSystem::ReadForDecoding(std::string_view path, std::string& bytes) {
-  if (!_resources) {
-    _log.Error("AUDIO: can't load " + std::string(path) + ": no content folder");
+namespace {
+#ifdef __EMSCRIPTEN__
+// The browser's output streams nothing: a streamed clip is read and decoded whole.
+constexpr bool kStreamsFromFile = false;
+#else
+constexpr bool kStreamsFromFile = true;
+#endif
+}  // namespace
+
+bool AudioSystem::Prepare(std::string_view path, ClipKind kind, Source& out, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error)
+      *error = why;
+    else
+      _log.Error(why);
     return false;
-  }
-  std::string error;
-  if (!_resources->Resolve(path, &error)) {
-    _log.Error(error);
-    return false;
-  }
+  };
+  if (!_resources) return fail("AUDIO: can't load " + std::string(path) + ": no content folder");
+  std::string why;
+  std::optional<std::string> file = _resources->Resolve(path, &why);
+  if (!file) return fail(why);
   // Running silent without a decoder (said once when the output was made): no clip, no blame.
   if (!_backend->Decodes()) return false;
-  return _resources->ReadFile(path, bytes);  // a failure is logged by Resources
+  if (kind == ClipKind::Streamed && kStreamsFromFile) {
+    out.file = std::move(*file);  // read from the disk a block at a time as it plays
+    return true;
+  }
+  // A failure is logged by Resources (or told in `error`).
+  return _resources->ReadFile(path, out.bytes, Resources::kMaxReadBytes, error);
 }
 
-AudioSystem::Decoded AudioSystem::DecodeBytes(AudioBackend& backend, std::string bytes,
-                                              ClipKind kind, size_t maxFrames) {
+AudioSystem::Decoded AudioSystem::DecodeSource(AudioBackend& backend, Source source, ClipKind kind,
+                                               size_t maxFrames) {
   Decoded d;
-  if (kind == ClipKind::Streamed) {
-    d.opener = backend.StreamOpener(std::make_shared<const std::string>(std::move(bytes)));
-    if (d.opener) {
-      // Opened once here: the file is checked and its length known before anything plays it.
-      std::unique_ptr<AudioStream> probe = d.opener(d.error);
-      d.ok = probe != nullptr;
-      if (probe) d.streamFrames = probe->Frames();
-      if (!d.ok) d.opener = nullptr;
+  if (!source.file.empty()) {
+    d.opener = backend.StreamOpener(source.file);
+    if (!d.opener) {
+      d.error = "this output streams nothing";
       return d;
     }
-    // An output that streams nothing (the browser's) decodes the music whole, within its own
-    // limit.
+    // Opened once here: the file is checked and its length known before anything plays it.
+    std::unique_ptr<AudioStream> probe = d.opener(d.error);
+    d.ok = probe != nullptr;
+    if (probe) d.streamFrames = probe->Frames();
+    if (!d.ok) d.opener = nullptr;
+    return d;
+  }
+  // A streamed clip decoded whole (the browser's output streams nothing) has a limit of its own.
+  if (kind == ClipKind::Streamed)
     maxFrames = std::max(
         maxFrames, static_cast<size_t>(kMaxUnstreamedSeconds * std::max(1, backend.SampleRate())));
-  }
-  d.ok = backend.Decode(bytes, maxFrames, d.stereo, d.error);
+  d.ok = backend.Decode(source.bytes, maxFrames, d.stereo, d.error);
   return d;
 }
 
@@ -90,18 +109,13 @@ void AudioSystem::ReportDecodeFailure(std::string_view path, const std::string& 
 
 bool AudioSystem::CheckClip(std::string_view path, ClipKind kind, std::string& error) {
   error.clear();
-  if (!_resources) {
-    error = "no content folder";
-    return false;
-  }
-  if (!_resources->Resolve(path, &error)) return false;
-  if (!_backend->Decodes()) {
+  Source source;
+  if (!Prepare(path, kind, source, &error)) {
+    if (!error.empty()) return false;
     error = "not checked: nothing decodes sound here";
     return true;
   }
-  std::string bytes;
-  if (!_resources->ReadFile(path, bytes, Resources::kMaxReadBytes, &error)) return false;
-  Decoded d = DecodeBytes(*_backend, std::move(bytes), kind, _decodeLimit);
+  Decoded d = DecodeSource(*_backend, std::move(source), kind, _decodeLimit);
   if (!d.ok) {
     error = d.error;
     return false;
@@ -119,9 +133,9 @@ void AudioSystem::SetDecodeLimit(size_t frames) {
 
 AudioClipPtr AudioSystem::LoadClip(std::string_view path, ClipKind kind) {
   if (auto it = _clips.find(path); it != _clips.end()) return it->second;
-  std::string bytes;
-  if (!ReadForDecoding(path, bytes)) return nullptr;
-  Decoded d = DecodeBytes(*_backend, std::move(bytes), kind, _decodeLimit);
+  Source source;
+  if (!Prepare(path, kind, source)) return nullptr;
+  Decoded d = DecodeSource(*_backend, std::move(source), kind, _decodeLimit);
   if (!d.ok) {
     ReportDecodeFailure(path, d.error);
     return nullptr;
@@ -138,11 +152,11 @@ void AudioSystem::LoadClipInBackground(std::string_view path, ClipReady ready, C
     _pending.push_back(std::move(load));
     return;
   }
-  std::string bytes;
-  if (ReadForDecoding(path, bytes)) {
+  Source source;
+  if (Prepare(path, kind, source)) {
     AudioBackend* backend = _backend.get();
-    auto decode = [backend, bytes = std::move(bytes), kind, limit = _decodeLimit]() mutable {
-      Decoded d = DecodeBytes(*backend, std::move(bytes), kind, limit);
+    auto decode = [backend, source = std::move(source), kind, limit = _decodeLimit]() mutable {
+      Decoded d = DecodeSource(*backend, std::move(source), kind, limit);
 #ifndef __EMSCRIPTEN__
       backend->EndWorkerThread();
 #endif

@@ -16,8 +16,8 @@
 // SetDecodeLimit changes it for tests and tools). A longer file is refused before it is decoded
 // (its header gives its length; one that holds more than it says is stopped at the limit), with
 // that one line. A streamed clip (ClipKind::Streamed, the music) is checked and measured when it
-// loads and then decoded a block at a time as it plays: a song of any length costs its file's
-// bytes (at most Resources::kMaxReadBytes) and a decoder. Where the output streams nothing (the
+// loads and then read from its file and decoded a block at a time as it plays: a song of any
+// length costs a decoder and a few kilobytes. Where the output streams nothing (the
 // browser), a streamed clip is decoded whole, up to kMaxUnstreamedSeconds (5 minutes).
 //
 // Background loads. LoadClipInBackground reads the file at once (on the main thread, through
@@ -110,8 +110,14 @@ class AudioSystem : public AppSystem {
 
  private:
   void RenderAndWrite(size_t frames);
-  // Reads `path` for decoding: false (logged) when it can't be, or when nothing decodes here.
-  bool ReadForDecoding(std::string_view path, std::string& bytes);
+  // What a clip is made from: a file's bytes, or (streamed) the file on disk it is read from.
+  struct Source {
+    std::string bytes;
+    std::string file;
+  };
+  // Gets `path` ready for decoding: false when it can't be (logged, or told in `error` when
+  // given), or when nothing decodes here (then nothing is said).
+  bool Prepare(std::string_view path, ClipKind kind, Source& out, std::string* error = nullptr);
   struct Decoded {
     bool ok = false;
     std::vector<int16_t> stereo;
@@ -119,9 +125,9 @@ class AudioSystem : public AppSystem {
     AudioStreamOpener opener;  // set for a streamed clip
     std::string error;
   };
-  // Decodes (or, streamed, checks and measures) a file's bytes; safe on a worker.
-  static Decoded DecodeBytes(AudioBackend& backend, std::string bytes, ClipKind kind,
-                             size_t maxFrames);
+  // Decodes (or, streamed, checks and measures) a clip's source; safe on a worker.
+  static Decoded DecodeSource(AudioBackend& backend, Source source, ClipKind kind,
+                              size_t maxFrames);
   // Makes and caches the clip; null (logged) when it holds no sound.
   AudioClipPtr Keep(std::string_view path, Decoded decoded);
   void ReportDecodeFailure(std::string_view path, const std::string& error);

@@ -2,6 +2,7 @@
 // backend on SDL's dummy driver, on OGG files made for the test with sox and oggenc.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -192,6 +193,28 @@ TEST_F(StreamedClipTest, JunkIsNamedOnceAndNothingPlays) {
       }
     }
   }
+}
+
+TEST_F(StreamedClipTest, AStreamReadsOnlyARegularFileAndSaysWhenItCanNoLongerBeRead) {
+  AudioSystem& audio = Audio();
+  ASSERT_EQ(::mkfifo((_root / "audio/fifo.ogg").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", _root / "audio/zero.ogg");
+  for (const char* path : {"audio/fifo.ogg", "audio/zero.ogg"}) {
+    SCOPED_TRACE(path);
+    _world.app.GetLog().Clear();
+    EXPECT_EQ(audio.LoadClip(path, ClipKind::Streamed), nullptr) << "refused without waiting";
+    EXPECT_TRUE(_world.app.GetLog().Contains(
+        std::string("AUDIO: can't decode ") + path + ": it is not a regular file",
+        LogLevel::Error));
+  }
+  // Loaded, then gone before it plays: nothing starts, and the log says why.
+  std::string path = MakeOgg("gone.ogg", 0.2, 48000, 2);
+  AudioClipPtr clip = audio.LoadClip(path, ClipKind::Streamed);
+  ASSERT_NE(clip, nullptr);
+  fs::remove(_root / path);
+  _world.app.GetLog().Clear();
+  EXPECT_FALSE(audio.GetMixer().Play(clip, Mixer::kMaster, 1.0f, true).Valid());
+  EXPECT_TRUE(_world.app.GetLog().Contains("AUDIO: can't play " + path, LogLevel::Error));
 }
 
 }  // namespace

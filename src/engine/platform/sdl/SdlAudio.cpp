@@ -17,7 +17,12 @@
 #include <SDL_mixer.h>
 #include <fmt/format.h>
 #ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vorbis/vorbisfile.h>
+
+#include <cerrno>
 #endif
 
 #include <algorithm>
@@ -131,17 +136,36 @@ class Converter {
 };
 
 #ifndef __EMSCRIPTEN__
-// An OGG file in memory, read by the Vorbis decoder a block at a time.
+// An OGG file, in memory or on disk, read by the Vorbis decoder a block at a time.
 class OggStream final : public AudioStream {
  public:
   static std::unique_ptr<AudioStream> Open(std::shared_ptr<const std::string> bytes, int outRate,
                                            std::string& error) {
-    auto stream = std::unique_ptr<OggStream>(new OggStream(std::move(bytes), outRate));
+    auto stream = std::unique_ptr<OggStream>(new OggStream(std::move(bytes), -1, outRate));
+    if (!stream->Start(error)) return nullptr;
+    return stream;
+  }
+  // Opens the file at `path`: only a regular file (a FIFO or a device is refused unread).
+  static std::unique_ptr<AudioStream> OpenFile(const std::string& path, int outRate,
+                                               std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+      error = "it can't be opened (" + std::string(std::strerror(errno)) + ")";
+      return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      error = "it is not a regular file";
+      return nullptr;
+    }
+    auto stream = std::unique_ptr<OggStream>(new OggStream(nullptr, fd, outRate));
     if (!stream->Start(error)) return nullptr;
     return stream;
   }
   ~OggStream() override {
     if (_opened) ov_clear(&_vf);
+    if (_fd >= 0) ::close(_fd);
   }
   OggStream(const OggStream&) = delete;
   OggStream& operator=(const OggStream&) = delete;
@@ -190,12 +214,22 @@ class OggStream final : public AudioStream {
   size_t Frames() const override { return _frames; }
 
  private:
-  OggStream(std::shared_ptr<const std::string> bytes, int outRate)
-      : _bytes(std::move(bytes)), _outRate(outRate) {}
+  OggStream(std::shared_ptr<const std::string> bytes, int fd, int outRate)
+      : _bytes(std::move(bytes)), _fd(fd), _outRate(outRate) {}
 
   static size_t ReadBytes(void* to, size_t size, size_t count, void* self) {
     auto* s = static_cast<OggStream*>(self);
     size_t want = size * count;
+    if (s->_fd >= 0) {
+      size_t got = 0;
+      while (got < want) {
+        ssize_t n = ::read(s->_fd, static_cast<char*>(to) + got, want - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+      }
+      return size > 0 ? got / size : 0;
+    }
     size_t n = std::min(want, s->_bytes->size() - s->_pos);
     std::memcpy(to, s->_bytes->data() + s->_pos, n);
     s->_pos += n;
@@ -203,6 +237,7 @@ class OggStream final : public AudioStream {
   }
   static int SeekBytes(void* self, ogg_int64_t offset, int whence) {
     auto* s = static_cast<OggStream*>(self);
+    if (s->_fd >= 0) return ::lseek(s->_fd, static_cast<off_t>(offset), whence) < 0 ? -1 : 0;
     auto size = static_cast<ogg_int64_t>(s->_bytes->size());
     ogg_int64_t base = whence == SEEK_SET   ? 0
                        : whence == SEEK_CUR ? static_cast<ogg_int64_t>(s->_pos)
@@ -213,7 +248,9 @@ class OggStream final : public AudioStream {
     return 0;
   }
   static long TellBytes(void* self) {
-    return static_cast<long>(static_cast<OggStream*>(self)->_pos);
+    auto* s = static_cast<OggStream*>(self);
+    if (s->_fd >= 0) return static_cast<long>(::lseek(s->_fd, 0, SEEK_CUR));
+    return static_cast<long>(s->_pos);
   }
 
   bool Start(std::string& error) {
@@ -277,7 +314,8 @@ class OggStream final : public AudioStream {
     }
   }
 
-  std::shared_ptr<const std::string> _bytes;
+  std::shared_ptr<const std::string> _bytes;  // in memory, or
+  int _fd = -1;                               // on disk
   size_t _pos = 0;
   int _outRate;
   OggVorbis_File _vf{};
@@ -554,12 +592,12 @@ class SdlAudioBackend final : public AudioBackend {
   }
 
 #ifndef __EMSCRIPTEN__
-  AudioStreamOpener StreamOpener(std::shared_ptr<const std::string> bytes) override {
+  AudioStreamOpener StreamOpener(std::string path) override {
     if (!_open) return {};
     int rate = _rate;
-    return [bytes = std::move(bytes), rate](std::string& error) -> std::unique_ptr<AudioStream> {
+    return [path = std::move(path), rate](std::string& error) -> std::unique_ptr<AudioStream> {
       ChooseConverters();
-      return OggStream::Open(bytes, rate, error);
+      return OggStream::OpenFile(path, rate, error);
     };
   }
 #endif
