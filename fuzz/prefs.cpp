@@ -1,7 +1,7 @@
 // The save reader: prefs.json as the game reads it at start.
 //
 // Whatever the text, reading it must return (no crash, no deep recursion, bounded memory), and
-// what it accepts must be written back and read again to the same values.
+// what it accepts must be written back and read again to the same values, odd ones included.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,15 +13,23 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  eng::PrefValues values;
+  eng::PrefsDocument doc;
   std::string problem;
-  if (!eng::ParsePrefsText(text, values, problem)) {
+  if (!eng::ParsePrefsText(text, doc, problem)) {
     // The problem is one short line, whatever the file held.
     if (problem.empty() || problem.size() > 400) std::abort();
     return 0;
   }
-  eng::PrefValues again;
-  if (!eng::ParsePrefsText(eng::FormatPrefsText(values), again, problem) || again != values)
+  for (const auto& [key, odd] : doc.others)
+    if (odd.problem.empty() || odd.problem.size() > 400) std::abort();
+  // Written back, the file reads to the same values and keeps every other value it had.
+  eng::PrefsDocument again;
+  if (!eng::ParsePrefsText(eng::FormatPrefsText(doc.values, doc.others), again, problem) ||
+      again.values != doc.values || again.others.size() != doc.others.size())
     std::abort();
+  for (const auto& [key, odd] : doc.others) {
+    auto it = again.others.find(key);
+    if (it == again.others.end() || it->second.json != odd.json) std::abort();
+  }
   return 0;
 }

@@ -323,6 +323,31 @@ TEST(Prefs, AnySaveStartsTheGameOnALevelOfTheCatalogue) {
              p, "{\"level_index\": " + std::string(100000, '[') + std::string(100000, ']') + "}");
        },
        0, "not an integer"},
+      // One odd value: the level reached (4, so level 5 is dealt) is kept, the key is named.
+      {"music_mute \"1\"",
+       [](const fs::path& p) { WriteFile(p, R"({"level_index": 4, "music_mute": "1"})"); }, 5,
+       "\"music_mute\""},
+      {"music_mute 1.5",
+       [](const fs::path& p) { WriteFile(p, R"({"level_index": 4, "music_mute": 1.5})"); }, 5,
+       "\"music_mute\""},
+      {"sound_mute true",
+       [](const fs::path& p) { WriteFile(p, R"({"level_index": 4, "sound_mute": true})"); }, 5,
+       "\"sound_mute\""},
+      {"vibrations_mute null",
+       [](const fs::path& p) { WriteFile(p, R"({"vibrations_mute": null, "level_index": 4})"); }, 5,
+       "\"vibrations_mute\""},
+      {"music_mute [..]",
+       [](const fs::path& p) { WriteFile(p, R"({"level_index": 4, "music_mute": [1, [0]]})"); }, 5,
+       "\"music_mute\""},
+      {"music_mute 1e999",
+       [](const fs::path& p) { WriteFile(p, R"({"level_index": 4, "music_mute": 1e999})"); }, 5,
+       "\"music_mute\""},
+      // Keys of a newer version are not this one's business: no error, the level is kept.
+      {"a newer version's keys",
+       [](const fs::path& p) {
+         WriteFile(p, R"({"level_index": 4, "theme": "dusk", "volume": 0.5, "far": 1e999})");
+       },
+       5, nullptr},
       {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, 0,
        "is not a regular file (it is a FIFO)"},
       {"symlink to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, 0,

@@ -33,7 +33,7 @@ class CaptureAudioBackend : public eng::AudioBackend {
     return frames;
   }
   void Drain(double) override {}
-  bool Decode(const std::string&, std::vector<int16_t>&, std::string& error) override {
+  bool Decode(const std::string&, size_t, std::vector<int16_t>&, std::string& error) override {
     error = "the capture backend decodes nothing";
     return false;
   }
@@ -60,8 +60,12 @@ class DecodingCapture : public CaptureAudioBackend {
   explicit DecodingCapture(std::unique_ptr<eng::AudioBackend> decoder)
       : CaptureAudioBackend(decoder->SampleRate()), _decoder(std::move(decoder)) {}
   bool Decodes() const override { return _decoder->Decodes(); }
-  bool Decode(const std::string& bytes, std::vector<int16_t>& stereo, std::string& error) override {
-    return _decoder->Decode(bytes, stereo, error);
+  bool Decode(const std::string& bytes, size_t maxFrames, std::vector<int16_t>& stereo,
+              std::string& error) override {
+    return _decoder->Decode(bytes, maxFrames, stereo, error);
+  }
+  eng::AudioStreamOpener StreamOpener(std::string path) override {
+    return _decoder->StreamOpener(std::move(path));
   }
   void EndWorkerThread() override { _decoder->EndWorkerThread(); }
 

@@ -41,8 +41,12 @@ class ArrivingAudioBackend final : public AudioBackend {
   }
   void Drain(double maxSeconds) override { Output().Drain(maxSeconds); }
   bool Decodes() const override;
-  bool Decode(const std::string& bytes, std::vector<int16_t>& stereo, std::string& error) override {
-    return Output().Decode(bytes, stereo, error);
+  bool Decode(const std::string& bytes, size_t maxFrames, std::vector<int16_t>& stereo,
+              std::string& error) override {
+    return Output().Decode(bytes, maxFrames, stereo, error);
+  }
+  AudioStreamOpener StreamOpener(std::string path) override {
+    return Output().StreamOpener(std::move(path));
   }
   void EndWorkerThread() override { Output().EndWorkerThread(); }
 

@@ -13,9 +13,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/audio/AudioClip.h"
 
 namespace eng {
 
@@ -48,9 +51,19 @@ class AudioBackend {
   // loaded, and no file is blamed for it).
   virtual bool Decodes() const { return true; }
   // Decodes a whole OGG or WAV file (its bytes) into interleaved 16-bit stereo at SampleRate().
-  // False with a one-line reason in `error` when the bytes are not a sound this backend reads.
-  virtual bool Decode(const std::string& bytes, std::vector<int16_t>& stereo,
+  // False with a one-line reason in `error` when the bytes are not a sound this backend reads,
+  // or when the sound is longer than `maxFrames` frames at SampleRate(): such a file is refused
+  // before (or, where its length is not written down, while) it is decoded, never after.
+  virtual bool Decode(const std::string& bytes, size_t maxFrames, std::vector<int16_t>& stereo,
                       std::string& error) = 0;
+  // How to open streams of the OGG file at `path` (on disk): each stream opens the file and gives
+  // its frames as 16-bit stereo at SampleRate(), a block at a time; only a regular file is read.
+  // The opener does not depend on the backend (it may outlive it). Empty when this backend
+  // streams nothing.
+  virtual AudioStreamOpener StreamOpener(std::string path) {
+    (void)path;
+    return {};
+  }
   // Called last on a worker thread that used Decode: lets go of what the platform keeps for that
   // thread (SDL's per-thread error text), which would otherwise outlive the thread.
   virtual void EndWorkerThread() {}
@@ -71,7 +84,7 @@ class NullAudioBackend : public AudioBackend {
   size_t Write(const float*, size_t frames) override { return frames; }
   void Drain(double) override {}
   bool Decodes() const override { return false; }
-  bool Decode(const std::string&, std::vector<int16_t>&, std::string& error) override {
+  bool Decode(const std::string&, size_t, std::vector<int16_t>&, std::string& error) override {
     error = "no audio device to decode with";
     return false;
   }

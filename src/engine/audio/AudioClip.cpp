@@ -10,6 +10,17 @@ AudioClip::AudioClip(std::string name, int sampleRate, std::vector<int16_t> ster
   if (_samples.size() % 2 != 0) _samples.pop_back();
 }
 
+AudioClip::AudioClip(std::string name, int sampleRate, size_t frames, AudioStreamOpener open)
+    : _name(std::move(name)), _rate(sampleRate), _streamFrames(frames), _open(std::move(open)) {}
+
+std::unique_ptr<AudioStream> AudioClip::OpenStream(std::string& error) const {
+  if (!_open) {
+    error = "it is not a streamed clip";
+    return nullptr;
+  }
+  return _open(error);
+}
+
 std::shared_ptr<const AudioClip> AudioClip::FromMono(std::string name, int sampleRate,
                                                      const std::vector<float>& mono) {
   std::vector<int16_t> stereo(mono.size() * 2);

@@ -36,26 +36,29 @@ void AudioSource::SetOutputGroup(std::string_view group) {
   if (auto* a = System()) a->GetMixer().SetGroup(_voice, GroupId(a->GetMixer()));
 }
 
-void AudioSource::LoadClipInBackground(std::string_view path) {
+void AudioSource::LoadClipInBackground(std::string_view path, ClipKind kind) {
   auto* a = System();
   if (!a) return;
   _clip = nullptr;
   _loading = true;
   const int id = ++_loadId;
   Ref<AudioSource> self(this);
-  a->LoadClipInBackground(path, [self, id](AudioClipPtr clip) {
-    AudioSource* s = self.Get();
-    if (!s || !s->_loading || s->_loadId != id) return;  // gone, or replaced meanwhile
-    s->_loading = false;
-    s->_clip = std::move(clip);
-    const bool play = s->_playWhenLoaded;
-    s->_playWhenLoaded = false;
-    // Destroyed this frame (it lives to the frame's end): no sound until then.
-    bool doomed = s->IsPendingDestroy();
-    for (const Node* n = &s->GetNode(); n && !doomed; n = n->Parent())
-      doomed = n->IsPendingDestroy();
-    if (play && s->_clip && s->IsActiveAndEnabled() && !doomed) s->Play();
-  });
+  a->LoadClipInBackground(
+      path,
+      [self, id](AudioClipPtr clip) {
+        AudioSource* s = self.Get();
+        if (!s || !s->_loading || s->_loadId != id) return;  // gone, or replaced meanwhile
+        s->_loading = false;
+        s->_clip = std::move(clip);
+        const bool play = s->_playWhenLoaded;
+        s->_playWhenLoaded = false;
+        // Destroyed this frame (it lives to the frame's end): no sound until then.
+        bool doomed = s->IsPendingDestroy();
+        for (const Node* n = &s->GetNode(); n && !doomed; n = n->Parent())
+          doomed = n->IsPendingDestroy();
+        if (play && s->_clip && s->IsActiveAndEnabled() && !doomed) s->Play();
+      },
+      kind);
 }
 
 void AudioSource::Play() {

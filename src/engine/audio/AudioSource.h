@@ -45,8 +45,9 @@ class AudioSource : public Component {
     _clip = std::move(clip);
     _loading = false;
   }
-  // Decodes `path` off the main thread and takes it as the clip when it is ready (see above).
-  void LoadClipInBackground(std::string_view path);
+  // Decodes `path` (or, Streamed, checks it for streaming) off the main thread and takes it as
+  // the clip when it is ready (see above).
+  void LoadClipInBackground(std::string_view path, ClipKind kind = ClipKind::Decoded);
   // True from LoadClipInBackground until its clip arrived (or failed, or SetClip replaced it).
   bool Loading() const { return _loading; }
 

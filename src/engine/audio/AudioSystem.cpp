@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 #include "engine/resources/Resources.h"
 
@@ -13,7 +14,8 @@ AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend, Resources* resou
       _resources(resources),
       _log(log),
       _mixer(_backend->SampleRate(), &log),
-      _buffer(2 * kMaxFramesPerStep, 0.0f) {}
+      _buffer(2 * kMaxFramesPerStep, 0.0f),
+      _decodeLimit(static_cast<size_t>(kMaxDecodedSeconds * _mixer.SampleRate())) {}
 
 AudioSystem::~AudioSystem() {
   // The workers decode through the backend: wait for them (their clips go unused).
@@ -24,48 +26,124 @@ AudioSystem::~AudioSystem() {
   if (_backend->Recording()) _backend->Drain(10.0);
 }
 
-bool AudioSystem::ReadForDecoding(std::string_view path, std::string& bytes) {
-  if (!_resources) {
-    _log.Error("AUDIO: can't load " + std::string(path) + ": no content folder");
+namespace {
+#ifdef __EMSCRIPTEN__
+// The browser's output streams nothing: a streamed clip is read and decoded whole.
+constexpr bool kStreamsFromFile = false;
+#else
+constexpr bool kStreamsFromFile = true;
+#endif
+}  // namespace
+
+bool AudioSystem::Prepare(std::string_view path, ClipKind kind, Source& out, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error)
+      *error = why;
+    else
+      _log.Error(why);
     return false;
-  }
-  std::string error;
-  if (!_resources->Resolve(path, &error)) {
-    _log.Error(error);
-    return false;
-  }
+  };
+  if (!_resources) return fail("AUDIO: can't load " + std::string(path) + ": no content folder");
+  std::string why;
+  std::optional<std::string> file = _resources->Resolve(path, &why);
+  if (!file) return fail(why);
   // Running silent without a decoder (said once when the output was made): no clip, no blame.
   if (!_backend->Decodes()) return false;
-  return _resources->ReadFile(path, bytes);  // a failure is logged by Resources
+  if (kind == ClipKind::Streamed && kStreamsFromFile) {
+    out.file = std::move(*file);  // read from the disk a block at a time as it plays
+    return true;
+  }
+  // A failure is logged by Resources (or told in `error`).
+  return _resources->ReadFile(path, out.bytes, Resources::kMaxReadBytes, error);
 }
 
-AudioClipPtr AudioSystem::Keep(std::string_view path, std::vector<int16_t> stereo) {
-  if (stereo.size() < 2) {
+AudioSystem::Decoded AudioSystem::DecodeSource(AudioBackend& backend, Source source, ClipKind kind,
+                                               size_t maxFrames) {
+  Decoded d;
+  if (!source.file.empty()) {
+    d.opener = backend.StreamOpener(source.file);
+    if (!d.opener) {
+      d.error = "this output streams nothing";
+      return d;
+    }
+    // Opened once here: the file is checked and its length known before anything plays it.
+    std::unique_ptr<AudioStream> probe = d.opener(d.error);
+    d.ok = probe != nullptr;
+    if (probe) d.streamFrames = probe->Frames();
+    if (!d.ok) d.opener = nullptr;
+    return d;
+  }
+  // A streamed clip decoded whole (the browser's output streams nothing) has a limit of its own.
+  if (kind == ClipKind::Streamed)
+    maxFrames = std::max(
+        maxFrames, static_cast<size_t>(kMaxUnstreamedSeconds * std::max(1, backend.SampleRate())));
+  d.ok = backend.Decode(source.bytes, maxFrames, d.stereo, d.error);
+  return d;
+}
+
+AudioClipPtr AudioSystem::Keep(std::string_view path, Decoded decoded) {
+  if (decoded.opener ? decoded.streamFrames == 0 : decoded.stereo.size() < 2) {
     _log.Error("AUDIO: " + std::string(path) + " holds no sound");
     return nullptr;
   }
   ++_decodes;
-  auto clip =
-      std::make_shared<const AudioClip>(std::string(path), _mixer.SampleRate(), std::move(stereo));
+  std::shared_ptr<const AudioClip> clip;
+  if (decoded.opener)
+    clip = std::make_shared<const AudioClip>(std::string(path), _mixer.SampleRate(),
+                                             decoded.streamFrames, std::move(decoded.opener));
+  else
+    clip = std::make_shared<const AudioClip>(std::string(path), _mixer.SampleRate(),
+                                             std::move(decoded.stereo));
   _clips.insert_or_assign(std::string(path), clip);
   return clip;
 }
 
-AudioClipPtr AudioSystem::LoadClip(std::string_view path) {
-  if (auto it = _clips.find(path); it != _clips.end()) return it->second;
-  std::string bytes;
-  if (!ReadForDecoding(path, bytes)) return nullptr;
-  std::vector<int16_t> stereo;
-  std::string error;
-  if (!_backend->Decode(bytes, stereo, error)) {
-    // An output that arrived without a decoder said so when it was made: no file is blamed.
-    if (_backend->Decodes()) _log.Error("AUDIO: can't decode " + std::string(path) + ": " + error);
-    return nullptr;
-  }
-  return Keep(path, std::move(stereo));
+void AudioSystem::ReportDecodeFailure(std::string_view path, const std::string& error) {
+  // An output that arrived without a decoder said so when it was made: no file is blamed.
+  if (!_backend->Decodes()) return;
+  // Named once, however many sources ask for it.
+  if (!_failedPaths.emplace(path).second) return;
+  _log.Error("AUDIO: can't decode " + std::string(path) + ": " + error +
+             "; the game plays on without it");
 }
 
-void AudioSystem::LoadClipInBackground(std::string_view path, ClipReady ready) {
+bool AudioSystem::CheckClip(std::string_view path, ClipKind kind, std::string& error) {
+  error.clear();
+  Source source;
+  if (!Prepare(path, kind, source, &error)) {
+    if (!error.empty()) return false;
+    error = "not checked: nothing decodes sound here";
+    return true;
+  }
+  Decoded d = DecodeSource(*_backend, std::move(source), kind, _decodeLimit);
+  if (!d.ok) {
+    error = d.error;
+    return false;
+  }
+  if (d.opener ? d.streamFrames == 0 : d.stereo.size() < 2) {
+    error = "it holds no sound";
+    return false;
+  }
+  return true;
+}
+
+void AudioSystem::SetDecodeLimit(size_t frames) {
+  _decodeLimit = frames;
+}
+
+AudioClipPtr AudioSystem::LoadClip(std::string_view path, ClipKind kind) {
+  if (auto it = _clips.find(path); it != _clips.end()) return it->second;
+  Source source;
+  if (!Prepare(path, kind, source)) return nullptr;
+  Decoded d = DecodeSource(*_backend, std::move(source), kind, _decodeLimit);
+  if (!d.ok) {
+    ReportDecodeFailure(path, d.error);
+    return nullptr;
+  }
+  return Keep(path, std::move(d));
+}
+
+void AudioSystem::LoadClipInBackground(std::string_view path, ClipReady ready, ClipKind kind) {
   PendingLoad load;
   load.path = std::string(path);
   load.ready = std::move(ready);
@@ -74,12 +152,11 @@ void AudioSystem::LoadClipInBackground(std::string_view path, ClipReady ready) {
     _pending.push_back(std::move(load));
     return;
   }
-  std::string bytes;
-  if (ReadForDecoding(path, bytes)) {
+  Source source;
+  if (Prepare(path, kind, source)) {
     AudioBackend* backend = _backend.get();
-    auto decode = [backend, bytes = std::move(bytes)] {
-      Decoded d;
-      d.ok = backend->Decode(bytes, d.stereo, d.error);
+    auto decode = [backend, source = std::move(source), kind, limit = _decodeLimit]() mutable {
+      Decoded d = DecodeSource(*backend, std::move(source), kind, limit);
 #ifndef __EMSCRIPTEN__
       backend->EndWorkerThread();
 #endif
@@ -115,9 +192,9 @@ void AudioSystem::DeliverLoads(bool wait) {
       if (auto it = _clips.find(load.path); it != _clips.end()) {
         load.clip = it->second;  // loaded meanwhile by LoadClip: one clip for both
       } else if (d.ok) {
-        load.clip = Keep(load.path, std::move(d.stereo));
-      } else if (_backend->Decodes()) {
-        _log.Error("AUDIO: can't decode " + load.path + ": " + d.error);
+        load.clip = Keep(load.path, std::move(d));
+      } else {
+        ReportDecodeFailure(load.path, d.error);
       }
     }
     if (load.ready) load.ready(load.clip);

@@ -7,7 +7,7 @@ namespace eng {
 
 namespace {
 
-constexpr size_t kBlock = 256;  // frames per gain step
+constexpr size_t kBlock = Mixer::kBlockFrames;  // frames per gain step
 constexpr float kMinPitch = 0.25f, kMaxPitch = 4.0f;
 
 float MoveToward(float from, float to, float maxStep) {
@@ -153,8 +153,18 @@ VoiceHandle Mixer::Play(const AudioClipPtr& clip, MixerGroupId group, float volu
     }
     if (slot < 0) return {};
   }
+  std::unique_ptr<AudioStream> stream;
+  if (clip->Streamed()) {
+    std::string error;
+    stream = clip->OpenStream(error);
+    if (!stream) {
+      Error("AUDIO: can't play " + clip->Name() + ": " + error);
+      return {};
+    }
+  }
   Voice& v = _voices[static_cast<size_t>(slot)];
   v.clip = clip;
+  v.stream = std::move(stream);
   v.serial = _nextSerial++;
   if (_nextSerial == 0) _nextSerial = 1;
   v.active = true;
@@ -221,6 +231,31 @@ void Mixer::Render(float* out, size_t frames) {
   }
 }
 
+size_t Mixer::ReadStream(Voice& v, size_t frames) {
+  size_t got = 0;
+  bool rewound = false;
+  while (got < frames) {
+    size_t n = v.stream->Read(v.block.data() + 2 * got, frames - got);
+    got += n;
+    v.pos += static_cast<double>(n);
+    if (n > 0) rewound = false;
+    if (got == frames) break;
+    if (!v.stream->Error().empty()) {
+      Error("AUDIO: " + v.clip->Name() + " stopped: " + v.stream->Error());
+      break;
+    }
+    // The end: a loop starts again (a stream that gives nothing even from its start ends).
+    if (!v.loop || rewound) break;
+    if (!v.stream->Rewind()) {
+      Error("AUDIO: " + v.clip->Name() + " stopped: " + v.stream->Error());
+      break;
+    }
+    rewound = true;
+    v.pos = 0;
+  }
+  return got;
+}
+
 void Mixer::RenderBlock(float* out, size_t n) {
   std::fill(out, out + 2 * n, 0.0f);
   const float nf = static_cast<float>(n);
@@ -260,7 +295,16 @@ void Mixer::RenderBlock(float* out, size_t n) {
     float dp = (p1 - p0) / nf;
     bool ended = false;
 
-    if (p0 == 1.0f && p1 == 1.0f && v.pos == std::floor(v.pos)) {
+    if (v.stream) {
+      // Streamed: the block read now, at the recorded pitch.
+      size_t got = ReadStream(v, n);
+      for (size_t i = 0; i < got; ++i) {
+        float g = g0 + dg * static_cast<float>(i);
+        out[2 * i] += static_cast<float>(v.block[2 * i]) * kScale * g;
+        out[2 * i + 1] += static_cast<float>(v.block[2 * i + 1]) * kScale * g;
+      }
+      ended = got < n;
+    } else if (p0 == 1.0f && p1 == 1.0f && v.pos == std::floor(v.pos)) {
       // As recorded: plain frame copies (a loop wraps sample-exact).
       auto pos = static_cast<size_t>(v.pos);
       for (size_t i = 0; i < n; ++i) {
@@ -312,6 +356,7 @@ void Mixer::RenderBlock(float* out, size_t n) {
       v.active = false;
       v.stopping = false;
       v.clip.reset();
+      v.stream.reset();
     }
   }
   for (size_t i = 0; i < 2 * n; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);

@@ -17,12 +17,20 @@
 // last frame to its first with no gap. Volume and pitch changes glide like group gains. Stop()
 // fades the voice out over a few milliseconds (no click) but reports it stopped at once.
 //
+// Streamed clips (the music): Play() opens the voice's own stream of the clip (a stream that does
+// not open is logged, naming the clip, and nothing starts); Render() reads it a block at a time,
+// rewinding it where a looping voice wraps. A streamed voice plays at its recorded pitch (the
+// pitch setting is kept but not applied). A stream that fails while it plays ends its voice with
+// one error naming the clip.
+//
 // Render() mixes on the calling thread and never allocates: voices and groups are fixed arrays
-// (AddGroup allocates, at set-up). Everything here runs on the main thread.
+// (AddGroup allocates, at set-up), and a stream decodes into its voice's fixed block. Everything
+// here runs on the main thread.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +57,8 @@ class Mixer {
   static constexpr float kRampSeconds = 0.02f;
   static constexpr float kStopFadeSeconds = 0.005f;
   static constexpr MixerGroupId kMaster = 0;
+  // Frames mixed per step (gains glide from step to step; streams are read this much at a time).
+  static constexpr size_t kBlockFrames = 256;
 
   // Errors go to `log` (nowhere when null).
   explicit Mixer(int sampleRate = 48000, Log* log = nullptr);
@@ -121,6 +131,8 @@ class Mixer {
     double pos = 0;  // in clip frames
     float volume = 1, targetVolume = 1;
     float pitch = 1, targetPitch = 1;
+    std::unique_ptr<AudioStream> stream;  // a streamed clip's own reader
+    std::array<int16_t, 2 * kBlockFrames> block{};
   };
 
   Voice* Live(VoiceHandle h);
@@ -130,6 +142,9 @@ class Mixer {
   }
   float CurrentGain(MixerGroupId id) const;
   void RenderBlock(float* out, size_t frames);
+  // Reads the next `frames` frames of a streamed voice into its block (rewinding a loop at the
+  // end); returns how many it got, fewer when the voice ends.
+  size_t ReadStream(Voice& v, size_t frames);
 
   void Error(const std::string& text) const;
 

@@ -160,6 +160,9 @@ bool SchemaReader::Number(const json& v, std::string_view path, float& out, doub
     return Problem(path, fmt::format("must be a number from {} to {}, found {}", Bound(min),
                                      Bound(max), v.dump()));
   out = static_cast<float>(d);
+  // A number too close to zero for a float is still not zero (a duration of 1e-300 is above 0):
+  // it reads as the smallest float of its sign.
+  if (out == 0.0f && d != 0.0) out = std::copysign(std::numeric_limits<float>::min(), d);
   return true;
 }
 

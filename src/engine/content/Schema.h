@@ -16,7 +16,8 @@
 // Parse refuses, before any value is built: text over kMaxContentJsonBytes, nesting deeper than
 // kMaxContentJsonDepth, and every JSON failure (syntax, numbers that do not fit a double such as
 // 1e400, bad UTF-8). Typed reads check the type and the range and leave `out` unchanged on
-// failure; integers that do not fit are errors, never wrapped.
+// failure; integers that do not fit are errors, never wrapped. A number too close to zero for a
+// float (1e-300) reads as the smallest float of its sign, never as zero.
 //
 // Field paths: "stages[2].color"; the whole document is "(document)", the text "(file)".
 

@@ -69,7 +69,9 @@ class ScriptedPointer {
   void TakeAppEvents(int64_t frame, std::vector<AppEvent>& out);
   bool Finished() const { return _next >= _events.size(); }
   int64_t LastFrame() const { return _events.empty() ? 0 : _events.back().frame; }
+  // Pointer events; key and focus events.
   size_t Size() const { return _events.size(); }
+  size_t AppEventCount() const { return _appEvents.size(); }
 
  private:
   std::vector<ScriptedEvent> _events;

@@ -79,10 +79,14 @@ FilePrefStore::FilePrefStore(std::filesystem::path dataDir, Log& log, OpenForRea
 
 int FilePrefStore::GetInt(std::string_view key, int defaultValue) const {
   auto it = _values.find(key);
-  return it == _values.end() ? defaultValue : it->second;
+  if (it != _values.end()) return it->second;
+  if (auto odd = _others.find(key); odd != _others.end())
+    ReportOddValue(key, odd->second, defaultValue);
+  return defaultValue;
 }
 
 void FilePrefStore::SetInt(std::string_view key, int value) {
+  if (auto odd = _others.find(key); odd != _others.end()) _others.erase(odd);
   auto it = _values.find(key);
   if (it == _values.end())
     _values.emplace(std::string(key), value);
@@ -131,7 +135,67 @@ void FilePrefStore::Load(OpenForRead open) {
   }
 
   std::string problem;
-  if (!ParsePrefsText(text, _values, problem)) RejectFile(problem);
+  PrefsDocument doc;
+  if (!ParsePrefsText(text, doc, problem)) {
+    RejectFile(problem);
+    return;
+  }
+  _values = std::move(doc.values);
+  _others = std::move(doc.others);
+  if (!_others.empty()) _loadedText = std::move(text);
+}
+
+bool FilePrefStore::KeepLoadedCopy(std::string& outcome) const {
+  auto done = [&](bool kept, std::string text) {
+    outcome = std::move(text);
+    return kept;
+  };
+  for (int n = 1; n <= kMaxCorruptCopies; ++n) {
+    std::string asideName = fmt::format("{}.corrupt-{}", FileName, n);
+    fs::path aside = _dataDir / asideName;
+    std::error_code ec;
+    auto type = fs::symlink_status(aside, ec).type();
+    if (type == fs::file_type::regular) {
+      // The same file kept by an earlier run: name that one instead of making another.
+      std::string earlier;
+      if (fs::file_size(aside, ec) == _loadedText.size() && !ec &&
+          ReadRegularFile(aside, MaxFileBytes, earlier).status == FileReadResult::Status::Ok &&
+          earlier == _loadedText)
+        return done(true, "it is kept as " + asideName);
+      continue;
+    }
+    if (type != fs::file_type::not_found) continue;
+    fs::path tmpPath;
+    int fd = CreateTempFile(_dataDir, tmpPath);
+    if (fd < 0)
+      return done(false, fmt::format("could not keep a copy of it ({})", ErrnoText(errno)));
+    bool ok = WriteAll(fd, _loadedText) && ::fsync(fd) == 0;
+    int err = errno;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(tmpPath.c_str(), aside.c_str()) == 0;
+    if (!ok) {
+      err = errno;
+      ::unlink(tmpPath.c_str());
+    }
+    if (!ok)
+      return done(false,
+                  fmt::format("could not keep a copy of it as {} ({})", asideName, ErrnoText(err)));
+    return done(true, "a copy of it is kept as " + asideName);
+  }
+  return done(false, "could not find a free name to keep a copy of it");
+}
+
+void FilePrefStore::ReportOddValue(std::string_view key, const PrefOtherValue& odd,
+                                   int defaultValue) const {
+  if (_reportedKeys.count(key) != 0) return;
+  _reportedKeys.emplace(key);
+  if (_keptAs.empty()) _kept = KeepLoadedCopy(_keptAs);
+  _log.Error(
+      fmt::format("PREFS: {} {}; reading \"{}\" as its default {}, every other value as saved ({})",
+                  _filePath.string(), odd.problem, PrintablePrefix(key), defaultValue, _keptAs));
+  // The game reads this key as an integer: with the file kept aside, the next save leaves the
+  // odd value out instead of carrying it (and this report) into every later run.
+  if (_kept) _others.erase(_others.find(key));
 }
 
 void FilePrefStore::RemoveLeftovers() {
@@ -165,7 +229,7 @@ void FilePrefStore::RejectFile(const std::string& problem) {
 }
 
 bool FilePrefStore::Save(std::string& error) const {
-  std::string text = FormatPrefsText(_values);
+  std::string text = FormatPrefsText(_values, _others);
   fs::path tmpPath;
   auto fail = [&](std::string_view step) {
     error = fmt::format("{}: {}", step, ErrnoText(errno));

@@ -12,11 +12,21 @@
 //   - A missing data folder is created. A missing file means "no values yet" and is not an error.
 //   - Only a regular file of at most MaxFileBytes is read. A FIFO, a device (a symlink to
 //     /dev/zero), a folder or a larger file is never read: it is set aside like a corrupt file.
-//   - A file that is not exactly a flat object of 32-bit integers (bad JSON, an array, nesting, a
-//     string/float/bool value, a value outside the int range) is rejected as a whole: it is
-//     renamed to "prefs.json.corrupt-<N>" (the first N from 1 that is not taken, so earlier ones
-//     are never overwritten), one error line says which file and what was wrong (quoting at most
-//     a short prefix of the offending value), and the store starts from defaults.
+//   - A file that is not a JSON object at all (bad JSON, an array, a bare value) is rejected as a
+//     whole: it is renamed to "prefs.json.corrupt-<N>" (the first N from 1 that is not taken, so
+//     earlier ones are never overwritten), one error line says which file and what was wrong
+//     (quoting at most a short prefix), and the store starts from defaults.
+//   - Inside the object each key stands alone. A value that is not a 32-bit integer (a string, a
+//     float, true, null, an array, a number out of range: a hand edit, or a key of a newer
+//     version) costs nothing else: every other value is read as usual, and the odd one is kept
+//     as it is and written back with the rest, so a newer version finds its keys again. Reading
+//     such a key gives the caller's default and logs one error naming the key (once per key for
+//     the life of the store); the file as it was loaded is then kept aside as
+//     "prefs.json.corrupt-<N>" (once; a copy already there with the same bytes is named instead
+//     of making another), and prefs.json itself stays in place. From then on the odd value of
+//     that key is left out of the file when it is next saved (it lives on in the copy), so the
+//     error is not repeated in every later run; a key the game never reads keeps its value.
+//     Writing an integer under the key replaces the odd value.
 //   - A file that exists but cannot be read (no permission, an I/O error) is not corrupt: it may
 //     hold the player's progress. It stays where it is, untouched; one error line says so, and
 //     the store plays on from defaults in memory only, never writing over it.
@@ -39,6 +49,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -77,6 +88,12 @@ class FilePrefStore final : public PrefStore {
   void RemoveLeftovers();
   // Renames the rejected file aside and logs the one error line for it.
   void RejectFile(const std::string& problem);
+  // The first reading of a key whose value is not an integer: keeps the loaded file aside and
+  // logs the one error line for that key.
+  void ReportOddValue(std::string_view key, const PrefOtherValue& odd, int defaultValue) const;
+  // Keeps a copy of the loaded file as "prefs.json.corrupt-<N>"; `outcome` says under which name,
+  // or why it could not.
+  bool KeepLoadedCopy(std::string& outcome) const;
   // Writes every value to disk. Returns false (with a reason in `error`) when any step fails.
   bool Save(std::string& error) const;
   void SaveOrReport();
@@ -86,6 +103,14 @@ class FilePrefStore final : public PrefStore {
   std::filesystem::path _filePath;
   Log& _log;
   PrefValues _values;
+  // Values that are not integers, written back as they stand.
+  mutable PrefOtherValues _others;
+  // The file as it was loaded, while it holds such values (kept aside on the first reading of
+  // one), and what became of that copy.
+  std::string _loadedText;
+  mutable std::string _keptAs;
+  mutable bool _kept = false;
+  mutable std::set<std::string, std::less<>> _reportedKeys;
   bool _inMemoryOnly = false;
   // The file exists but could not be read: it is never written over in this session.
   bool _readFailed = false;

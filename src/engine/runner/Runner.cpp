@@ -16,6 +16,7 @@
 #include "engine/haptics/Haptics.h"
 #include "engine/input/AppInput.h"
 #include "engine/input/PointerInput.h"
+#include "engine/platform/FontCheck.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -31,8 +32,6 @@
 namespace eng {
 
 namespace {
-constexpr const char* kBundledFont = "fonts/Comfortaa-Bold.ttf";
-constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -161,23 +160,30 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   RenderSystem& render = app.AddSystem<RenderSystem>(platform.Device());
   app.AddSystem<UISystem>(app);
 
-  if (!options.fontPath.empty()) {
-    render.SetDefaultFont(options.fontPath);
-  } else if (resources.Exists(kBundledFont)) {
-    render.SetDefaultFont(*resources.Resolve(kBundledFont));
-  } else {
+  // The text's font: the one asked for, else the bundled one; one that is missing, does not
+  // open or lacks a glyph of the game's text is named once, and the text uses the fallback.
+  std::string font = options.fontPath;
+  if (font.empty() && resources.Exists(kBundledFont)) font = *resources.Resolve(kBundledFont);
+  std::string fontProblem;
+  if (font.empty()) {
     log.Info(std::string("RENDER: no ") + kBundledFont + " in " + resources.Root() +
              "; text uses " + kFallbackFont);
-    render.SetDefaultFont(kFallbackFont);
+    font = kFallbackFont;
+  } else if (!CheckFont(font, kTextGlyphs, fontProblem)) {
+    log.Error("RENDER: the font " + font + " " + fontProblem + "; text uses " + kFallbackFont);
+    font = kFallbackFont;
   }
+  render.SetDefaultFont(font);
 
   if (!options.inputScript.empty()) {
     if (!input.Script().LoadFile(options.inputScript, error)) {
       log.Error(error);
       return 2;
     }
-    log.Info("INPUT: " + std::to_string(input.Script().Size()) + " scripted events from " +
-             options.inputScript);
+    const ScriptedPointer& script = input.Script();
+    log.Info(fmt::format("INPUT: {} scripted events ({} pointer, {} key and focus) from {}",
+                         script.Size() + script.AppEventCount(), script.Size(),
+                         script.AppEventCount(), options.inputScript));
   }
 
   if (!setup(app) || app.Failed()) {
@@ -256,11 +262,13 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   };
   auto finish = [&app, &log, &render, state]() {
     LoopState& st = *state;
+    // A screenshot asked for and not written fails the run: one its frame never came to (said
+    // here), or one that could not be written (the device logged why).
+    bool missed = st.nextShot < st.shots.size();
     for (; st.nextShot < st.shots.size(); ++st.nextShot)
       log.Error("APP: no screenshot " + st.shots[st.nextShot].second +
                 ": the run stopped at frame " + std::to_string(app.FrameCount()));
-    // A screenshot that could not be written fails the run (the device logged why).
-    if (st.exitCode == 0 && render.FailedScreenshots() > 0) st.exitCode = 1;
+    if (st.exitCode == 0 && (missed || render.FailedScreenshots() > 0)) st.exitCode = 1;
     if (st.intervals > 0)
       log.Info(fmt::format(
           "APP: frame pacing after the first second: {} frames, mean {:.2f} ms, longest {:.2f} "

@@ -53,6 +53,10 @@ bool ParseDecimal(std::string_view text, int64_t min, int64_t max, int64_t& out,
 bool ParseDecimal(std::string_view text, uint64_t& out, std::string& error);
 
 // Window sides the renderer can make on every machine we run on.
+// The text's font in the content folder, and the system's font used where it can't be.
+inline constexpr const char* kBundledFont = "fonts/Comfortaa-Bold.ttf";
+inline constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
 inline constexpr int kMinWindowSide = 64;
 inline constexpr int kMaxWindowSide = 8192;
 

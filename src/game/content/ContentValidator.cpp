@@ -8,18 +8,23 @@
 #include "engine/anim/AnimatorGraph.h"
 #include "engine/anim/Rig.h"
 #include "engine/app/App.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/FontCheck.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/runner/Runner.h"
 #include "game/content/ArtFiles.h"
+#include "game/content/AudioManifest.h"
 #include "game/content/LevelLoader.h"
 #include "game/core/GameConstants.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelResult.h"
+#include "game/scene/GameAudio.h"
 #include "game/scene/LevelBuilder.h"
 #include "game/scene/PlayField.h"
 
@@ -29,8 +34,9 @@ namespace {
 
 class Checker {
  public:
-  Checker(eng::App& app, ContentReport& report)
+  Checker(eng::App& app, ContentReport& report, ContentScope scope)
       : _app(app),
+        _scope(scope),
         _report(report),
         _resources(app.GetSystem<eng::Resources>()),
         _cache(app.GetSystem<eng::TextureCache>()),
@@ -82,7 +88,11 @@ class Checker {
       Problem("(play field)", "win colours", "at least two win background colours are needed");
     for (std::string_view art : ArtFiles::PlayField)
       CheckArt("(play field)", "art", std::string(art));
+    for (std::string_view art : ArtFiles::Screens) CheckArt("(screens)", "art", std::string(art));
     for (auto& [index, file] : byIndex) CheckLevel(file);
+    if (_scope == ContentScope::Start) return;
+    CheckSounds();
+    CheckFonts();
   }
 
  private:
@@ -102,6 +112,65 @@ class Checker {
       return false;
     }
     return true;
+  }
+
+  // Every sound the game loads, and every sound the manifest lists: each decodes within the
+  // limit (or, the music, streams), and each the game loads is in the manifest.
+  void CheckSounds() {
+    auto* audio = _app.GetSystem<eng::AudioSystem>();
+    std::map<std::string, bool> clips;  // path -> streamed
+    for (const GameAudio::ClipFile& c : GameAudio::kClipFiles)
+      clips.emplace(std::string(c.path), c.streamed);
+    std::set<std::string> listed;
+    std::string text;
+    std::string error;
+    const std::string manifestFile(kAudioManifestFile);
+    if (!_resources->Exists(manifestFile)) {
+      Problem(manifestFile, "(file)", "is missing: it lists the game's sounds");
+    } else if (!_resources->ReadFile(manifestFile, text, eng::kMaxContentJsonBytes, &error)) {
+      Problem(manifestFile, "(file)", error);
+    } else {
+      eng::ContentResult<AudioManifest> manifest = ReadAudioManifest(text);
+      for (const ContentProblem& p : manifest.problems) Problem(p.file, p.field, p.message);
+      if (manifest.value)
+        for (const AudioManifestEntry& e : manifest.value->sounds) {
+          listed.insert(e.file);
+          clips.emplace(e.file, false);
+        }
+    }
+    for (const auto& [path, streamed] : clips) {
+      if (!listed.empty() && !listed.count(path) && IsGameClip(path))
+        Problem(manifestFile, "sounds", "does not list " + path + ", a sound the game plays");
+      if (!_resources->Exists(path)) {
+        Problem(path, "(file)", "is missing");
+        continue;
+      }
+      if (!audio) continue;
+      auto kind = streamed ? eng::ClipKind::Streamed : eng::ClipKind::Decoded;
+      if (!audio->CheckClip(path, kind, error)) Problem(path, "(file)", "does not play: " + error);
+    }
+  }
+  static bool IsGameClip(std::string_view path) {
+    for (const GameAudio::ClipFile& c : GameAudio::kClipFiles)
+      if (c.path == path) return true;
+    return false;
+  }
+
+  // The text's font (and any other font in fonts/): it opens and draws every glyph of the text.
+  void CheckFonts() {
+    std::set<std::string> fonts;
+    if (!_resources->Exists(eng::kBundledFont))
+      Problem(eng::kBundledFont, "(file)", "is missing: text would use the fallback font");
+    else
+      fonts.insert(eng::kBundledFont);
+    for (const std::string& f : _resources->ListFiles("fonts", ".ttf")) fonts.insert(f);
+    for (const std::string& f : _resources->ListFiles("fonts", ".otf")) fonts.insert(f);
+    for (const std::string& f : fonts) {
+      std::string problem;
+      auto path = _resources->Resolve(f, &problem);
+      if (path && eng::CheckFont(*path, eng::kTextGlyphs, problem)) continue;
+      Problem(f, "(file)", "the font " + problem + ": text would use the fallback font");
+    }
   }
 
   void CheckLevel(const std::string& file) {
@@ -163,6 +232,7 @@ class Checker {
   }
 
   eng::App& _app;
+  ContentScope _scope;
   ContentReport& _report;
   eng::Resources* _resources;
   eng::TextureCache* _cache;
@@ -173,9 +243,9 @@ class Checker {
 
 }  // namespace
 
-ContentReport ValidateContent(eng::App& app) {
+ContentReport ValidateContent(eng::App& app, ContentScope scope) {
   ContentReport report;
-  Checker(app, report).Run();
+  Checker(app, report, scope).Run();
   return report;
 }
 

@@ -35,10 +35,16 @@ void PrefsManager::SetLevelIndex(int value) {
   if (store->GetInt(LEVEL_INDEX, DEFAULT_LEVEL_INDEX) < value) store->SetInt(LEVEL_INDEX, value);
 }
 
-int PrefsManager::IncrementLevelIndex() {
-  int current = LevelIndex();
-  if (current == INT_MAX) return current;
-  SetLevelIndex(current + 1);
+int PrefsManager::IncrementLevelIndex(int levelsCount) {
+  long long next = static_cast<long long>(LevelIndex()) + 1;
+  if (next > MAX_LEVEL_INDEX) {
+    long long round = levelsCount > 0 ? levelsCount : 1;
+    next -= round * ((next - MAX_LEVEL_INDEX + round - 1) / round);
+    // The one step down the counter ever takes: the same place in the round of levels.
+    Prefs::Store()->SetInt(LEVEL_INDEX, static_cast<int>(next));
+    return LevelIndex();
+  }
+  SetLevelIndex(static_cast<int>(next));
   return LevelIndex();
 }
 

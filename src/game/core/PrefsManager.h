@@ -13,6 +13,7 @@
 //   last_collected_daily_reward_year  2000  |
 //   music_mute, sound_mute, vibrations_mute  0  (written 1 = muted, 0 = not; read: > 0 = muted)
 
+#include <climits>
 #include <string_view>
 
 #include "game/core/Prefs.h"
@@ -38,9 +39,15 @@ class PrefsManager {
   // Stores `value` only when it is above the stored index (-1 when absent); an equal or lower
   // value is ignored, so the index never goes down.
   static void SetLevelIndex(int value);
-  // Raises the index by one (from -1 when absent, so the first call stores 0). At INT_MAX it
-  // stays there. Returns the index afterwards.
-  static int IncrementLevelIndex();
+  // The highest index the counter is raised to: the level numbers shown (index + 2) and sent
+  // (index + 2) stay within an int.
+  static constexpr int MAX_LEVEL_INDEX = INT_MAX - 2;
+  // Raises the index by one (from -1 when absent, so the first call stores 0), so the level dealt
+  // next, (index + 1) mod levelsCount, is the one after. Where one more would pass
+  // MAX_LEVEL_INDEX (a hand-edited save), the index steps back by whole rounds of levelsCount
+  // instead: it stays in range and the next level is still the one after, never the same one
+  // again. Returns the index afterwards.
+  static int IncrementLevelIndex(int levelsCount);
 
   // True exactly once per install: while "first_boot" holds 1 (or is absent), stores 0 and
   // returns true; otherwise returns false.

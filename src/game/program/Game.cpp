@@ -123,7 +123,7 @@ bool Game::Setup(eng::App& app, const GameOptions& options) {
     if (ContentPassedBefore(_dataDir, fingerprint)) {
       app.GetLog().Info("GAME: the content is as it was when it last passed its check");
     } else {
-      ContentReport report = ValidateContent(app);
+      ContentReport report = ValidateContent(app, ContentScope::Start);
       if (!report.Ok()) {
         for (const auto& p : report.problems) app.GetLog().Error("CONTENT: " + p.ToString());
         app.GetLog().Error("GAME: the content has " + std::to_string(report.problems.size()) +

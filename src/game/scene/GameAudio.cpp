@@ -31,6 +31,8 @@ eng::AudioSource& AddSource(eng::Node& parent, const char* name, std::string_vie
   if (auto* audio = node.GetScene().GetApp().GetSystem<eng::AudioSystem>()) {
     if (load == ClipLoad::InBackground)
       source.LoadClipInBackground(clip);
+    else if (load == ClipLoad::Streamed)
+      source.LoadClipInBackground(clip, eng::ClipKind::Streamed);
     else
       source.SetClip(audio->LoadClip(clip));
   }
@@ -51,11 +53,11 @@ void BuildSceneSounds(eng::Scene& scene, eng::Node& environmentNode,
   content.audioMixer = audio ? &audio->GetMixer() : nullptr;
   settings.Setup(content);
 
-  // The music is long to decode: it decodes while the home screen comes up and starts as soon as
-  // it is ready (a few frames in), rather than holding up the first frame.
+  // The music streams (it may be of any length): it is checked while the home screen comes up and
+  // starts as soon as it is ready (a few frames in), rather than holding up the first frame.
   eng::Node& musicNode = scene.CreateNode("Music");
   auto& music =
-      AddSource(musicNode, "Loop", kMusicLoop, kMusicGroup, 0.8f, true, ClipLoad::InBackground);
+      AddSource(musicNode, "Loop", kMusicLoop, kMusicGroup, 0.8f, true, ClipLoad::Streamed);
   music.SetPlayOnEnable(true);
 
   eng::Node& sounds = environmentNode.CreateChild("Sounds");

@@ -7,6 +7,7 @@
 //
 // Clips (OGG files under content/, made by tools/audio/make_audio.py): see the constants below.
 
+#include <array>
 #include <string_view>
 
 namespace eng {
@@ -48,14 +49,36 @@ inline constexpr std::string_view kLose = "audio/lose.ogg";
 // Music.
 inline constexpr std::string_view kMusicLoop = "audio/music_loop.ogg";
 
+// Every clip the game loads, and whether it streams (the content check goes through these).
+struct ClipFile {
+  std::string_view path;
+  bool streamed;
+};
+inline constexpr std::array<ClipFile, 13> kClipFiles = {{
+    {kClick, false},
+    {kPopupOpen, false},
+    {kPopupClose, false},
+    {kBrushLoop, false},
+    {kStageChime, false},
+    {kBadStroke, false},
+    {kStarPop1, false},
+    {kStarPop2, false},
+    {kStarPop3, false},
+    {kWinFanfare, false},
+    {kConfetti, false},
+    {kLose, false},
+    {kMusicLoop, true},
+}};
+
 // Adds the groups and parameters above to `mixer` (once; a second call changes nothing).
 void ConfigureMixer(eng::Mixer& mixer);
 // The same on the App's audio system, if it has one.
 void ConfigureMixer(eng::App& app);
 
 // How AddSource loads its clip: now, or decoded off the main thread and taken when ready
-// (AudioSource::LoadClipInBackground).
-enum class ClipLoad { Now, InBackground };
+// (AudioSource::LoadClipInBackground), or checked off the main thread and streamed as it plays
+// (the music: a song of any length never sits decoded in memory).
+enum class ClipLoad { Now, InBackground, Streamed };
 
 // A node `name` under `parent` with an AudioSource playing `clip` through `group` (clips load
 // through the App's audio system; without one the source stays silent).
@@ -63,8 +86,8 @@ eng::AudioSource& AddSource(eng::Node& parent, const char* name, std::string_vie
                             std::string_view group, float volume, bool loop = false,
                             ClipLoad load = ClipLoad::Now);
 
-// The main scene's sound content: the music (a loop on "Music", decoded in the background and
-// started as soon as it is ready), the
+// The main scene's sound content: the music (a loop on "Music", streamed, checked in the
+// background and started as soon as it is ready), the
 // settings that apply the stored mute choices (GameSettings on the App's mixer), and the play
 // field's effects under `environmentNode` (PlayFieldSounds).
 void BuildSceneSounds(eng::Scene& scene, eng::Node& environmentNode,

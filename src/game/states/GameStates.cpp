@@ -217,7 +217,7 @@ int WinState::GetReachedStars() const {
 }
 
 void WinState::Enter(IGameState*) {
-  PrefsManager::IncrementLevelIndex();
+  PrefsManager::IncrementLevelIndex(_levelController->LevelsCount());
   // Next plays this one: its art is made while the win screen shows.
   if (Level* next = NextLevelAfterProgress(*_levelController)) _levelController->PrepareArt(*next);
   _uiController->Show("Win");

@@ -247,6 +247,25 @@ TEST(AnimatorGraphJson, BadDocumentsNameTheField) {
   }
 }
 
+TEST(AnimatorGraphJson, AnyPositiveDurationIsAboveZero) {
+  // Too small for a float, still a duration: the state plays once and is over at once.
+  for (const char* duration : {"1e-300", "1e-45", "5e-324"}) {
+    SCOPED_TRACE(duration);
+    AnimatorGraph g;
+    std::string error;
+    json doc = json::parse(std::string(R"({"states": [{"name": "A", "loop": false, "duration": )") +
+                           duration + R"(, "next": "B"}, {"name": "B"}]})");
+    ASSERT_TRUE(AnimatorGraph::FromJson(doc, g, error)) << error;
+    EXPECT_GT(g.States[0].Duration, 0.0f);
+  }
+  AnimatorGraph g;
+  std::string error;
+  json zero = json::parse(R"({"states": [{"name": "A", "loop": false, "duration": 0}]})");
+  EXPECT_FALSE(AnimatorGraph::FromJson(zero, g, error)) << "zero is not above zero";
+  json negative = json::parse(R"({"states": [{"name": "A", "loop": false, "duration": -1e-300}]})");
+  EXPECT_FALSE(AnimatorGraph::FromJson(negative, g, error)) << "nor is a tiny negative";
+}
+
 TEST(AnimatorGraphJson, ValidateChecksGraphsBuiltInCode) {
   AnimatorGraph g;
   g.Parameters.push_back({.Name = "isGood", .Type = ParameterType::Bool});

@@ -183,7 +183,7 @@ TEST_P(CorruptFile, IsKeptAsideWithOneErrorAndDefaultsUsed) {
 
   {
     FilePrefStore store(_dataDir, _log);
-    EXPECT_FALSE(store.HasKey("level_index")) << "the whole file is rejected, good values too";
+    EXPECT_FALSE(store.HasKey("level_index")) << "a file that is not an object is rejected whole";
     EXPECT_FALSE(store.HasKey("first_boot"));
     EXPECT_EQ(store.GetInt("level_index", -1), -1);
 
@@ -207,38 +207,157 @@ TEST_P(CorruptFile, IsKeptAsideWithOneErrorAndDefaultsUsed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Contents, CorruptFile,
-    ::testing::Values(
-        CorruptCase{"GarbageBytes", "\x00\xff\x13 not json {{"s, "not valid JSON"},
-        CorruptCase{"EmptyFile", "", "not valid JSON"},
-        CorruptCase{"CutShort", R"({"first_boot": 0, "level_in)", "not valid JSON"},
-        CorruptCase{"JsonArray", "[1, 2, 3]", "does not hold a JSON object"},
-        CorruptCase{"StringValue", R"({"first_boot": 0, "level_index": "3"})", "not an integer"},
-        CorruptCase{"FloatValue", R"({"first_boot": 0, "level_index": 3.5})", "not an integer"},
-        CorruptCase{"BoolValue", R"({"first_boot": true})", "not an integer"},
-        CorruptCase{"HugeValue", R"({"first_boot": 0, "level_index": 2147483648})",
-                    "outside the 32-bit"},
-        CorruptCase{"HugeNegativeValue", R"({"level_index": -2147483649})", "outside the 32-bit"},
-        CorruptCase{"FloatTooBigForADouble", R"({"level_index": 1e400})", "not valid JSON"},
-        CorruptCase{"HugeUnsignedValue", R"({"level_index": 18446744073709551615})",
-                    "outside the 32-bit"},
-        CorruptCase{"NestedObjectValue", R"({"level_index": {"level_index": 3}})",
-                    "not an integer (\"level_index\": {...)"},
-        // 200 KB, 100,000 deep: neither reading it nor describing it may recurse.
-        CorruptCase{
-            "ValueNested100000Deep",
-            "{\"level_index\": " + std::string(100000, '[') + std::string(100000, ']') + "}",
-            "not an integer (\"level_index\": [...)"},
-        CorruptCase{"TopLevelNested100000Deep", std::string(100000, '[') + std::string(100000, ']'),
-                    "its top level is a JSON array"},
-        CorruptCase{"LongStringValueIsQuotedShort",
-                    R"({"level_index": ")" + std::string(60000, 'x') + "\"}",
-                    "(\"level_index\": \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\")"},
-        CorruptCase{"LongKeyIsQuotedShort", "{\"" + std::string(60000, 'k') + "\": 1.5}",
-                    "(\"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\": 1.5)"},
-        CorruptCase{"LargerThanTheLimit",
-                    R"({"level_index": 3, "pad": ")" + std::string(1 << 20, ' ') + "\"}",
-                    "is larger than 1 MiB"}),
+    ::testing::Values(CorruptCase{"GarbageBytes", "\x00\xff\x13 not json {{"s, "not valid JSON"},
+                      CorruptCase{"EmptyFile", "", "not valid JSON"},
+                      CorruptCase{"CutShort", R"({"first_boot": 0, "level_in)", "not valid JSON"},
+                      CorruptCase{"JsonArray", "[1, 2, 3]", "does not hold a JSON object"},
+                      CorruptCase{"FloatTooBigForADoubleTwentyTimes",
+                                  "{" +
+                                      [] {
+                                        std::string keys;
+                                        for (int i = 0; i < 20; ++i)
+                                          keys += fmt::format("\"k{}\": 1e999, ", i);
+                                        return keys;
+                                      }() +
+                                      "\"level_index\": 3}",
+                                  "not valid JSON"},
+                      CorruptCase{
+                          "LargerThanTheLimit",
+                          R"({"level_index": 3, "pad": ")" + std::string(1 << 20, ' ') + "\"}",
+                          "is larger than 1 MiB"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// ---- One odd value among good ones --------------------------------------------------------
+
+struct OddValueCase {
+  const char* name;
+  const char* key;  // the key whose value is odd
+  std::string json;
+  const char* problem;  // what the error line must say
+  friend void PrintTo(const OddValueCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OddValue : public FilePrefStoreTest, public ::testing::WithParamInterface<OddValueCase> {
+ protected:
+  // The progress and settings of a player, with the odd value last.
+  std::string FileWithOddValue() const {
+    const OddValueCase& c = GetParam();
+    std::string good = R"("first_boot": 0, "sound_mute": 1, )";
+    if (std::string_view(c.key) != "level_index") good += R"("level_index": 5, )";
+    return "{" + good + "\"" + c.key + "\": " + c.json + "}";
+  }
+};
+
+TEST_P(OddValue, FallsBackAloneWithOneErrorNamingTheKey) {
+  const OddValueCase& c = GetParam();
+  const bool oddLevel = std::string_view(c.key) == "level_index";
+  fs::create_directories(_dataDir);
+  const std::string original = FileWithOddValue();
+  WriteBytes(FilePath(), original);
+
+  {
+    FilePrefStore store(_dataDir, _log);
+    EXPECT_TRUE(ErrorLines(_log).empty()) << "nothing is said until the game reads the key";
+    EXPECT_EQ(store.GetInt("first_boot", 1), 0);
+    EXPECT_EQ(store.GetInt("sound_mute", 0), 1);
+    if (!oddLevel) {
+      EXPECT_EQ(store.GetInt("level_index", -1), 5) << "the level reached is kept";
+    }
+
+    EXPECT_EQ(store.GetInt(c.key, -1), -1) << "the odd value reads as the default";
+    EXPECT_EQ(store.GetInt(c.key, 7), 7);
+    EXPECT_FALSE(store.HasKey(c.key));
+    std::vector<std::string> errors = ErrorLines(_log);
+    ASSERT_EQ(errors.size(), 1u) << "one error, however often the key is read";
+    EXPECT_EQ(errors[0].rfind("PREFS: ", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(FilePath().string()), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("\"" + std::string(c.key) + "\""), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.problem), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("prefs.json.corrupt-1"), std::string::npos) << errors[0];
+    EXPECT_LT(errors[0].size(), 400u) << "the line quotes only a short prefix";
+    EXPECT_EQ(ReadBytes(_dataDir / "prefs.json.corrupt-1"), original) << "kept aside as it was";
+    EXPECT_EQ(ReadBytes(FilePath()), original) << "prefs.json stays where it is";
+
+    store.SetInt("first_boot", 0);
+  }
+  // Saved again: the good values come back; the odd one, read and reported, was left out.
+  _log.Clear();
+  FilePrefStore again(_dataDir, _log);
+  EXPECT_EQ(again.GetInt("sound_mute", 0), 1);
+  if (!oddLevel) {
+    EXPECT_EQ(again.GetInt("level_index", -1), 5);
+  }
+  EXPECT_EQ(again.GetInt(c.key, -1), -1);
+  EXPECT_TRUE(ErrorLines(_log).empty()) << "the next run says nothing more";
+  EXPECT_FALSE(fs::exists(_dataDir / "prefs.json.corrupt-2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, OddValue,
+    ::testing::Values(
+        OddValueCase{"String", "music_mute", R"("1")", "not an integer (\"music_mute\": \"1\")"},
+        OddValueCase{"Float", "music_mute", "1.5", "not an integer (\"music_mute\": 1.5)"},
+        OddValueCase{"True", "music_mute", "true", "not an integer (\"music_mute\": true)"},
+        OddValueCase{"Null", "music_mute", "null", "not an integer (\"music_mute\": null)"},
+        OddValueCase{"Array", "music_mute", "[1, [2, {\"a\": \"b\"}]]",
+                     "not an integer (\"music_mute\": [...)"},
+        OddValueCase{"Object", "music_mute", R"({"on": 1})",
+                     "not an integer (\"music_mute\": {...)"},
+        OddValueCase{"TooLargeForADouble", "music_mute", "1e999",
+                     "too large for a number (\"music_mute\": 1e999)"},
+        OddValueCase{"PastTheIntRange", "music_mute", "2147483648",
+                     "outside the 32-bit integer range (\"music_mute\": 2147483648)"},
+        OddValueCase{"BelowTheIntRange", "music_mute", "-2147483649", "outside the 32-bit"},
+        OddValueCase{"PastUnsigned64", "music_mute", "18446744073709551616", "not an integer"},
+        OddValueCase{"LevelIndexAsString", "level_index", R"("12")",
+                     "not an integer (\"level_index\": \"12\")"},
+        OddValueCase{"LevelIndexTooLarge", "level_index", "1e400", "too large for a number"},
+        // 200 KB, 100,000 deep: neither reading it nor writing it back may recurse.
+        OddValueCase{"Nested100000Deep", "level_index",
+                     std::string(100000, '[') + std::string(100000, ']'),
+                     "not an integer (\"level_index\": [...)"},
+        OddValueCase{"LongStringQuotedShort", "music_mute", "\"" + std::string(60000, 'x') + "\"",
+                     "(\"music_mute\": \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\")"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(FilePrefStoreTest, KeysOfANewerVersionAreWrittenBackAsTheyWere) {
+  fs::create_directories(_dataDir);
+  WriteBytes(
+      FilePath(),
+      R"({"level_index": 9, "theme": "dusk", "volume": 0.25, "brushes": [1, {"r": 2.5e3, "n": null}], "far": 1e999, "big": 4294967296})");
+  {
+    FilePrefStore store(_dataDir, _log);
+    EXPECT_EQ(store.GetInt("level_index", -1), 9);
+    store.SetInt("level_index", 10);
+  }
+  EXPECT_EQ(ReadBytes(FilePath()),
+            "{\n  \"big\": 4294967296,\n  \"brushes\": [1,{\"r\":2.5e3,\"n\":null}],\n"
+            "  \"far\": 1e999,\n  \"level_index\": 10,\n  \"theme\": \"dusk\",\n"
+            "  \"volume\": 0.25\n}\n");
+  EXPECT_TRUE(ErrorLines(_log).empty()) << "keys this version never reads are not its business";
+  EXPECT_EQ(FolderEntries(_dataDir), std::vector<std::string>{"prefs.json"});
+  FilePrefStore again(_dataDir, _log);
+  EXPECT_EQ(again.GetInt("level_index", -1), 10);
+  again.SetInt("theme", 2);  // an integer replaces the odd value
+  EXPECT_EQ(again.GetInt("theme", 0), 2);
+  EXPECT_EQ(FilePrefStore(_dataDir, _log).GetInt("theme", 0), 2);
+}
+
+TEST_F(FilePrefStoreTest, TheSameOddFileKeptAsideTwiceIsOneCopy) {
+  fs::create_directories(_dataDir);
+  const std::string original = R"({"level_index": 2, "music_mute": "yes"})";
+  for (int run = 0; run < 2; ++run) {
+    WriteBytes(FilePath(), original);
+    _log.Clear();
+    FilePrefStore store(_dataDir, _log);
+    EXPECT_EQ(store.GetInt("music_mute", 0), 0);
+    std::vector<std::string> errors = ErrorLines(_log);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("prefs.json.corrupt-1"), std::string::npos) << errors[0];
+  }
+  EXPECT_EQ(FolderEntries(_dataDir),
+            (std::vector<std::string>{"prefs.json", "prefs.json.corrupt-1"}));
+}
 
 TEST_F(FilePrefStoreTest, EachRejectedFileGetsTheNextFreeName) {
   fs::create_directories(_dataDir);

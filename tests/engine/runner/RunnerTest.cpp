@@ -1,6 +1,7 @@
 // The frame loop: frames, screenshots, scripted input, exit codes.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -94,7 +95,8 @@ TEST(Runner, TakesScreenshotsOnTheirFrames) {
   o.screenshots = {{2, dir + "/two.png"}, {1, dir + "/one.png"}, {9, dir + "/never.png"}};
   App app;
   app.GetLog().SetEcho(false);
-  EXPECT_EQ(RunApp(app, o, [](App& a) { return SetupScene(a, 0); }), 0);
+  EXPECT_EQ(RunApp(app, o, [](App& a) { return SetupScene(a, 0); }), 1)
+      << "a screenshot asked for and never written fails the run";
   EXPECT_TRUE(std::filesystem::exists(dir + "/one.png"));
   EXPECT_TRUE(std::filesystem::exists(dir + "/two.png"));
   EXPECT_FALSE(std::filesystem::exists(dir + "/never.png"));
@@ -144,6 +146,25 @@ TEST(Runner, FeedsTheInputScript) {
   ASSERT_EQ(RunApp(app, o, [](App& a) { return SetupScene(a, 0); }), 0);
   ASSERT_NE(g_recorder, nullptr);
   EXPECT_EQ(g_recorder->pressedFrames, (std::vector<int64_t>{2, 4}));
+  EXPECT_TRUE(app.GetLog().Contains(
+      "INPUT: 3 scripted events (3 pointer, 0 key and focus) from " + path, LogLevel::Info));
+}
+
+TEST(Runner, SaysWhatTheInputScriptHolds) {
+  // A script of key and focus lines only is not "0 events".
+  char dir[] = "/tmp/brushline-runner-script-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  std::string path = std::string(dir) + "/keys.txt";
+  std::ofstream(path) << "2 key back\n3 focus lost\n4 focus gained\n";
+  RunOptions o = Headless(5);
+  o.inputScript = path;
+  App app;
+  app.GetLog().SetEcho(false);
+  EXPECT_EQ(RunApp(app, o, [](App& a) { return SetupScene(a, 0); }), 0);
+  EXPECT_TRUE(app.GetLog().Contains(
+      "INPUT: 3 scripted events (0 pointer, 3 key and focus) from " + path, LogLevel::Info))
+      << "the log says what the script held";
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Runner, BadInputScriptStopsBeforeTheFirstFrame) {

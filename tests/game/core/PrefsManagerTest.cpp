@@ -10,6 +10,7 @@
 #include "game/core/DailyRewardManager.h"
 #include "game/core/Prefs.h"
 #include "game/core/PrefsManager.h"
+#include "game/levels/LevelController.h"
 
 using game::Clock;
 using game::DailyRewardManager;
@@ -82,13 +83,31 @@ TEST_F(PrefsManagerTest, SetLevelIndexNeverLowersTheStoredValue) {
   }
 }
 
-TEST_F(PrefsManagerTest, IncrementLevelIndexStopsAtIntMax) {
-  EXPECT_EQ(PrefsManager::IncrementLevelIndex(), 0) << "from the absent -1";
+TEST_F(PrefsManagerTest, IncrementLevelIndexDealsTheNextLevelEvenFromTheTopOfTheRange) {
+  constexpr int kLevels = 8;
+  EXPECT_EQ(PrefsManager::IncrementLevelIndex(kLevels), 0) << "from the absent -1";
   EXPECT_EQ(_store.GetInt("level_index", -1), 0);
-  _store.SetInt("level_index", INT_MAX - 1);
-  EXPECT_EQ(PrefsManager::IncrementLevelIndex(), INT_MAX);
-  EXPECT_EQ(PrefsManager::IncrementLevelIndex(), INT_MAX);
-  EXPECT_EQ(PrefsManager::LevelIndex(), INT_MAX);
+  EXPECT_EQ(PrefsManager::IncrementLevelIndex(kLevels), 1);
+
+  // From a hand-edited save at the very top, and from the highest index a win reaches: every win
+  // still deals the level after the last one, and the index stays in range.
+  for (int start : {INT_MAX, INT_MAX - 1, PrefsManager::MAX_LEVEL_INDEX}) {
+    _store.SetInt("level_index", start);
+    SCOPED_TRACE(::testing::Message() << "from " << start);
+    int dealt = game::LevelController::LevelAfterProgress(PrefsManager::LevelIndex(), kLevels);
+    for (int win = 0; win < 3 * kLevels; ++win) {
+      int index = PrefsManager::IncrementLevelIndex(kLevels);
+      EXPECT_LE(index, PrefsManager::MAX_LEVEL_INDEX);
+      EXPECT_GT(index, PrefsManager::MAX_LEVEL_INDEX - kLevels);
+      int next = game::LevelController::LevelAfterProgress(index, kLevels);
+      EXPECT_EQ(next, (dealt + 1) % kLevels) << "after win " << win;
+      dealt = next;
+    }
+  }
+  // With one level there is nothing to move on to: the index stays at the top.
+  _store.SetInt("level_index", INT_MAX);
+  EXPECT_EQ(PrefsManager::IncrementLevelIndex(1), PrefsManager::MAX_LEVEL_INDEX);
+  EXPECT_EQ(PrefsManager::IncrementLevelIndex(0), PrefsManager::MAX_LEVEL_INDEX);
 }
 
 TEST_F(PrefsManagerTest, EveryCallReadsTheCurrentStore) {
