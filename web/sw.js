@@ -11,7 +11,9 @@ const FILES = @BRUSHLINE_CACHED@;
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE)
-    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: 'reload' }))))
+    // A file named with its version never changes, so the copy the page has just downloaded (in
+    // the browser's HTTP cache) will do; the others are asked again.
+    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, { cache: /\?v=/.test(f) ? 'default' : 'reload' }))))
     .then(() => self.skipWaiting()));
 });
 
