@@ -21,7 +21,7 @@
 // Screenshots of the phone (loading, home, failure) go to --out too. The page's console, its
 // errors and a crash of it are printed as they come.
 //
-//   node tests/web/browser-test.mjs --site build/web --native build/default/brushline --out DIR
+//   node tests/web/browser-test.mjs --site build/web/site --native build/default/brushline --out DIR
 //
 // Chromium is /usr/bin/chromium, or the one named by BRUSHLINE_CHROMIUM.
 import { spawnSync } from 'node:child_process';
@@ -37,7 +37,7 @@ function option(name, fallback) {
   const i = process.argv.indexOf(name);
   return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
 }
-const site = resolve(option('--site', 'build/web'));
+const site = resolve(option('--site', 'build/web/site'));
 const native = option('--native', '');
 const out = resolve(option('--out', join(tmpdir(), 'brushline-web-shots')));
 const content = resolve(option('--content', 'content'));
