@@ -17,7 +17,8 @@
 //      message with a reload button, and the reload starts the game;
 //   8. on a phone (390x844, 3 device pixels a CSS pixel, touch) the page is installable
 //      (Page.getInstallabilityErrors has nothing to say) and, once its service worker holds the
-//      game, it reloads and reaches the home screen with the server gone.
+//      game, it reloads and reaches the home screen with the server gone;
+//   9. on that phone without WebGL, the software picture fills the canvas and touches meet it.
 // Screenshots of the phone (loading, home, failure) go to --out too. The page's console, its
 // errors and a crash of it are printed as they come.
 //
@@ -560,6 +561,44 @@ try {
                 `warm ${warm} ms (${warmBytes} bytes), offline ${away} ms`);
     check(away > 0 && !stopped, 'with the server gone a reload reaches the home screen from the offline copy');
     await page.close();
+  }
+
+  // 9. A phone without WebGL: the software picture fills the whole canvas and a tap on the play
+  // button, found from the layout, opens the level.
+  {
+    const { context, page } = await phonePage('phone without WebGL');
+    await page.evaluateOnNewDocument(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return /webgl/i.test(kind) ? null : getContext.call(this, kind, ...rest);
+      };
+    });
+    await page.goto(base);
+    const home = await waitLine(page, interactive, 60000);
+    await sleep(1500);
+    // The share of opaque pixels in each quarter of the canvas: a picture drawn into a corner
+    // leaves the others empty.
+    const cover = await page.evaluate(() => {
+      const c = document.getElementById('canvas'), g = c.getContext('2d');
+      const shares = [];
+      for (const [qx, qy] of [[0, 0], [1, 0], [0, 1], [1, 1]]) {
+        const w = c.width >> 1, h = c.height >> 1;
+        const px = g.getImageData(qx * w, qy * h, w, h).data;
+        let opaque = 0;
+        for (let i = 3; i < px.length; i += 4) if (px[i] === 255) opaque++;
+        shares.push(+(opaque / (w * h)).toFixed(3));
+      }
+      return { shares, width: c.width, height: c.height };
+    });
+    await page.screenshot({ path: join(out, 'phone-no-webgl-home.png') });
+    const software = await hasLine(page, /RENDER: software renderer/);
+    const box = await (await page.$('#canvas')).boundingBox();
+    await page.touchscreen.tap(...playButton(box));
+    const played = await waitLine(page, /playing level 0/, 20000);
+    check(home && software && cover.shares.every((v) => v > 0.99) && played,
+          `without WebGL the software picture fills the canvas (opaque share of its quarters ${cover.shares.join(' ')}, ` +
+          `${cover.width}x${cover.height}) and a tap on the play button opens level 0 (${played})`);
+    await context.close();
   }
 } catch (e) {
   check(false, 'the browser test ran to its end: ' + (e && e.stack || e));
