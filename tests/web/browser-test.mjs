@@ -18,6 +18,7 @@
 //   8. on a phone (390x844, 3 device pixels a CSS pixel, touch) the page is installable
 //      (Page.getInstallabilityErrors has nothing to say) and, once its service worker holds the
 //      game, it reloads and reaches the home screen with the server gone;
+//      A WebGL context lost mid-level ends on a message, the save kept;
 //   9. on that phone without WebGL, the software picture fills the canvas and touches meet it.
 // Screenshots of the phone (loading, home, failure) go to --out too. The page's console, its
 // errors and a crash of it are printed as they come.
@@ -557,6 +558,22 @@ try {
     await page.screenshot({ path: join(out, 'phone-offline-home.png') });
     const stopped = await page.evaluate(() => window.brushline.failure);
     offline = false;
+    // A context lost in the middle of a level: the page stops and says so, and the save is kept.
+    await page.goto(base + '?args=' + encodeURIComponent('--play-level 0'));
+    const playing = await waitLine(page, /playing level 0/, 60000);
+    await sleep(1000);
+    const lost = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const gl = c.getContext('webgl2') || c.getContext('webgl');
+      const ext = gl && gl.getExtension('WEBGL_lose_context');
+      if (ext) ext.loseContext();
+      return !!ext;
+    });
+    const f = await failureOf(page, 10000);
+    const kept = await page.evaluate(() => window.Module.FS.readFile('/data/prefs.json', { encoding: 'utf8' })).catch(() => '');
+    await page.screenshot({ path: join(out, 'phone-context-lost.png') });
+    check(playing && lost && failureOk(f, /lost its picture/) && /"level_index":\s*0\b/.test(kept),
+          `a WebGL context lost mid-level stops the game with a message and the save kept ("${f.title}: ${f.text}")`);
     console.log(`time to the interactive home: cold ${cold} ms (${coldBytes} bytes from the server), ` +
                 `warm ${warm} ms (${warmBytes} bytes), offline ${away} ms`);
     check(away > 0 && !stopped, 'with the server gone a reload reaches the home screen from the offline copy');
