@@ -42,7 +42,8 @@ target_include_directories(nlohmann_json::nlohmann_json INTERFACE "${BRUSHLINE_W
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
 target_include_directories(CLI11::CLI11 INTERFACE "${BRUSHLINE_WEB_DEPS}/include")
 
-# C++ exceptions (the command line parser throws) and WebAssembly tail calls (symmetric transfer
-# between routines) everywhere.
-add_compile_options(-fexceptions -mtail-call -Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -mtail-call)
+# C++ exceptions (the command line parser throws) everywhere. No WebAssembly tail calls: browsers
+# from before them (iOS 17's, for one) refuse a module that has any, so routines hand over through
+# the scheduler's loop instead.
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+add_link_options(-fexceptions)

@@ -5,26 +5,41 @@
 //      play and of the win); after the first click the sound plays (the mixer's output, read
 //      back through an analyser on the page's audio graph, is not silence);
 //   4. the save written by that win is there again after the page is reloaded;
-//   5. on a touch screen (a fresh profile), a tap on the play button and touch drags win level 0
+//   5. on a phone's touch screen (390x844, DPR 3, a fresh profile), a tap on the play button and touch drags win level 0
 //      too, the sound plays after the first tap, a tap brings it back once the browser suspended
 //      it, and neither drags nor a pinch scroll or zoom the page.
-// The page's console, its errors and a crash of it are printed as they come.
+//   6. the site holds only the site's files, each compressed copy unpacks to its file, and the
+//      game's module has no tail calls: V8 with tail calls switched off validates it, and the
+//      autoplay of 1. runs in a page whose browser refuses tail calls (no-tail-calls.js);
+//   7. the loading screen is readable and its bar stands at the share of all the game's bytes
+//      that arrived (a download held halfway); whatever stops the game (a download that breaks
+//      off, a refused module, the page opened from a file, refused options, a crash) shows a
+//      message with a reload button, and the reload starts the game;
+//   8. on a phone (390x844, 3 device pixels a CSS pixel, touch) the page is installable
+//      (Page.getInstallabilityErrors has nothing to say) and, once its service worker holds the
+//      game, it reloads and reaches the home screen with the server gone;
+//      A WebGL context lost mid-level ends on a message, the save kept;
+//   9. on that phone without WebGL, the software picture fills the canvas and touches meet it.
+// Screenshots of the phone (loading, home, failure) go to --out too. The page's console, its
+// errors and a crash of it are printed as they come.
 //
-//   node tests/web/browser-test.mjs --site build/web --native build/default/brushline --out DIR
+//   node tests/web/browser-test.mjs --site build/web/site --native build/default/brushline --out DIR
 //
 // Chromium is /usr/bin/chromium, or the one named by BRUSHLINE_CHROMIUM.
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, existsSync, mkdirSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, existsSync, mkdirSync, statSync } from 'node:fs';
+import { gunzipSync } from 'node:zlib';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import puppeteer from 'puppeteer-core';
+import { withoutTailCalls, kTailCallModule, kPlainModule } from './no-tail-calls.js';
 
 function option(name, fallback) {
   const i = process.argv.indexOf(name);
   return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
 }
-const site = resolve(option('--site', 'build/web'));
+const site = resolve(option('--site', 'build/web/site'));
 const native = option('--native', '');
 const out = resolve(option('--out', join(tmpdir(), 'brushline-web-shots')));
 const content = resolve(option('--content', 'content'));
@@ -38,21 +53,47 @@ function check(ok, what) {
 }
 
 // --- A static server for the built folder, on loopback only -----------------------------------
+// It sends the .gz copy to a browser that accepts gzip, as scripts/serve-web does. `faults` makes
+// a file fail as a network can: 'corrupt' (the module's bytes spoiled), 'break' (the connection
+// drops halfway), 'hold' (half is sent, the rest waits for `release()`); `offline` drops every
+// connection, as a phone with no network.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.png': 'image/png' };
+                '.data': 'application/octet-stream', '.png': 'image/png',
+                '.webmanifest': 'application/manifest+json', '.txt': 'text/plain' };
+const faults = new Map();
+let offline = false, held = [], sentBytes = 0;
+const release = () => { for (const r of held) r(); held = []; };
 const server = createServer((req, res) => {
+  if (offline) { req.socket.destroy(); return; }
   const path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
   const file = normalize(join(site, path === '/' ? 'index.html' : path));
   if (!file.startsWith(site + sep) || !existsSync(file)) { res.writeHead(404); res.end(); return; }
+  const fault = faults.get(path.slice(1));
+  const gzip = !fault && /\bgzip\b/.test(req.headers['accept-encoding'] || '') && existsSync(file + '.gz');
+  let body = readFileSync(gzip ? file + '.gz' : file);
+  if (fault === 'corrupt') { body = Buffer.from(body); body.fill(0x55, 0, 64); }
+  // As scripts/serve-web: a file named with its version is kept, everything else asked again.
+  const versioned = new URL(req.url, 'http://127.0.0.1').searchParams.has('v');
   res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream',
-                       'Cache-Control': 'no-store' });
-  res.end(readFileSync(file));
+                       'Cache-Control': versioned ? 'public, max-age=31536000, immutable' : 'no-cache',
+                       'Content-Length': body.length,
+                       ...(gzip ? { 'Content-Encoding': 'gzip' } : {}) });
+  sentBytes += body.length;
+  if (fault === 'break' || fault === 'hold') {
+    const half = body.subarray(0, body.length >> 1);
+    res.write(half);
+    if (fault === 'break') setTimeout(() => req.socket.destroy(), 200);
+    else held.push(() => res.end(body.subarray(half.length)));
+    return;
+  }
+  res.end(body);
 });
 await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
 const base = `http://127.0.0.1:${server.address().port}/`;
 
 // --- The browser ---------------------------------------------------------------------------------
-const profile = mkdtempSync(join(tmpdir(), 'brushline-chromium-'));
+const profileRoot = mkdtempSync(join(tmpdir(), 'brushline-chromium-'));
+const profile = join(profileRoot, 'profile');
 const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
               '--disable-background-networking', '--disable-component-update', '--disable-sync',
               '--disable-quic', '--no-first-run', '--mute-audio'];
@@ -70,7 +111,7 @@ function watch(page, name) {
   });
   page.on('pageerror', (e) => console.log(`  [${name} page error] ${e && e.stack || e}`));
   page.on('error', (e) => console.log(`  [${name} CRASHED] ${e && e.stack || e}`));
-  page.on('requestfailed', (r) => console.log(`  [${name} request failed] ${r.url()}`));
+  page.on('requestfailed', (r) => console.log(`  [${name} request failed] ${r.url()} ${r.failure()?.errorText || ''}`));
   page.on('response', (r) => { if (r.status() >= 400) console.log(`  [${name} HTTP ${r.status()}] ${r.url()}`); });
   return page;
 }
@@ -182,6 +223,13 @@ async function paintLevel0(page, box, pointer, held) {
   }
 }
 
+// The home screen's play button as the layout puts it: 630 logical pixels below the middle of the
+// screen (the screens keep to the middle's reference point; a logical pixel is 1/1080 of the width).
+function playButton(box) {
+  const scale = box.width / 1080;
+  return [box.x + 540 * scale, box.y + (box.height / scale / 2 + 630) * scale];
+}
+
 async function wonLine(page) {
   await waitLine(page, /won, stars/, 20000);
   return page.evaluate(() => window.brushline.lines.find((l) => /won, stars/.test(l)) || '');
@@ -193,10 +241,87 @@ const viewport = (page) => page.evaluate(() => ({
   left: window.visualViewport.offsetLeft, top: window.visualViewport.offsetTop,
   canvas: document.getElementById('canvas').getBoundingClientRect().toJSON() }));
 
+// The phone of the issue: 390x844 CSS pixels, 3 device pixels each, touch.
+async function phonePage(name) {
+  const context = await browser.createBrowserContext();
+  const page = watch(await context.newPage(), name);
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  return { context, page };
+}
+const interactive = /APP: interactive after/;
+const fileSize = (name) => statSync(join(site, name)).size;
+const gameFiles = ['brushline.js', 'brushline.wasm', 'brushline.data'];
+
+// The message a stopped page shows: its text, whether it is on screen with its reload button, and
+// whether the loading screen is gone.
+async function failureOf(page, timeout = 60000) {
+  const shown = await page.waitForFunction(() => window.brushline && window.brushline.failure,
+                                           { timeout, polling: 100 }).then(() => true, () => false);
+  if (!shown) return { shown: false };
+  return page.evaluate(() => {
+    const visible = (el) => {
+      const r = el.getBoundingClientRect(), st = getComputedStyle(el);
+      return st.display !== 'none' && st.visibility !== 'hidden' && r.width > 0 && r.height > 0 &&
+             r.top >= 0 && r.bottom <= window.innerHeight && r.left >= 0 && r.right <= window.innerWidth;
+    };
+    const f = window.brushline.failure;
+    return { shown: true, title: f.title, text: f.text,
+             panel: visible(document.getElementById('failure')),
+             reload: visible(document.getElementById('reload')),
+             loading: getComputedStyle(document.getElementById('loading')).display !== 'none' };
+  });
+}
+const failureOk = (f, title) => f.shown && title.test(f.title) && f.panel && f.reload && !f.loading;
+
+// WCAG contrast of two 'rgb(r, g, b)' colours.
+function contrast(a, b) {
+  const lum = (c) => {
+    const [r, g, bl] = c.match(/[\d.]+/g).slice(0, 3).map((v) => {
+      const x = Number(v) / 255;
+      return x <= 0.03928 ? x / 12.92 : ((x + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+  };
+  const [hi, lo] = [lum(a), lum(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+}
+
 try {
-  // 1. Autoplay matches the native build.
+  // 6. What is published, and a module without tail calls (V8 with them switched off says so).
+  {
+    const expected = new Set(['index.html', 'sw.js', 'manifest.webmanifest', 'version.txt', ...gameFiles,
+                              'icon-192.png', 'icon-512.png']);
+    for (const f of ['index.html', 'sw.js', 'manifest.webmanifest', ...gameFiles]) expected.add(f + '.gz');
+    const listed = readdirSync(site);
+    const extra = listed.filter((f) => !expected.has(f)), missing = [...expected].filter((f) => !listed.includes(f));
+    check(extra.length === 0 && missing.length === 0,
+          `the site holds only its own files (${listed.length}; extra: ${extra.join(' ') || 'none'}, missing: ${missing.join(' ') || 'none'})`);
+    const packed = listed.filter((f) => f.endsWith('.gz'));
+    const same = packed.every((f) => gunzipSync(readFileSync(join(site, f))).equals(readFileSync(join(site, f.slice(0, -3)))));
+    const raw = gameFiles.reduce((n, f) => n + fileSize(f), 0);
+    const zipped = gameFiles.reduce((n, f) => n + fileSize(f + '.gz'), 0);
+    console.log(`download: ${(raw / 1e6).toFixed(2)} MB raw, ${(zipped / 1e6).toFixed(2)} MB gzip (` +
+                gameFiles.map((f) => `${f} ${(fileSize(f) / 1e6).toFixed(2)} -> ${(fileSize(f + '.gz') / 1e6).toFixed(2)}`).join(', ') + ')');
+    check(same && packed.length === 6, `each of the ${packed.length} compressed copies unpacks to its file`);
+    const validate = (path) => spawnSync(process.execPath, ['--no-experimental-wasm-return-call', '-e',
+      'process.stdout.write(String(WebAssembly.validate(require("fs").readFileSync(process.argv[1]))))', path],
+      { encoding: 'utf8' }).stdout;
+    const sample = join(profileRoot, 'tail-call.wasm');
+    (await import('node:fs')).writeFileSync(sample, Buffer.from(kTailCallModule));
+    check(validate(sample) === 'false' && validate(join(site, 'brushline.wasm')) === 'true',
+          'V8 with tail calls switched off refuses a module with one and takes the game\'s');
+  }
+
+  // 1. Autoplay matches the native build, in a browser without tail calls.
   if (native) {
     const page = watch(await browser.newPage(), 'autoplay');
+    await page.evaluateOnNewDocument(withoutTailCalls);
+    await page.goto(base + 'version.txt');
+    const refuses = await page.evaluate((a, b) => !WebAssembly.validate(new Uint8Array(a)) &&
+      WebAssembly.validate(new Uint8Array(b)) &&
+      WebAssembly.instantiate(new Uint8Array(a)).then(() => false, (e) => e instanceof WebAssembly.CompileError),
+      kTailCallModule, kPlainModule);
+    check(refuses, 'the page\'s browser refuses a module with a tail call and takes one without');
     const started = Date.now();
     // Its saves stay in memory (outside the persistent folder), so part 3 starts fresh.
     await open(page, '--autoplay=careful --data-dir /tmp/autoplay',
@@ -216,7 +341,7 @@ try {
     console.log(`browser autoplay: ${seconds} s, ${a.length} result lines, game memory ${memory} MiB`);
     for (const l of a) console.log('  ' + l);
     check(a.length > 0 && JSON.stringify(a) === JSON.stringify(b),
-          'the browser autoplay prints the native autoplay\'s per-level results');
+          'in a browser without tail calls the autoplay prints the native autoplay\'s per-level results');
     if (JSON.stringify(a) !== JSON.stringify(b)) console.log('native:\n  ' + b.join('\n  '));
     await page.close();
   }
@@ -241,10 +366,10 @@ try {
   await open(page, '', () => window.brushline && window.brushline.lines.some((l) => /Created LevelsContainer/.test(l)));
   const box = await (await page.$('#canvas')).boundingBox();
   const scale = box.width / 1080;  // logical screen pixels to page pixels
-  // The home screen: once it has come in, its play button (330 logical pixels above the bottom).
+  // The home screen: once it has come in, its play button.
   await sleep(1500);
   await page.screenshot({ path: join(out, 'web-home.png') });
-  const play = [box.x + 540 * scale, box.y + box.height - 330 * scale];
+  const play = playButton(box);
   const mouseSound = await checkSound(page, 'click', () => page.mouse.click(...play));
   check(await waitLine(page, /playing level 0/, 20000), 'the play button opens level 0');
   await sleep(500);
@@ -277,13 +402,13 @@ try {
   // 5. A touch screen, in a profile of its own (a fresh save: the play button opens level 0).
   const phone = await browser.createBrowserContext();
   const touchPage = watch(await phone.newPage(), 'touch');
-  await touchPage.setViewport({ width: 540, height: 960, hasTouch: true, isMobile: true });
+  await touchPage.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
   await open(touchPage, '', () => window.brushline && window.brushline.lines.some((l) => /Created LevelsContainer/.test(l)));
   const tbox = await (await touchPage.$('#canvas')).boundingBox();
   const tscale = tbox.width / 1080;
   const start = await viewport(touchPage);
   await sleep(1500);
-  const tplay = [tbox.x + 540 * tscale, tbox.y + tbox.height - 330 * tscale];
+  const tplay = playButton(tbox);
   await checkSound(touchPage, 'tap', () => touchPage.touchscreen.tap(...tplay));
   check(await waitLine(touchPage, /playing level 0/, 20000), 'a tap on the play button opens level 0');
   await sleep(500);
@@ -322,12 +447,182 @@ try {
         (still ? '' : ': ' + JSON.stringify(shifted.find((v) => JSON.stringify(v) !== JSON.stringify(start)))));
   await touchPage.close();
   await phone.close();
+
+  // 7. The loading screen, and every way the game can stop, on the phone (its service worker and
+  // HTTP cache bypassed, so each load meets the server's faults).
+  {
+    const { context, page } = await phonePage('phone failures');
+    await page.setBypassServiceWorker(true);
+    await page.setCacheEnabled(false);
+    faults.set('brushline.data', 'hold');
+    await page.goto(base);
+    const total = gameFiles.reduce((n, f) => n + fileSize(f), 0);
+    const arrived = fileSize('brushline.js') + fileSize('brushline.wasm') + (fileSize('brushline.data') >> 1);
+    const reached = await page.waitForFunction((n) => window.brushline && window.brushline.loaded === n,
+                                               { timeout: 60000, polling: 50 }, arrived).then(() => true, () => false);
+    const bar = await page.evaluate(() => {
+      const st = (id) => getComputedStyle(document.getElementById(id));
+      return { total: window.brushline.total, percent: Number(document.getElementById('bar').getAttribute('aria-valuenow')),
+               width: document.getElementById('fill').style.width, status: document.getElementById('status').textContent,
+               text: st('status').color, title: st('title').color, back: st('loading').backgroundColor };
+    });
+    await page.screenshot({ path: join(out, 'phone-loading.png') });
+    const ratio = Math.min(contrast(bar.text, bar.back), contrast(bar.title, bar.back));
+    const share = Math.floor(100 * arrived / total);
+    check(ratio >= 4.5, `the loading screen is readable (contrast ${ratio.toFixed(1)}:1)`);
+    check(reached && bar.total === total && bar.percent === share && bar.width === share + '%',
+          `with ${arrived} of ${total} bytes arrived the bar stands at ${bar.percent} % (expected ${share} %: "${bar.status}")`);
+    faults.delete('brushline.data');
+    release();
+    const home = await waitLine(page, interactive, 60000);
+    await sleep(1500);  // the home screen's buttons come in
+    await page.screenshot({ path: join(out, 'phone-home.png') });
+    check(home && !(await page.evaluate(() => window.brushline.failure)), 'once the rest arrives the game reaches its home screen');
+
+    // A crash inside a frame, as a trap of the module would be.
+    // (From a script of the page's own: an error thrown by the test's evaluated code would reach
+    // the page only as "Script error.")
+    await page.addScriptTag({ content: `{
+      const raf = window.requestAnimationFrame;
+      window.requestAnimationFrame = (cb) => raf.call(window, () => {
+        window.requestAnimationFrame = raf;
+        throw new WebAssembly.RuntimeError('unreachable');
+      });
+    }` });
+    let f = await failureOf(page, 10000);
+    await page.screenshot({ path: join(out, 'phone-failure-crash.png') });
+    check(failureOk(f, /stopped/) && /unreachable/.test(f.text), `a crash shows a message with a reload button ("${f.title}: ${f.text}")`);
+
+    const cases = [
+      { what: 'options the game refuses', query: '?args=' + encodeURIComponent('--play-level 12x'),
+        title: /could not start/, text: /--play-level/, shot: 'phone-failure-options.png' },
+      { what: 'a module the browser refuses', fault: ['brushline.wasm', 'corrupt'], title: /cannot run/, text: /WebAssembly/ },
+      { what: 'a download that breaks off', fault: ['brushline.data', 'break'], title: /could not be downloaded/,
+        text: /brushline\.data/, shot: 'phone-failure-download.png', reload: true },
+      { what: 'the page opened from a file', url: 'file://' + join(site, 'index.html'), title: /web server/, text: /server/ },
+    ];
+    for (const c of cases) {
+      if (c.fault) faults.set(...c.fault);
+      await page.goto(c.url || base + (c.query || ''));
+      f = await failureOf(page);
+      if (c.fault) faults.delete(c.fault[0]);
+      if (c.shot) await page.screenshot({ path: join(out, c.shot) });
+      check(failureOk(f, c.title) && c.text.test(f.text), `${c.what} shows a message with a reload button ("${f.title}: ${f.text}")`);
+      if (c.reload) {
+        await Promise.all([page.waitForNavigation(), page.tap('#reload')]);
+        check(await waitLine(page, interactive, 60000), 'its reload button starts the game once the network is back');
+      }
+    }
+    await context.close();
+  }
+
+  // 8. Installable, and playable offline once the service worker holds the game. A first visit in
+  // a fresh profile gives the cold start; the installability check needs the browser's own
+  // profile (not a private one), where the service worker of part 3 already keeps the game.
+  {
+    const timed = async (page, go) => {
+      const t0 = Date.now();
+      await go();
+      const ok = await waitLine(page, interactive, 120000);
+      return ok ? Date.now() - t0 : -1;
+    };
+    const fresh = await phonePage('phone cold');
+    let bytes = sentBytes;
+    const cold = await timed(fresh.page, () => fresh.page.goto(base));
+    const coldBytes = sentBytes - bytes;
+    await fresh.context.close();
+    const page = watch(await browser.newPage(), 'phone offline');
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    await page.goto(base);
+    await waitLine(page, interactive, 120000);
+    const worker = await page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.ready;
+      for (let i = 0; i < 100 && !navigator.serviceWorker.controller; i++) await new Promise((ok) => setTimeout(ok, 100));
+      return { active: !!reg.active, controlled: !!navigator.serviceWorker.controller, caches: await caches.keys() };
+    });
+    const cdp = await page.createCDPSession();
+    const installability = await cdp.send('Page.getInstallabilityErrors');
+    const manifest = await cdp.send('Page.getAppManifest');
+    console.log('installability: ' + JSON.stringify(installability));
+    check(installability.installabilityErrors.length === 0 && manifest.errors.length === 0,
+          `the page is installable (${installability.installabilityErrors.map((e) => e.errorId).join(', ') || 'no errors'})`);
+    const version = readFileSync(join(site, 'version.txt'), 'utf8').trim();
+    check(worker.active && worker.controlled && JSON.stringify(worker.caches) === JSON.stringify(['brushline-' + version]),
+          `a service worker holds this version (${worker.caches.join(' ')})`);
+    bytes = sentBytes;
+    const warm = await timed(page, () => page.reload());
+    const warmBytes = sentBytes - bytes;
+    offline = true;
+    const away = await timed(page, () => page.reload());
+    await sleep(1500);
+    await page.screenshot({ path: join(out, 'phone-offline-home.png') });
+    const stopped = await page.evaluate(() => window.brushline.failure);
+    offline = false;
+    // A context lost in the middle of a level: the page stops and says so, and the save is kept.
+    await page.goto(base + '?args=' + encodeURIComponent('--play-level 0'));
+    const playing = await waitLine(page, /playing level 0/, 60000);
+    await sleep(1000);
+    const lost = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const gl = c.getContext('webgl2') || c.getContext('webgl');
+      const ext = gl && gl.getExtension('WEBGL_lose_context');
+      if (ext) ext.loseContext();
+      return !!ext;
+    });
+    const f = await failureOf(page, 10000);
+    const kept = await page.evaluate(() => window.Module.FS.readFile('/data/prefs.json', { encoding: 'utf8' })).catch(() => '');
+    await page.screenshot({ path: join(out, 'phone-context-lost.png') });
+    check(playing && lost && failureOk(f, /lost its picture/) && /"level_index":\s*0\b/.test(kept),
+          `a WebGL context lost mid-level stops the game with a message and the save kept ("${f.title}: ${f.text}")`);
+    console.log(`time to the interactive home: cold ${cold} ms (${coldBytes} bytes from the server), ` +
+                `warm ${warm} ms (${warmBytes} bytes), offline ${away} ms`);
+    check(away > 0 && !stopped, 'with the server gone a reload reaches the home screen from the offline copy');
+    await page.close();
+  }
+
+  // 9. A phone without WebGL: the software picture fills the whole canvas and a tap on the play
+  // button, found from the layout, opens the level.
+  {
+    const { context, page } = await phonePage('phone without WebGL');
+    await page.evaluateOnNewDocument(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return /webgl/i.test(kind) ? null : getContext.call(this, kind, ...rest);
+      };
+    });
+    await page.goto(base);
+    const home = await waitLine(page, interactive, 60000);
+    await sleep(1500);
+    // The share of opaque pixels in each quarter of the canvas: a picture drawn into a corner
+    // leaves the others empty.
+    const cover = await page.evaluate(() => {
+      const c = document.getElementById('canvas'), g = c.getContext('2d');
+      const shares = [];
+      for (const [qx, qy] of [[0, 0], [1, 0], [0, 1], [1, 1]]) {
+        const w = c.width >> 1, h = c.height >> 1;
+        const px = g.getImageData(qx * w, qy * h, w, h).data;
+        let opaque = 0;
+        for (let i = 3; i < px.length; i += 4) if (px[i] === 255) opaque++;
+        shares.push(+(opaque / (w * h)).toFixed(3));
+      }
+      return { shares, width: c.width, height: c.height };
+    });
+    await page.screenshot({ path: join(out, 'phone-no-webgl-home.png') });
+    const software = await hasLine(page, /RENDER: software renderer/);
+    const box = await (await page.$('#canvas')).boundingBox();
+    await page.touchscreen.tap(...playButton(box));
+    const played = await waitLine(page, /playing level 0/, 20000);
+    check(home && software && cover.shares.every((v) => v > 0.99) && played,
+          `without WebGL the software picture fills the canvas (opaque share of its quarters ${cover.shares.join(' ')}, ` +
+          `${cover.width}x${cover.height}) and a tap on the play button opens level 0 (${played})`);
+    await context.close();
+  }
 } catch (e) {
   check(false, 'the browser test ran to its end: ' + (e && e.stack || e));
 } finally {
   await browser.close();
   server.close();
-  rmSync(profile, { recursive: true, force: true });
+  rmSync(profileRoot, { recursive: true, force: true });
 }
 console.log(`screenshots in ${out}`);
 console.log(`${passes} passed, ${failures} failed`);

@@ -16,7 +16,10 @@
 //   WaitSeconds(t) resumes in the first frame by which t seconds of scaled time have passed since
 //   frame N.
 // - Awaiting a routine runs it on the same owner; when it ends, the awaiting routine continues
-//   at once, in the same frame (symmetric transfer, no extra frame).
+//   at once, in the same frame (no extra frame). The hand-over goes back through the scheduler's
+//   loop (RoutineScheduler::Resume) rather than a coroutine-to-coroutine jump, so no routine
+//   needs tail calls (browsers without WebAssembly tail calls run them) and a chain of any depth
+//   uses one level of the native stack.
 // - Stopping (Component::StopAllRoutines, deactivating or destroying the owner) destroys the whole
 //   chain: neither the routine nor anything it awaits runs another step. A routine that stops its
 //   own owner while running stops at its next wait.
@@ -42,10 +45,8 @@ class [[nodiscard]] Routine {
 
   struct FinalAwaiter {
     bool await_ready() noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept {
-      auto cont = h.promise().continuation;
-      return cont ? cont : std::noop_coroutine();
-    }
+    // The awaiting routine, if any, is the next one the scheduler's loop resumes.
+    void await_suspend(Handle h) noexcept;
     void await_resume() noexcept {}
   };
 
@@ -78,7 +79,9 @@ class [[nodiscard]] Routine {
 
   // Awaiting a routine from another routine.
   bool await_ready() const noexcept { return !_handle || _handle.done(); }
-  std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+  // Hands over to the awaited routine (through the scheduler's loop); false when it already ended
+  // and the awaiting routine goes on at once.
+  bool await_suspend(Handle parent) noexcept;
   void await_resume() {
     if (_handle && _handle.promise().exception) std::rethrow_exception(_handle.promise().exception);
   }

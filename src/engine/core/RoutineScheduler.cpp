@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -12,15 +13,27 @@ namespace {
 constexpr double kWaitEpsilon = 1e-5;
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+bool Routine::await_suspend(Handle parent) noexcept {
   RoutineEntry* entry = parent.promise().entry;
   _handle.promise().entry = entry;
   _handle.promise().continuation = parent;
   if (entry) {
     entry->leaf = _handle;
     entry->wait = RoutineEntry::Wait::None;
+    entry->next = _handle;
+    return true;
   }
-  return _handle;
+  // Not run by a scheduler: nothing can resume it later, so its steps run here.
+  _handle.resume();
+  return !_handle.done();
+}
+
+void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+  RoutineEntry* entry = h.promise().entry;
+  if (entry && h.promise().continuation) {
+    entry->leaf = h.promise().continuation;
+    entry->next = h.promise().continuation;
+  }
 }
 
 void NextFrame::await_suspend(Routine::Handle h) noexcept {
@@ -81,7 +94,10 @@ void RoutineScheduler::Start(const Object& owner, Routine routine) {
 void RoutineScheduler::Resume(RoutineEntry& e) {
   e.wait = RoutineEntry::Wait::None;
   e.running = true;
-  e.leaf.resume();
+  // A routine that awaits another, or ends while another awaits it, names the one to go on with
+  // in `next`; a wait leaves it empty and the step is over.
+  e.next = e.leaf;
+  while (std::coroutine_handle<> h = std::exchange(e.next, {})) h.resume();
   e.running = false;
   if (e.stopRequested || e.root.done()) Finish(e);
 }

@@ -18,6 +18,7 @@ struct RoutineEntry {
   const Object* owner = nullptr;
   Routine::Handle root;
   std::coroutine_handle<> leaf;  // the innermost routine, the one that waits
+  std::coroutine_handle<> next;  // handed over during a step: resumed next by Resume's loop
   enum class Wait { None, Frame, Seconds } wait = Wait::None;
   double remaining = 0;
   int64_t suspendFrame = 0;

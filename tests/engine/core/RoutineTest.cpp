@@ -48,6 +48,27 @@ Routine Catcher(Journal& j) {
   }
 }
 
+// A chain `depth` routines deep: each awaits the next, the innermost waits one frame (or not).
+Routine Nested(Journal& j, int depth, bool wait) {
+  if (depth == 0) {
+    if (wait) co_await NextFrame();
+    j.push_back("bottom");
+    co_return;
+  }
+  co_await Nested(j, depth - 1, wait);
+  if (depth == 1 || depth % 10000 == 0) j.push_back("up " + std::to_string(depth));
+}
+
+// Awaits `count` routines one after another, each ending within its first step.
+Routine ManyQuick(Journal& j, int count) {
+  int ended = 0;
+  for (int i = 0; i < count; ++i) {
+    co_await Nested(j, 0, false);
+    ++ended;
+  }
+  j.assign(1, "ended " + std::to_string(ended));
+}
+
 struct Fixture : ::testing::Test {
   Journal j;  // outlives the world, whose teardown still records hooks
   TestWorld w;
@@ -84,6 +105,32 @@ TEST_F(Fixture, AwaitedRoutineRunsAndOuterContinuesSameFrame) {
   EXPECT_EQ(j, (Journal{"outer.begin", "inner.1"}));
   w.Frames(2);
   EXPECT_EQ(j, (Journal{"outer.begin", "inner.1", "inner.2", "inner.3", "outer.end"}));
+}
+
+// The hand-over between an awaiting and an awaited routine goes through the scheduler's loop: a
+// chain tens of thousands deep, or hundreds of thousands of awaits in one step, keep the native
+// stack flat (the browser build has no tail calls to lean on) and keep the same-frame order.
+TEST_F(Fixture, DeepChainsAndManyAwaitsInOneStepKeepTheirOrder) {
+  struct Case {
+    int depth;
+    bool wait;
+  };
+  for (const Case c : {Case{30000, false}, Case{30000, true}}) {
+    SCOPED_TRACE(c.wait ? "bottom waits a frame" : "bottom ends at once");
+    j.clear();
+    owner.StartRoutine(Nested(j, c.depth, c.wait));
+    if (c.wait) {
+      EXPECT_TRUE(j.empty());
+      EXPECT_EQ(owner.RunningRoutineCount(), 1u);
+      w.Frames(1);
+    }
+    EXPECT_EQ(j, (Journal{"bottom", "up 1", "up 10000", "up 20000", "up 30000"}));
+    EXPECT_EQ(owner.RunningRoutineCount(), 0u);
+  }
+  j.clear();
+  owner.StartRoutine(ManyQuick(j, 300000));
+  EXPECT_EQ(j, (Journal{"ended 300000"}));
+  EXPECT_EQ(owner.RunningRoutineCount(), 0u);
 }
 
 TEST_F(Fixture, StoppingEndsTheWholeChainWithoutRunningWhatFollows) {

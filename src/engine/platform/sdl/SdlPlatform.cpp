@@ -181,6 +181,21 @@ class SdlPlatform final : public Platform {
             "RENDER: no GPU renderer on the '{}' video driver ({}); using the software renderer",
             SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", SDL_GetError());
     }
+#ifdef __EMSCRIPTEN__
+    if (!r) {
+      // Without WebGL the software renderer presents through the canvas's 2D context, and a
+      // high-DPI window would put its picture in the canvas's top-left corner (a third of it at 3
+      // device pixels a point) while touches cover the whole canvas. A window without it is the
+      // canvas's own size in device pixels, so picture and touches agree.
+      SDL_DestroyWindow(_window);
+      _window = SDL_CreateWindow(o.title.c_str(), o.windowX, o.windowY, w, h,
+                                 flags & ~static_cast<Uint32>(SDL_WINDOW_ALLOW_HIGHDPI));
+      if (!_window) {
+        error = std::string("PLATFORM: can't create the canvas's window: ") + SDL_GetError();
+        return false;
+      }
+    }
+#endif
     if (!r) {
       // The software renderer presents through the window's framebuffer; keep SDL from emulating
       // that framebuffer with a GPU texture (slow, and it stalls behind other GL work).

@@ -37,6 +37,11 @@ void OnAnimationFrame(void* arg) {
 void RunBrowserLoop(bool fast, std::function<bool()> step, std::function<int()> finish) {
   auto* loop = new BrowserLoop{fast, std::move(step), std::move(finish)};
   emscripten_set_main_loop_arg(&OnAnimationFrame, loop, 0, 0);
+  // The page learns that the frames run: a main that returns without this ended before playing
+  // (a bad option, say), and the page says so instead of showing a still canvas.
+  // clang-format off
+  EM_ASM({ if (Module.onGameStart) Module.onGameStart(); });
+  // clang-format on
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 // The browser build's frame loop. A page can't block in a loop of its own: the browser calls
-// back once per animation frame. RunBrowserLoop hands `step` to it and returns at once.
+// back once per animation frame. RunBrowserLoop hands `step` to it, calls the page's
+// `Module.onGameStart()` and returns at once.
 //
 // - `step` runs one frame and returns false once the run is over; then `finish` gives the exit
 //   code, the loop stops, and the page's `Module.onGameExit(code)` is called when it has one.
