@@ -1,6 +1,8 @@
 #include "game/levels/LevelPrefab.h"
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/app/App.h"
 #include "engine/core/Node.h"
@@ -123,6 +125,10 @@ void LevelPrefab::NextStage() {
   current->Init([this, current] {
     if (!_ended && _currStage.Get() == current) SetAllowInput(true);
   });
+  // Its strokes are judged against its own part.
+  const float radius = _paints.empty() ? 0.0f : _paints.front()->Radius();
+  _judge.Begin(current->InvisibleSurface(), current->Fill(), radius);
+  _heldBefore = false;
   eng::Invoke(_onActiveStage);
   // A new shape is judged on its own: its counts start afresh (LevelResult::Init) and so does the
   // stroke window. The bad points already counted stay.
@@ -141,9 +147,22 @@ void LevelPrefab::AddScore(int score) {
   if (auto* result = _result.Get()) result->Score += static_cast<float>(score);
 }
 
-void LevelPrefab::StrokeSample() {
-  LevelResult* result = _result.Get();
-  bool sample = result && result->NextScoreIsBetterThanPrevious();
+void LevelPrefab::StrokeSample(eng::Vector3 brushPoint, float travel) {
+  ++_strokeSamples;
+  bool sample = false;
+  if (_judge.Ready()) {
+    // What the brush did to the part in play (StrokeJudge.h); a short pass over the player's own
+    // paint is neither good nor bad and leaves the window as it is.
+    _lastVerdict = _judge.Judge(brushPoint, travel);
+    if (getenv("BL_DEBUG") && _lastVerdict == StrokeJudge::Verdict::Bad) fprintf(stderr, "BAD st%d fresh %d out %d scrub %.4f travel %.4f pt %.3f %.3f\n", _currStage.Get()->Index, _judge.LastFresh(), _judge.LastOutside(), _judge.Scrubbed(), travel, brushPoint.x, brushPoint.y);
+    if (_lastVerdict == StrokeJudge::Verdict::Neutral) return;
+    sample = _lastVerdict == StrokeJudge::Verdict::Good;
+  } else {
+    // A stage without an invisible canvas: only the coverage counts can tell.
+    LevelResult* result = _result.Get();
+    sample = result && result->NextScoreIsBetterThanPrevious();
+    _lastVerdict = sample ? StrokeJudge::Verdict::Good : StrokeJudge::Verdict::Bad;
+  }
   _scoreQueue.Add(sample);
   bool good = _scoreQueue.Size() == _scoreQueue.MaxSize ? _scoreQueue.IsGood() : true;
   Human* human = _human.Get();
@@ -176,8 +195,12 @@ void LevelPrefab::Update() {
       hasHit = physics->Raycast(ray, 1 << layer, hit);
     }
     if (hasHit) {
-      if (eng::Vector3::SqrDistance(_lastHitPoint, hit.point) > kMoveThresholdSqr) StrokeSample();
       eng::Vector3 brushPoint = hit.point + ray.direction.Normalized() * kBrushPointDepth;
+      if (!_heldBefore) _judge.NewPress();
+      if (eng::Vector3::SqrDistance(_lastHitPoint, hit.point) > kMoveThresholdSqr) {
+        const float travel = _heldBefore ? (hit.point - _lastHitPoint).Magnitude() : 0.0f;
+        StrokeSample(brushPoint, travel);
+      }
       if (InPaintingWindow(hit.point)) {
         _paintingTimeout = kPaintingTimeout;
         SetAllowPaint(true);
@@ -201,6 +224,7 @@ void LevelPrefab::Update() {
     UpdateScore();
     eng::Invoke(_onUpdateScore);
     _lastHitPoint = hasHit ? hit.point : eng::Vector3{};
+    _heldBefore = hasHit;
     if (auto* tutorial = _tutorial.Get(); tutorial && tutorial->IsActive()) tutorial->Hide();
     if (_starsBadPointsThresholds.size() >= 3 && badPoints > _starsBadPointsThresholds[2]) {
       SetLose();
@@ -208,6 +232,7 @@ void LevelPrefab::Update() {
     }
   }
 
+  if (!input->Held()) _heldBefore = false;
   if (input->Released()) {
     LevelResult* result = _result.Get();
     if (result && result->Score > kStageDoneScore) NextStage();
@@ -235,6 +260,7 @@ int LevelPrefab::LevelNumberForAnalytics() const {
 
 void LevelPrefab::SetWin() {
   _ended = true;
+  _judge.End();
   AnalyticsManager::LogWinEvent(LevelNumberForAnalytics());
   SetAllowInput(false);
   eng::App& app = GetApp();
@@ -263,6 +289,7 @@ void LevelPrefab::SetWin() {
 
 void LevelPrefab::SetLose() {
   _ended = true;
+  _judge.End();
   AnalyticsManager::LogLoseEvent(LevelNumberForAnalytics());
   SetAllowInput(false);
   if (auto* env = _gameEnvironment.Get()) {

@@ -20,6 +20,7 @@
 #include "engine/core/Object.h"
 #include "game/levels/LevelPrefabBase.h"
 #include "game/levels/LevelScoreQueue.h"
+#include "game/levels/StrokeJudge.h"
 
 namespace eng {
 class Brush;
@@ -81,6 +82,10 @@ class LevelPrefab : public LevelPrefabBase {
   Human* GetHuman() const { return _human.Get(); }
   TutorialHand* Tutorial() const { return _tutorial.Get(); }
   const LevelScoreQueue& ScoreQueue() const { return _scoreQueue; }
+  const StrokeJudge& Judge() const { return _judge; }
+  // Stroke samples taken in this level (neutral ones included), and the last one's verdict.
+  int StrokeSamples() const { return _strokeSamples; }
+  StrokeJudge::Verdict LastVerdict() const { return _lastVerdict; }
   float PaintingTimeout() const { return _paintingTimeout; }
   eng::Vector3 LastHitPoint() const { return _lastHitPoint; }
   // Brush opacity as the level last set it (all brushes share it).
@@ -95,7 +100,7 @@ class LevelPrefab : public LevelPrefabBase {
   void SetAllowPaint(bool value);
   void NextStage();
   void UpdateScore();
-  void StrokeSample();
+  void StrokeSample(eng::Vector3 brushPoint, float travel);
   int LevelNumberForAnalytics() const;
 
   eng::Ref<LevelResult> _result;
@@ -114,6 +119,10 @@ class LevelPrefab : public LevelPrefabBase {
   float _paintingTimeout = 0;
   eng::Vector3 _lastHitPoint{};
   LevelScoreQueue _scoreQueue;
+  StrokeJudge _judge;
+  int _strokeSamples = 0;
+  StrokeJudge::Verdict _lastVerdict = StrokeJudge::Verdict::Neutral;
+  bool _heldBefore = false;  // the last frame was held with a hit (its hit point is a start)
   int badPoints = 0;
   bool _ended = false;  // won or lost
 };

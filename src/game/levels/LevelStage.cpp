@@ -26,6 +26,12 @@ void LevelStage::Setup(const Parts& parts) {
   _visibleCanvas = parts.visibleCanvas;
   _invisibleShape = parts.invisibleShape;
   _invisibleCanvas = parts.invisibleCanvas;
+  _fill = parts.fill;
+}
+
+eng::PaintSurface* LevelStage::InvisibleSurface() const {
+  eng::Node* node = _invisibleCanvas.Get();
+  return node ? node->GetComponent<eng::PaintSurface>() : nullptr;
 }
 
 void LevelStage::Init(eng::Callback onComplete) {

@@ -9,6 +9,7 @@
 // transparent), done (Deactive(false): outline and hidden half gone, canvas fading out, perfect
 // shape fading in over 0.3 s) and lost (Deactive(true): as done, but the perfect shape fades out).
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -17,6 +18,7 @@
 #include "engine/core/Object.h"
 
 namespace eng {
+class Image;
 class MeshRenderer;
 class PaintSurface;
 class SpriteRenderer;
@@ -34,6 +36,9 @@ class LevelStage : public eng::Component {
     eng::MeshRenderer* visibleCanvas = nullptr;
     eng::Node* invisibleShape = nullptr;
     eng::Node* invisibleCanvas = nullptr;
+    // The part's target area, opaque where it lies (over the whole canvas): what the strokes
+    // are judged against.
+    std::shared_ptr<const eng::Image> fill;
   };
   // Set by the content.
   void Setup(const Parts& parts);
@@ -51,6 +56,9 @@ class LevelStage : public eng::Component {
   eng::Node* InvisibleShape() const { return _invisibleShape.Get(); }
   eng::Node* InvisibleCanvas() const { return _invisibleCanvas.Get(); }
   size_t PaintableCount() const { return _paintables.size(); }
+  // The surface of the invisible canvas (null when the stage has none).
+  eng::PaintSurface* InvisibleSurface() const;
+  const eng::Image* Fill() const { return _fill.get(); }
 
  private:
   void EnablePaintables(bool value);
@@ -62,6 +70,7 @@ class LevelStage : public eng::Component {
   eng::Ref<eng::MeshRenderer> _visibleCanvas;
   eng::Ref<eng::Node> _invisibleShape;
   eng::Ref<eng::Node> _invisibleCanvas;
+  std::shared_ptr<const eng::Image> _fill;
 };
 
 }  // namespace game

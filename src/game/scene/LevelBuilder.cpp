@@ -116,7 +116,12 @@ LevelStage& BuildStage(eng::App& app, eng::Node& parent, const LevelDefinition& 
   hiddenSurface.SetEnabled(false);
 
   auto& stage = node.AddComponent<LevelStage>();
-  stage.Setup({&perfectSprite, &outlineSprite, &canvasRenderer, &target, &hidden});
+  // The fill at the invisible canvas's pixels: the strokes are judged against it.
+  eng::TextureCache* cache = Cache(app);
+  auto fill = cache ? cache->GetImage(def.StageArt(i, kFillSuffix), kInvisibleCanvasPixels,
+                                      kInvisibleCanvasPixels)
+                    : nullptr;
+  stage.Setup({&perfectSprite, &outlineSprite, &canvasRenderer, &target, &hidden, fill});
   return stage;
 }
 
