@@ -1,8 +1,7 @@
 #include "game/levels/LevelPrefab.h"
 
+#include <algorithm>
 #include <climits>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/app/App.h"
 #include "engine/core/Node.h"
@@ -65,6 +64,8 @@ void LevelPrefab::Init(eng::Callback onWin, eng::Callback onLose, eng::Callback 
   for (size_t i = 0; i < _stages.size(); ++i) {
     _stages[i]->Index = static_cast<int>(i);
     _stages[i]->GetNode().SetActive(false);
+    // The parts still to come show their outlines faintly: the part in play stands out.
+    if (i > 0) _stages[i]->ShowWaiting();
   }
   if (auto* end = _endImage.Get()) end->SetColor(ColorExtensions::SetA(end->GetColor(), 0));
   _onWin = std::move(onWin);
@@ -154,7 +155,6 @@ void LevelPrefab::StrokeSample(eng::Vector3 brushPoint, float travel) {
     // What the brush did to the part in play (StrokeJudge.h); a short pass over the player's own
     // paint is neither good nor bad and leaves the window as it is.
     _lastVerdict = _judge.Judge(brushPoint, travel);
-    if (getenv("BL_DEBUG") && _lastVerdict == StrokeJudge::Verdict::Bad) fprintf(stderr, "BAD st%d fresh %d out %d scrub %.4f travel %.4f pt %.3f %.3f\n", _currStage.Get()->Index, _judge.LastFresh(), _judge.LastOutside(), _judge.Scrubbed(), travel, brushPoint.x, brushPoint.y);
     if (_lastVerdict == StrokeJudge::Verdict::Neutral) return;
     sample = _lastVerdict == StrokeJudge::Verdict::Good;
   } else {
@@ -167,9 +167,15 @@ void LevelPrefab::StrokeSample(eng::Vector3 brushPoint, float travel) {
   bool good = _scoreQueue.Size() == _scoreQueue.MaxSize ? _scoreQueue.IsGood() : true;
   Human* human = _human.Get();
   GameEnvironment* env = _gameEnvironment.Get();
+  if (!good) {
+    ++badPoints;
+    if (_judge.LastBadCause() == StrokeJudge::Cause::Scrubbing)
+      ++_badScrubbing;
+    else
+      ++_badOutside;
+  }
   if (human) human->SetPaintReaction(good);
-  if (env) env->SetBackgroundAdaptive(!good);
-  if (!good) ++badPoints;
+  if (env) env->SetBackgroundAdaptive(!good, Danger());
 }
 
 void LevelPrefab::Update() {
@@ -300,6 +306,17 @@ void LevelPrefab::SetLose() {
   for (LevelStage* stage : _stages) stage->Deactive(true);
   if (auto* human = _human.Get()) human->SetLoseAnim();
   eng::Invoke(_onLose);
+}
+
+float LevelPrefab::Danger() const {
+  if (_starsBadPointsThresholds.size() < 3 || _starsBadPointsThresholds[2] <= 0) return 0;
+  return std::clamp(
+      static_cast<float>(badPoints) / static_cast<float>(_starsBadPointsThresholds[2]), 0.0f, 1.0f);
+}
+
+std::string LevelPrefab::LossReason() const {
+  if (_badScrubbing > _badOutside) return "Too much brushing over finished paint";
+  return "Too much paint outside the lines";
 }
 
 int LevelPrefab::GetStars() const {

@@ -13,6 +13,7 @@
 // the stage; finishing the last stage wins; more bad points than the third threshold lose the
 // level in that very frame.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -86,6 +87,14 @@ class LevelPrefab : public LevelPrefabBase {
   // Stroke samples taken in this level (neutral ones included), and the last one's verdict.
   int StrokeSamples() const { return _strokeSamples; }
   StrokeJudge::Verdict LastVerdict() const { return _lastVerdict; }
+  // Bad points counted while the brush painted outside the part, and while it scrubbed over
+  // finished paint.
+  int BadPointsOutside() const { return _badOutside; }
+  int BadPointsScrubbing() const { return _badScrubbing; }
+  // How near the bad points are to losing the level: 0 none, 1 at the limit.
+  float Danger() const;
+  // One short line saying why the level was lost (what most of its bad points came from).
+  std::string LossReason() const;
   float PaintingTimeout() const { return _paintingTimeout; }
   eng::Vector3 LastHitPoint() const { return _lastHitPoint; }
   // Brush opacity as the level last set it (all brushes share it).
@@ -122,6 +131,7 @@ class LevelPrefab : public LevelPrefabBase {
   StrokeJudge _judge;
   int _strokeSamples = 0;
   StrokeJudge::Verdict _lastVerdict = StrokeJudge::Verdict::Neutral;
+  int _badOutside = 0, _badScrubbing = 0;
   bool _heldBefore = false;  // the last frame was held with a hit (its hit point is a start)
   int badPoints = 0;
   bool _ended = false;  // won or lost

@@ -5,9 +5,11 @@
 // main camera shows, and the invisible half (near-white target area, invisible canvas) that only
 // the scoring camera sees. One brush paints both canvases; the stage only switches its surfaces.
 //
-// Looks: waiting (node inactive), in play (Init: everything shown, surfaces on, perfect shape
-// transparent), done (Deactive(false): outline and hidden half gone, canvas fading out, perfect
-// shape fading in over 0.3 s) and lost (Deactive(true): as done, but the perfect shape fades out).
+// Looks: waiting (node inactive, or with ShowWaiting only its outline, faded to kWaitingAlpha, so
+// the player sees the whole picture and which part comes later), in play (Init: everything shown,
+// the outline at full strength with a short pulse, surfaces on, perfect shape transparent), done
+// (Deactive(false): outline and hidden half gone, canvas fading out, perfect shape fading in over
+// 0.3 s) and lost (Deactive(true): as done, but the perfect shape fades out).
 
 #include <memory>
 #include <vector>
@@ -43,6 +45,9 @@ class LevelStage : public eng::Component {
   // Set by the content.
   void Setup(const Parts& parts);
 
+  static constexpr float kWaitingAlpha = 0.25f;
+  // The waiting look with the outline faded in: nothing paints here, nothing of it is counted.
+  void ShowWaiting();
   // Puts the stage in play; `onComplete` runs once, one second later (if given).
   void Init(eng::Callback onComplete);
   // Takes the stage out of play: `brutal` when the level is lost.

@@ -13,7 +13,10 @@ void StrokeJudge::Begin(eng::PaintSurface* surface, const eng::Image* fill, floa
   _surface = surface;
   _brushRadius = std::max(0.0f, brushRadius);
   _scrubbed = 0;
+  _pendingFresh = 0;
+  _pendingTravel = 0;
   _lastFresh = _lastOutside = 0;
+  _lastBadCause = Cause::None;
   if (!surface) return;
   _w = surface->PixelWidth();
   _h = surface->PixelHeight();
@@ -39,8 +42,7 @@ void StrokeJudge::Begin(eng::PaintSurface* surface, const eng::Image* fill, floa
     };
     for (int y = 0; y < _h; ++y)
       for (int x = 0; x < _w; ++x)
-        relax(x, y, -1, 0, 3), relax(x, y, 0, -1, 3), relax(x, y, -1, -1, 4),
-            relax(x, y, 1, -1, 4);
+        relax(x, y, -1, 0, 3), relax(x, y, 0, -1, 3), relax(x, y, -1, -1, 4), relax(x, y, 1, -1, 4);
     for (int y = _h - 1; y >= 0; --y)
       for (int x = _w - 1; x >= 0; --x)
         relax(x, y, 1, 0, 3), relax(x, y, 0, 1, 3), relax(x, y, 1, 1, 4), relax(x, y, -1, 1, 4);
@@ -93,6 +95,8 @@ void StrokeJudge::Scan(eng::IntRect rect, int& fresh, int& outside) {
 
 void StrokeJudge::NewPress() {
   _scrubbed = 0;
+  _pendingFresh = 0;
+  _pendingTravel = 0;
   if (!Ready()) return;
   int fresh = 0, outside = 0;
   Scan(Changed(), fresh, outside);
@@ -106,18 +110,33 @@ StrokeJudge::Verdict StrokeJudge::Judge(eng::Vector3 brushPoint, float travel) {
   _lastFresh = fresh;
   _lastOutside = outside;
   const eng::Vector2 centre = _surface->WorldToPixel(brushPoint);
-  const bool centreOutside =
-      ZoneAt(static_cast<int>(std::floor(centre.x)), static_cast<int>(std::floor(centre.y))) ==
-      Outside;
-  // A brush laid along the edge spills a little past it; paint that goes outside as much as half
-  // as much as it goes in is what a player sees as painting over the lines.
-  if (centreOutside || (outside > kOutsidePixels && 2 * outside > fresh)) return Verdict::Bad;
-  if (fresh >= kFreshPixels) {
+  const bool centreOutside = ZoneAt(static_cast<int>(std::floor(centre.x)),
+                                    static_cast<int>(std::floor(centre.y))) == Outside;
+  // A brush laid along the edge spills a little past it; paint that goes outside a quarter as
+  // much as it goes in is what a player sees as painting over the lines.
+  if (centreOutside || (outside > kOutsidePixels && 4 * outside > fresh)) {
+    _lastBadCause = Cause::Outside;
+    _pendingFresh = 0;
+    _pendingTravel = 0;
+    return Verdict::Bad;
+  }
+  _pendingFresh += fresh;
+  _pendingTravel += std::max(0.0f, travel);
+  const eng::Vector2 size = _surface->WorldSize();
+  const float pixelsPerUnit = size.x > 0 ? static_cast<float>(_w) / size.x : 0.0f;
+  const float brushWidth = 2.0f * _brushRadius * pixelsPerUnit;
+  if (_pendingFresh >= kFreshPixels && static_cast<float>(_pendingFresh) >= kMinCover * brushWidth *
+                                                                                _pendingTravel *
+                                                                                pixelsPerUnit) {
     _scrubbed = 0;
+    _pendingFresh = 0;
+    _pendingTravel = 0;
     return Verdict::Good;
   }
   _scrubbed += std::max(0.0f, travel);
-  return _scrubbed <= NeutralTravel() ? Verdict::Neutral : Verdict::Bad;
+  if (_scrubbed <= NeutralTravel()) return Verdict::Neutral;
+  _lastBadCause = Cause::Scrubbing;
+  return Verdict::Bad;
 }
 
 }  // namespace game

@@ -12,11 +12,16 @@
 //     paint): neither;
 //   - beyond the band: paint outside the part.
 // The verdict of the frame:
-//   Bad     — new paint outside: more than kOutsidePixels and more than half the new paint inside
+//   Bad     — new paint outside: more than kOutsidePixels and more than a quarter of the new paint
+//             inside
 //             (a brush laid along the edge spills a little past it, and that is fine), or the
 //             brush centre beyond the band (scrubbing over paint already outside, or over a part
 //             not in play);
-//   Good    — at least kFreshPixels of new paint inside, however slowly the brush moves;
+//   Good    — new paint inside, however slowly the brush moves: since the last good frame at least
+//             kFreshPixels, and at least kMinCover of the brush's width for each pixel of
+//             travel (a brush creeping a pixel at a time adds its frames up; a new stroke over the
+//             player's own paint, which only darkens that paint's soft edge a little, does not
+//             count as new);
 //   Neutral — no new paint inside: the brush passes over the player's own paint. Its travel since
 //             the last new paint adds up; up to NeutralTravel() (one brush width) the frame is
 //             neutral, beyond it Bad (scrubbing over finished paint).
@@ -44,8 +49,9 @@ class StrokeJudge {
   enum class Verdict { Good, Neutral, Bad };
 
   static constexpr int kBandPixels = 6;     // canvas pixels beyond the fill still under the outline
-  static constexpr int kFreshPixels = 3;    // new pixels inside that make a frame good
+  static constexpr int kFreshPixels = 12;   // new pixels inside that make a frame good
   static constexpr int kOutsidePixels = 6;  // new pixels outside any frame may lay
+  static constexpr float kMinCover = 0.25f;  // new pixels per pixel of travel, of the brush width
   static constexpr uint8_t kPaintedAlpha = 128;
 
   // Starts judging `surface` (the invisible canvas of the stage in play) against `fill` (opaque
@@ -68,6 +74,9 @@ class StrokeJudge {
   int LastFresh() const { return _lastFresh; }
   int LastOutside() const { return _lastOutside; }
   float Scrubbed() const { return _scrubbed; }
+  // Why the last Bad verdict was bad.
+  enum class Cause { None, Outside, Scrubbing };
+  Cause LastBadCause() const { return _lastBadCause; }
 
   enum Zone : uint8_t { Outside = 0, Band = 1, Inside = 2 };
   // The zone of canvas pixel (x, y); Outside beyond the canvas.
@@ -84,7 +93,10 @@ class StrokeJudge {
   std::vector<uint8_t> _seen;   // 1 once a pixel's paint has been counted
   float _brushRadius = 0;
   float _scrubbed = 0;
+  int _pendingFresh = 0;     // new pixels inside since the last good frame
+  float _pendingTravel = 0;  // and the travel since then, world units
   int _lastFresh = 0, _lastOutside = 0;
+  Cause _lastBadCause = Cause::None;
 };
 
 }  // namespace game

@@ -352,8 +352,9 @@ void BuildLose(eng::Scene& scene, eng::Node& screens, LoseState* state) {
   panel.SetBorder(72);
   eng::Node& oops = UINode(scene, "Oops", card, kCentre, {0, 50}, {800, 110});
   Label(oops, "Oops!", 104, kPalette[0], 8);
-  eng::Node& again = UINode(scene, "Try Again", card, kCentre, {0, -65}, {800, 80});
-  Label(again, "Try again", 64, kNavy, 0);
+  // Why it was lost, in one line (set as the screen shows).
+  eng::Node& again = UINode(scene, "Reason", card, kCentre, {0, -65}, {800, 80});
+  auto& reason = Label(again, "Try again", 46, kNavy, 0);
   Pop(card.AddComponent<UIElement>(), 0.0f);
 
   UIButton& retry = TextButton(scene, node, "Retry Button", kCentre, {0, kLoseButtonY}, {520, 200},
@@ -367,6 +368,7 @@ void BuildLose(eng::Scene& scene, eng::Node& screens, LoseState* state) {
   retry.OnClick.Add([s] {
     if (auto* l = s.Get()) l->HandleResetLevelButton();
   });
+  controller.Setup(&reason);
   if (state) state->SetViewController(&controller);
 }
 

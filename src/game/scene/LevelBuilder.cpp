@@ -269,6 +269,7 @@ std::vector<Level::Art> LevelArt(const LevelDefinition& def) {
     art.push_back({def.StageArt(i, kDoneSuffix), size, false});
     art.push_back({def.StageArt(i, kOutlineSuffix), size, false});
     art.push_back({def.StageArt(i, kFillSuffix), size, true});
+    art.push_back({def.StageArt(i, kFillSuffix), size, false, kInvisibleCanvasPixels});
   }
   art.push_back({def.ArtPath(def.endPicture), size, false});
   return art;

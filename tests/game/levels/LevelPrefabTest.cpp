@@ -200,7 +200,7 @@ TEST_F(LevelPlay, OnlyAHitThatMovedTakesAStrokeSample) {
   const eng::Vector3 start = ArtToWorld({256, 300});
   Hold(start);
   Hold(start);
-  ASSERT_EQ(lp.ScoreQueue().Size(), 1) << "the first hit moved from the origin; the second did not";
+  ASSERT_EQ(lp.StrokeSamples(), 1) << "the first hit moved from the origin; the second did not";
   struct Case {
     eng::Vector3 step;
     int frames;
@@ -212,23 +212,22 @@ TEST_F(LevelPlay, OnlyAHitThatMovedTakesAStrokeSample) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.step.x << ", " << c.step.y << " x" << c.frames);
-    int before = lp.ScoreQueue().Size();
+    int before = lp.StrokeSamples();
     for (int i = 0; i < c.frames; ++i) Hold(lp.LastHitPoint() + c.step);
-    EXPECT_EQ(lp.ScoreQueue().Size(), before + (c.sample ? 1 : 0));
+    EXPECT_EQ(lp.StrokeSamples(), before + (c.sample ? 1 : 0));
   }
 }
 
 TEST_F(LevelPlay, BadStrokesCostStarsAndTheLevelInTheFrameTheyPassTheLimit) {
   LevelPrefab& lp = Spawn(StrictThresholds);
-  // Scribbling beside the shape never lowers the unpainted count. The strokes before the stage's
-  // second count (frames 1 to 6: the count comes every 5th held frame) can't be judged and are
-  // good; from frame 7 on every sample is bad. The first nine samples fill the window without a
-  // bad point, and bad points start once bad samples outnumber good ones in it: from frame 12,
-  // one every frame.
+  // Scribbling beside the shape: the brush is outside the part from the first frame, so every
+  // sample is bad. The first nine samples fill the window without a bad point; from the tenth on
+  // bad samples outnumber good ones in it: a bad point every frame.
   const std::pair<int, int> starsAt[] = {{0, 3}, {5, 3}, {6, 2}, {15, 2}, {16, 1}, {30, 1}};
-  for (int frame = 1; frame <= 41; ++frame) {
+  for (int frame = 1; frame <= 39; ++frame) {
     ScribbleFrame();
-    ASSERT_EQ(lp.BadPoints(), std::max(0, frame - 11)) << "frame " << frame;
+    ASSERT_EQ(lp.LastVerdict(), StrokeJudge::Verdict::Bad) << "frame " << frame;
+    ASSERT_EQ(lp.BadPoints(), std::max(0, frame - 9)) << "frame " << frame;
     for (auto [bad, stars] : starsAt) {
       if (lp.BadPoints() == bad) {
         EXPECT_EQ(lp.GetStars(), stars) << bad << " bad points";
@@ -426,20 +425,19 @@ TEST_F(LevelPlay, AHeldFrameWithoutAHitStillRefreshesTheScore) {
   auto* collider = lp.GetNode().GetComponentInChildren<eng::BoxCollider>();
   ASSERT_NE(collider, nullptr);
   collider->GetNode().SetActive(false);
-  int samples = lp.ScoreQueue().Size();
+  int samples = lp.StrokeSamples();
   int updates = scoreUpdates;
   int counter = lp.Result()->UpdateCounter();
   Hold(p);
   EXPECT_EQ(scoreUpdates, updates + 1);
   EXPECT_EQ(lp.Result()->UpdateCounter(), counter + 1);
   EXPECT_EQ(lp.LastHitPoint(), (eng::Vector3{0, 0, 0}));
-  EXPECT_EQ(lp.ScoreQueue().Size(), samples) << "no hit, no sample";
+  EXPECT_EQ(lp.StrokeSamples(), samples) << "no hit, no sample";
   EXPECT_TRUE(lp.BrushesPaint()) << "the brushes keep their last opacity";
 
   collider->GetNode().SetActive(true);
   Hold(p);
-  EXPECT_EQ(lp.ScoreQueue().Size(), samples + 1)
-      << "the same point again, measured from the origin";
+  EXPECT_EQ(lp.StrokeSamples(), samples + 1) << "the same point again, measured from the origin";
 }
 
 TEST_F(LevelPlay, TheLevelInitialisedLastIsCurrent) {
