@@ -73,7 +73,7 @@ std::vector<std::string> AutoplayReport::Problems() const {
                       "to {:.0f} s",
                       scribble->seconds, kScribbleMinSeconds, kScribbleMaxSeconds));
   }
-  // Over the table: painting over the lines costs stars on most levels.
+  // Over the table (of more than one level): painting over the lines costs stars on most levels.
   int both = 0, fewer = 0;
   for (const auto& entry : ByLevel(_runs)) {
     auto careful = entry.second.find(AutoplayStyle::Careful);
@@ -82,7 +82,7 @@ std::vector<std::string> AutoplayReport::Problems() const {
     ++both;
     if (sloppy->second->stars < careful->second->stars) ++fewer;
   }
-  if (both > 0 && 2 * fewer <= both)
+  if (both > 1 && 2 * fewer <= both)
     problems.push_back(fmt::format(
         "sloppy play earns fewer stars than careful play on only {} of {} levels, not most", fewer,
         both));

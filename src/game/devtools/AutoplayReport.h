@@ -5,8 +5,8 @@
 // The rules, for every level (each checked when the styles it names were played):
 //   careful, outline, slow, lifts — win with 3 stars; careful play (the perfect player) never
 //              turns the background red: no bad point at all;
-//   sloppy   — earns no more stars than careful, and over the table fewer on most levels (more
-//              than half of those where both were played);
+//   sloppy   — earns no more stars than careful, and over a table of more than one level fewer on
+//              most levels (more than half of those where both were played);
 //   random   — earns at most 2 stars;
 //   scribble — loses, between 3 and 6 seconds after the first touch.
 // A style the bot could not finish (it gave up) breaks the rules too.

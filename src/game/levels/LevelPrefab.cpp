@@ -283,7 +283,7 @@ void LevelPrefab::SetWin() {
     app.Tweens().ToAlpha(
         *end, [end] { return end->GetColor(); }, [end](eng::Color c) { end->SetColor(c); }, 1.0f,
         0.5f);
-    eng::DoMoveY(node, -0.5f, 0.75f).SetDelay(0.5f);
+    eng::DoMoveY(node, kEndImageY, 0.75f).SetDelay(0.5f);
     eng::DoScale(node, node.LocalScale() * 1.5f, 0.75f)
         .SetEase(eng::Ease::InOutBack)
         .SetDelay(0.75f);

@@ -47,6 +47,9 @@ class LevelPrefab : public LevelPrefabBase {
   static constexpr float kStageDoneScore = 0.9f;
   static constexpr float kWindowMinX = -0.2f, kWindowMaxX = 0.2f;
   static constexpr float kWindowMinY = -0.3f, kWindowMaxY = 0.1f;
+  // Where the finished picture settles on a win (world y): above the painter and the win
+  // screen's NEXT, below its stars.
+  static constexpr float kEndImageY = -0.3f;
 
   struct Content {
     std::vector<LevelStage*> stages;

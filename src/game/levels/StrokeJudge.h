@@ -51,7 +51,7 @@ class StrokeJudge {
   static constexpr int kBandPixels = 6;     // canvas pixels beyond the fill still under the outline
   static constexpr int kFreshPixels = 12;   // new pixels inside that make a frame good
   static constexpr int kOutsidePixels = 6;  // new pixels outside any frame may lay
-  static constexpr float kMinCover = 0.25f;  // new pixels per pixel of travel, of the brush width
+  static constexpr float kMinCover = 0.12f;  // new pixels per pixel of travel, of the brush width
   static constexpr uint8_t kPaintedAlpha = 128;
 
   // Starts judging `surface` (the invisible canvas of the stage in play) against `fill` (opaque

@@ -22,6 +22,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/prefs/MemoryPrefStore.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
@@ -240,6 +241,8 @@ TEST_F(LevelPlay, BadStrokesCostStarsAndTheLevelInTheFrameTheyPassTheLimit) {
   ScribbleFrame();
   EXPECT_EQ(lp.BadPoints(), 31);
   EXPECT_EQ(losses, 1) << "lost in the frame of the 31st bad point";
+  EXPECT_EQ(lp.BadPointsOutside(), 31);
+  EXPECT_EQ(lp.LossReason(), "Too much paint outside the lines");
   EXPECT_FALSE(lp.AllowInput());
   EXPECT_FALSE(lp.BrushesPaint());
   for (int i = 0; i < 20; ++i) ScribbleFrame();
@@ -316,8 +319,61 @@ TEST_F(LevelPlay, ScribblingWhereNothingIsLeftLosesWithinSeconds) {
     Hold(middle + eng::Vector3{0.03f * std::cos(a), 0.03f * std::sin(a), 0});
   }
   EXPECT_EQ(losses, 1);
+  EXPECT_GT(lp.BadPointsScrubbing(), lp.BadPointsOutside());
+  EXPECT_EQ(lp.LossReason(), "Too much brushing over finished paint");
   EXPECT_GE(frames, 3 * 60) << badBefore << " bad points before the scribbling";
   EXPECT_LE(frames, 6 * 60) << badBefore << " bad points before the scribbling";
+}
+
+// Near the limit the player sees the loss coming: the red deepens with the bad points and, from
+// six tenths of the limit on, throbs between that red and a lighter one.
+TEST_F(LevelPlay, TheRedDeepensAsTheBadPointsNearTheLimit) {
+  LevelPrefab& lp = Spawn();
+  auto redness = [&] {
+    eng::Color c = env->Background()->GetColor();
+    return c.r - (c.g + c.b) / 2;
+  };
+  float early = 0, late = 0, lightest = 1;
+  while (losses == 0 && lp.BadPoints() < 300) {
+    ScribbleFrame();
+    if (env->BackgroundIsChangingColor()) continue;
+    if (lp.BadPoints() > 10 && lp.BadPoints() < 60) early = std::max(early, redness());
+    if (lp.Danger() > GameEnvironment::kPulseDanger + 0.1f) {
+      late = std::max(late, redness());
+      lightest = std::min(lightest, redness());
+    }
+  }
+  ASSERT_GT(early, 0.0f) << "red from the first bad points";
+  EXPECT_GT(late, early + 0.05f) << "deeper near the limit";
+  EXPECT_LT(lightest, late - 0.05f) << "and throbbing";
+  EXPECT_EQ(env->RedFor(1.0f), eng::Color::Hex("#F07070"));
+}
+
+// The parts still to come show only their outlines, faintly; each is put in play in its turn at
+// full strength, with its canvases and hidden half, and nothing paints a waiting part.
+TEST_F(LevelPlay, ThePartsToComeShowFaintlyUntilTheirTurn) {
+  LevelPrefab& lp = Spawn();
+  ASSERT_GE(lp.Stages().size(), 2u);
+  LevelStage* next = lp.Stages()[1];
+  EXPECT_TRUE(next->GetNode().ActiveSelf());
+  EXPECT_TRUE(next->VisibleShape()->GetNode().ActiveInHierarchy());
+  EXPECT_FLOAT_EQ(next->VisibleShape()->GetColor().a, LevelStage::kWaitingAlpha);
+  EXPECT_FALSE(next->InvisibleShape()->ActiveInHierarchy()) << "nothing of it is counted";
+  EXPECT_FALSE(next->InvisibleCanvas()->ActiveInHierarchy());
+  EXPECT_FALSE(next->VisibleCanvas()->GetNode().ActiveInHierarchy()) << "nothing paints it";
+  EXPECT_FLOAT_EQ(lp.Stages()[0]->VisibleShape()->GetColor().a, 1.0f) << "the part in play";
+
+  lp.Result()->Score = 0.95f;
+  Hold(ArtToWorld({256, 300}));
+  lp.Result()->Score = 0.95f;
+  Release();
+  Frames(61);
+  ASSERT_EQ(lp.CurrentStage(), next);
+  EXPECT_FLOAT_EQ(next->VisibleShape()->GetColor().a, 1.0f);
+  EXPECT_TRUE(next->InvisibleShape()->ActiveInHierarchy());
+  EXPECT_TRUE(next->InvisibleCanvas()->ActiveInHierarchy());
+  EXPECT_TRUE(next->VisibleCanvas()->GetNode().ActiveInHierarchy());
+  EXPECT_NEAR(next->VisibleShape()->GetNode().LocalScale().x, 1.0f, 1e-4f) << "the pulse is over";
 }
 
 TEST_F(LevelPlay, ReleaseFinishesTheStageOnlyAboveNinetyPercent) {
