@@ -46,7 +46,9 @@ TEST(Autoplay, EveryStyleOnOneLevelFollowsTheStarRules) {
   const std::string env = "HOME=" + Quote(dir / "home") +
                           " XDG_DATA_HOME=" + Quote(dir / "home/share") +
                           " TMPDIR=" + Quote(dir / "tmp") + " ";
-  RunResult run = RunBrushlineWithEnv(env, "--autoplay --play-level 5 --software");
+  // On the GL path: SDL's software renderer crashes now and then drawing the turning rosette of a
+  // win screen (inside SDL_RenderPresent), and seven styles show it seven times.
+  RunResult run = RunBrushlineWithEnv(env, "--autoplay --play-level 5");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(run.Has("| level | careful | outline | slow | lifts | sloppy | random | scribble |"))
       << run.output;

@@ -152,29 +152,14 @@ eng::Vector2 ShapeMask::FarthestOutside() const {
           (static_cast<float>(y - border) + 0.5f) * kCellArt};
 }
 
-bool ShapeMask::RowExtent(float y, float& first, float& last) const {
-  if (_count == 0 || y < 0 || y >= kArtFrame) return false;
-  const int cy = static_cast<int>(y / kCellArt);
+bool ShapeMask::Extent(bool row, float at, float& first, float& last) const {
+  if (_count == 0 || at < 0 || at >= kArtFrame) return false;
+  const int line = static_cast<int>(at / kCellArt);
   int lo = -1, hi = -1;
-  for (int cx = 0; cx < kCells; ++cx)
-    if (_cells[cy * kCells + cx]) {
-      if (lo < 0) lo = cx;
-      hi = cx;
-    }
-  if (lo < 0) return false;
-  first = (static_cast<float>(lo) + 0.5f) * kCellArt;
-  last = (static_cast<float>(hi) + 0.5f) * kCellArt;
-  return true;
-}
-
-bool ShapeMask::ColumnExtent(float x, float& first, float& last) const {
-  if (_count == 0 || x < 0 || x >= kArtFrame) return false;
-  const int cx = static_cast<int>(x / kCellArt);
-  int lo = -1, hi = -1;
-  for (int cy = 0; cy < kCells; ++cy)
-    if (_cells[cy * kCells + cx]) {
-      if (lo < 0) lo = cy;
-      hi = cy;
+  for (int along = 0; along < kCells; ++along)
+    if (_cells[row ? line * kCells + along : along * kCells + line]) {
+      if (lo < 0) lo = along;
+      hi = along;
     }
   if (lo < 0) return false;
   first = (static_cast<float>(lo) + 0.5f) * kCellArt;
@@ -318,9 +303,7 @@ std::vector<std::vector<eng::Vector2>> AutoplayBot::ArtStrokes(int stage, int at
       bool forward = true;
       for (float across = lo + 0.5f * r + shift; across < hi; across += spacing) {
         float first = 0, last = 0;
-        bool hit = rows ? st.mask.RowExtent(across, first, last)
-                        : st.mask.ColumnExtent(across, first, last);
-        if (!hit) continue;
+        if (!st.mask.Extent(rows, across, first, last)) continue;
         // The outline's middle lies about a cell beyond the last inside cell.
         first -= 2.0f + over();
         last += 2.0f + over();

@@ -79,11 +79,9 @@ class ShapeMask {
   // Loops `inset` art pixels inside the outline, one round each piece of the shape deep enough to
   // hold one (art points, a few cells apart, in walking order).
   std::vector<std::vector<eng::Vector2>> InsetLoops(float inset) const;
-  // Where row `y` (art pixels) crosses the shape: its first and last inside points; false when the
-  // row misses it.
-  bool RowExtent(float y, float& first, float& last) const;
-  // The same down column `x`.
-  bool ColumnExtent(float x, float& first, float& last) const;
+  // Where the row at y = `at` (or, `row` false, the column at x = `at`; art pixels) crosses the
+  // shape: its first and last inside points along it; false when it misses the shape.
+  bool Extent(bool row, float at, float& first, float& last) const;
 
  private:
   std::vector<uint8_t> _cells;

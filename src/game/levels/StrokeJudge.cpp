@@ -14,7 +14,6 @@ void StrokeJudge::Begin(eng::PaintSurface* surface, const eng::Image* fill, floa
   _brushRadius = std::max(0.0f, brushRadius);
   _scrubbed = 0;
   _pendingFresh = 0;
-  _pendingTravel = 0;
   _lastFresh = _lastOutside = 0;
   _lastBadCause = Cause::None;
   if (!surface) return;
@@ -96,7 +95,6 @@ void StrokeJudge::Scan(eng::IntRect rect, int& fresh, int& outside) {
 void StrokeJudge::NewPress() {
   _scrubbed = 0;
   _pendingFresh = 0;
-  _pendingTravel = 0;
   if (!Ready()) return;
   int fresh = 0, outside = 0;
   Scan(Changed(), fresh, outside);
@@ -117,20 +115,14 @@ StrokeJudge::Verdict StrokeJudge::Judge(eng::Vector3 brushPoint, float travel) {
   if (centreOutside || (outside > kOutsidePixels && 4 * outside > fresh)) {
     _lastBadCause = Cause::Outside;
     _pendingFresh = 0;
-    _pendingTravel = 0;
     return Verdict::Bad;
   }
+  // New paint adds up over the frames since the last good one, so a brush creeping less than a
+  // pixel a frame is good every few frames.
   _pendingFresh += fresh;
-  _pendingTravel += std::max(0.0f, travel);
-  const eng::Vector2 size = _surface->WorldSize();
-  const float pixelsPerUnit = size.x > 0 ? static_cast<float>(_w) / size.x : 0.0f;
-  const float brushWidth = 2.0f * _brushRadius * pixelsPerUnit;
-  if (_pendingFresh >= kFreshPixels && static_cast<float>(_pendingFresh) >= kMinCover * brushWidth *
-                                                                                _pendingTravel *
-                                                                                pixelsPerUnit) {
+  if (_pendingFresh >= kFreshPixels) {
     _scrubbed = 0;
     _pendingFresh = 0;
-    _pendingTravel = 0;
     return Verdict::Good;
   }
   _scrubbed += std::max(0.0f, travel);

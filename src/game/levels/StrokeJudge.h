@@ -17,11 +17,10 @@
 //             (a brush laid along the edge spills a little past it, and that is fine), or the
 //             brush centre beyond the band (scrubbing over paint already outside, or over a part
 //             not in play);
-//   Good    — new paint inside, however slowly the brush moves: since the last good frame at least
-//             kFreshPixels, and at least kMinCover of the brush's width for each pixel of
-//             travel (a brush creeping a pixel at a time adds its frames up; a new stroke over the
-//             player's own paint, which only darkens that paint's soft edge a little, does not
-//             count as new);
+//   Good    — new paint inside, however slowly the brush moves: at least kFreshPixels since the
+//             last good frame (a brush creeping less than a pixel a frame adds its frames up). A
+//             new stroke over the player's own paint darkens that paint's soft edge a little, and
+//             the few pixels that cross half opacity there count as new paint too;
 //   Neutral — no new paint inside: the brush passes over the player's own paint. Its travel since
 //             the last new paint adds up; up to NeutralTravel() (one brush width) the frame is
 //             neutral, beyond it Bad (scrubbing over finished paint).
@@ -49,9 +48,8 @@ class StrokeJudge {
   enum class Verdict { Good, Neutral, Bad };
 
   static constexpr int kBandPixels = 6;     // canvas pixels beyond the fill still under the outline
-  static constexpr int kFreshPixels = 12;   // new pixels inside that make a frame good
+  static constexpr int kFreshPixels = 3;    // new pixels inside that make a frame good
   static constexpr int kOutsidePixels = 6;  // new pixels outside any frame may lay
-  static constexpr float kMinCover = 0.12f;  // new pixels per pixel of travel, of the brush width
   static constexpr uint8_t kPaintedAlpha = 128;
 
   // Starts judging `surface` (the invisible canvas of the stage in play) against `fill` (opaque
@@ -93,8 +91,7 @@ class StrokeJudge {
   std::vector<uint8_t> _seen;   // 1 once a pixel's paint has been counted
   float _brushRadius = 0;
   float _scrubbed = 0;
-  int _pendingFresh = 0;     // new pixels inside since the last good frame
-  float _pendingTravel = 0;  // and the travel since then, world units
+  int _pendingFresh = 0;  // new pixels inside since the last good frame
   int _lastFresh = 0, _lastOutside = 0;
   Cause _lastBadCause = Cause::None;
 };

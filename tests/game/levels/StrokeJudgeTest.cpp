@@ -153,8 +153,7 @@ TEST_F(StrokeJudgeTest, PaintOnTheCanvasAtTheStartCountsAsSeen) {
   surface->EndStroke();
   judge.Begin(surface, &fill, brush->Radius());
   EXPECT_EQ(Down({-0.7f, 0.6f, 0}), Verdict::Neutral);
-  EXPECT_EQ(Move({-0.7f, 0.55f, 0}), Verdict::Neutral)
-      << "only the old paint's soft edge darkens: " << judge.LastFresh() << " pixels";
+  EXPECT_EQ(judge.LastFresh(), 0) << "the paint there before the stage counts as seen";
   StrokeJudge idle;
   EXPECT_FALSE(idle.Ready());
   EXPECT_EQ(idle.Judge({0, 0, 0}, 1), Verdict::Neutral) << "nothing to judge: no verdict";
