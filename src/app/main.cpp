@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
       cli.add_option("--autoplay", autoplayStyles,
                      "Developer: plays the game headless from the home screen, pressing its "
                      "buttons, while a bot paints every level in the given style (careful, "
-                     "sloppy, random, scribble; default: all four); prints a table of the "
+                     "outline, slow, lifts, sloppy, random, scribble; default: all of them); "
+                     "prints a table of the "
                      "results; with --play-level N only level N")
           ->expected(0, 1);
   cli.add_option("--scene", options.firstScene, "Developer: start in another scene (e.g. Example)");

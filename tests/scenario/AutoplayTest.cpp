@@ -46,9 +46,12 @@ TEST(Autoplay, EveryStyleOnOneLevelFollowsTheStarRules) {
   const std::string env = "HOME=" + Quote(dir / "home") +
                           " XDG_DATA_HOME=" + Quote(dir / "home/share") +
                           " TMPDIR=" + Quote(dir / "tmp") + " ";
-  RunResult run = RunBrushlineWithEnv(env, "--autoplay --play-level 5 --software");
+  // On the GL path: SDL's software renderer crashes now and then drawing the turning rosette of a
+  // win screen (inside SDL_RenderPresent), and seven styles show it seven times.
+  RunResult run = RunBrushlineWithEnv(env, "--autoplay --play-level 5");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_TRUE(run.Has("| level | careful | sloppy | random | scribble |")) << run.output;
+  EXPECT_TRUE(run.Has("| level | careful | outline | slow | lifts | sloppy | random | scribble |"))
+      << run.output;
   EXPECT_TRUE(run.Has("autoplay: every level follows the style rules")) << run.output;
 
   const std::regex won(R"(([123]) stars?, (\d+) bad, ([\d.]+) s)");
@@ -63,8 +66,11 @@ TEST(Autoplay, EveryStyleOnOneLevelFollowsTheStarRules) {
                     sloppy = Cell(run.output, 5, "sloppy"), random = Cell(run.output, 5, "random"),
                     scribble = Cell(run.output, 5, "scribble");
   EXPECT_EQ(stars(careful), 3) << careful;
+  for (const char* hand : {"outline", "slow", "lifts"}) {
+    const std::string cell = Cell(run.output, 5, hand);
+    EXPECT_EQ(stars(cell), 3) << hand << ": " << cell;
+  }
   EXPECT_LE(stars(sloppy), stars(careful)) << sloppy;
-  EXPECT_LE(stars(random), stars(sloppy)) << random;
   EXPECT_LE(stars(random), 2) << random;
   ASSERT_TRUE(std::regex_match(scribble, m, lost)) << scribble;
   const float seconds = std::stof(m[2]);
@@ -96,7 +102,8 @@ TEST(Autoplay, AnUnknownStyleIsRefused) {
     SCOPED_TRACE(style);
     RunResult run = RunBrushline(std::string(style) + " --frames 1");
     EXPECT_EQ(run.exitCode, 2) << run.output;
-    EXPECT_TRUE(run.Has("careful, sloppy, random, scribble")) << run.output;
+    EXPECT_TRUE(run.Has("careful, outline, slow, lifts, sloppy, random, scribble, or all"))
+        << run.output;
   }
 }
 

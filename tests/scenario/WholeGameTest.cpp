@@ -24,8 +24,8 @@ game::LevelDefinition LoadLevel(int index) {
 // Logical 1080 × 1920 positions of the buttons (y down): PLAY, NEXT and RETRY keep to the middle
 // of the screen.
 const eng::Vector2 kPlay{540, 960 + 630};
-const eng::Vector2 kNext{540, 960 - 190};
-const eng::Vector2 kRetry{540, 960 + 60};
+const eng::Vector2 kNext{540 + 150, 960 + 790};
+const eng::Vector2 kRetry{540, 960 + 300};
 const eng::Vector2 kPause{1080 - 115, 115};
 const eng::Vector2 kPopupMusic{540 + 220, 960 - 170};
 const eng::Vector2 kPopupVibration{540 + 220, 960 + 170};

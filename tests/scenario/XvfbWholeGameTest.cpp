@@ -39,7 +39,7 @@ TEST(Xvfb, TheWholeGameFromLaunchThroughARelaunch) {
           std::to_string(logical.y / 2) + " mousedown 1 sleep 0.08 mouseup 1");
   };
   auto findWindow = [&]() { return xvfb.FindGameWindow(); };
-  const eng::Vector2 play{540, 1920 - 330}, next{540, 960 - 190}, pause{1080 - 115, 115},
+  const eng::Vector2 play{540, 1920 - 330}, next{540 + 150, 960 + 790}, pause{1080 - 115, 115},
       music{540 + 220, 960 - 170}, back{540, 960 + 360};
 
   {

@@ -13,14 +13,16 @@ ART = os.path.join(ROOT, "art", "levels")
 OUT = os.path.join(ROOT, "Game", "Levels")
 
 # Bad-point thresholds: [most for three stars, most for two stars, most before the level is lost].
-# A bad point is a frame in which the strokes of the last ten frames mostly painted nothing new.
-# Careful rows cost none (a stage start is judged on the new shape alone), so three stars leave a
-# few frames of wasted strokes per stage, for the corners a player finishes by eye; random
-# scribbling over the shapes costs 40 and more on every level (measured with --autoplay). The
+# A bad point is a frame in which most of the judged strokes of the last ten frames painted
+# outside the part in play or scrubbed on over finished paint. Careful hands (rows, the outline
+# first, a third of the speed, many short strokes) cost 0 to 3, so three stars leave a few frames
+# per stage for the corners a player finishes by eye, and rows that overrun the outline by 10 to 30
+# pixels cost 9 and more on most levels; random scribbling over the shapes costs 50 and more on
+# every level (measured with --autoplay, three seeds). The
 # lose limit is the same everywhere: 300 frames of strokes that paint nothing, so scribbling
 # where nothing is left to paint loses in about five seconds (3 to 6 s after a careful start).
 def thresholds(subject, stages):
-    three = 12 + 4 * stages
+    three = 4 + 2 * stages
     return [three, three + 90, 300]
 
 

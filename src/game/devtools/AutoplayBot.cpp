@@ -26,6 +26,12 @@ std::string_view AutoplayStyleName(AutoplayStyle style) {
   switch (style) {
     case AutoplayStyle::Careful:
       return "careful";
+    case AutoplayStyle::Outline:
+      return "outline";
+    case AutoplayStyle::Slow:
+      return "slow";
+    case AutoplayStyle::Lifts:
+      return "lifts";
     case AutoplayStyle::Sloppy:
       return "sloppy";
     case AutoplayStyle::Random:
@@ -49,8 +55,9 @@ bool ParseAutoplayStyles(std::string_view text, std::vector<AutoplayStyle>& out,
       return true;
     }
   }
-  error = "unknown style '" + std::string(text) +
-          "' (the styles are careful, sloppy, random, scribble, or all)";
+  std::string names;
+  for (AutoplayStyle style : kAutoplayStyles) names += std::string(AutoplayStyleName(style)) + ", ";
+  error = "unknown style '" + std::string(text) + "' (the styles are " + names + "or all)";
   return false;
 }
 
@@ -145,6 +152,83 @@ eng::Vector2 ShapeMask::FarthestOutside() const {
           (static_cast<float>(y - border) + 0.5f) * kCellArt};
 }
 
+bool ShapeMask::Extent(bool row, float at, float& first, float& last) const {
+  if (_count == 0 || at < 0 || at >= kArtFrame) return false;
+  const int line = static_cast<int>(at / kCellArt);
+  int lo = -1, hi = -1;
+  for (int along = 0; along < kCells; ++along)
+    if (_cells[row ? line * kCells + along : along * kCells + line]) {
+      if (lo < 0) lo = along;
+      hi = along;
+    }
+  if (lo < 0) return false;
+  first = (static_cast<float>(lo) + 0.5f) * kCellArt;
+  last = (static_cast<float>(hi) + 0.5f) * kCellArt;
+  return true;
+}
+
+std::vector<std::vector<eng::Vector2>> ShapeMask::InsetLoops(float inset) const {
+  std::vector<std::vector<eng::Vector2>> loops;
+  if (_count == 0) return loops;
+  // Chamfer distance (3 straight, 4 diagonal) of every inside cell from the outside.
+  constexpr int far = std::numeric_limits<int>::max() / 4;
+  std::vector<int> dist(kCells * kCells, 0);
+  for (int i = 0; i < kCells * kCells; ++i) dist[i] = _cells[i] ? far : 0;
+  auto relax = [&](int x, int y, int dx, int dy, int cost) {
+    int nx = x + dx, ny = y + dy;
+    int d = (nx < 0 || ny < 0 || nx >= kCells || ny >= kCells) ? 0 : dist[ny * kCells + nx];
+    dist[y * kCells + x] = std::min(dist[y * kCells + x], d + cost);
+  };
+  for (int y = 0; y < kCells; ++y)
+    for (int x = 0; x < kCells; ++x)
+      if (_cells[y * kCells + x])
+        relax(x, y, -1, 0, 3), relax(x, y, 0, -1, 3), relax(x, y, -1, -1, 4), relax(x, y, 1, -1, 4);
+  for (int y = kCells - 1; y >= 0; --y)
+    for (int x = kCells - 1; x >= 0; --x)
+      if (_cells[y * kCells + x])
+        relax(x, y, 1, 0, 3), relax(x, y, 0, 1, 3), relax(x, y, 1, 1, 4), relax(x, y, -1, 1, 4);
+  // The cells at the inset: deep enough, with a neighbour that is not.
+  const int need = static_cast<int>(std::lround(inset / kCellArt * 3.0f));
+  auto deep = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < kCells && y < kCells && dist[y * kCells + x] >= need;
+  };
+  std::vector<uint8_t> edge(kCells * kCells, 0);
+  for (int y = 0; y < kCells; ++y)
+    for (int x = 0; x < kCells; ++x)
+      if (deep(x, y) && !(deep(x - 1, y) && deep(x + 1, y) && deep(x, y - 1) && deep(x, y + 1)))
+        edge[y * kCells + x] = 1;
+  // Walked cell by cell to the nearest edge cell not yet walked (within a few cells), so each loop
+  // comes out in order.
+  constexpr int kReach = 3;
+  for (int start = 0; start < kCells * kCells; ++start) {
+    if (!edge[start]) continue;
+    std::vector<eng::Vector2> loop;
+    int x = start % kCells, y = start / kCells;
+    const eng::Vector2 first{(static_cast<float>(x) + 0.5f) * kCellArt,
+                             (static_cast<float>(y) + 0.5f) * kCellArt};
+    for (int n = 0;; ++n) {
+      edge[y * kCells + x] = 0;
+      if (n % 2 == 0)
+        loop.push_back(
+            {(static_cast<float>(x) + 0.5f) * kCellArt, (static_cast<float>(y) + 0.5f) * kCellArt});
+      int bx = -1, by = -1, bd = far;
+      for (int dy = -kReach; dy <= kReach; ++dy)
+        for (int dx = -kReach; dx <= kReach; ++dx) {
+          int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= kCells || ny >= kCells || !edge[ny * kCells + nx]) continue;
+          int d = dx * dx + dy * dy;
+          if (d < bd) bd = d, bx = nx, by = ny;
+        }
+      if (bx < 0) break;
+      x = bx, y = by;
+    }
+    if (loop.size() < 4) continue;  // a speck: the rows will do
+    loop.push_back(first);          // round to the start
+    loops.push_back(std::move(loop));
+  }
+  return loops;
+}
+
 // --- AutoplayBot ------------------------------------------------------------------------------
 
 AutoplayBot::AutoplayBot(Setup setup) : _setup(std::move(setup)), _random(_setup.seed) {}
@@ -152,9 +236,13 @@ AutoplayBot::AutoplayBot(Setup setup) : _setup(std::move(setup)), _random(_setup
 float AutoplayBot::StepPixels() const {
   switch (_setup.style) {
     case AutoplayStyle::Careful:
+    case AutoplayStyle::Outline:
+    case AutoplayStyle::Lifts:
       return 18.0f;
+    case AutoplayStyle::Slow:
+      return 6.0f;
     case AutoplayStyle::Sloppy:
-      return 40.0f;
+      return 24.0f;
     case AutoplayStyle::Random:
     case AutoplayStyle::Scribble:
       return 30.0f;
@@ -177,38 +265,61 @@ void AutoplayBot::AppendSteps(std::vector<eng::Vector2>& path, eng::Vector2 to) 
     path.push_back(from + (to - from) * (static_cast<float>(s) / static_cast<float>(steps)));
 }
 
-std::vector<eng::Vector2> AutoplayBot::ArtPath(int stage, int attempt) {
+size_t AutoplayBot::LongestDrag() const {
+  if (_setup.style == AutoplayStyle::Careful) return 4;
+  // A brush width and a half, in frames at the style's speed (an art pixel is about 1.25 screen
+  // pixels).
+  const float art = 3.0f * _setup.brushRadiusArt * 1.25f;
+  return static_cast<size_t>(std::ceil(art / StepPixels()));
+}
+
+std::vector<std::vector<eng::Vector2>> AutoplayBot::ArtStrokes(int stage, int attempt) {
   const Stage& st = _setup.stages[static_cast<size_t>(stage)];
-  std::vector<eng::Vector2> art;
+  std::vector<std::vector<eng::Vector2>> strokes;
+  const float r = _setup.brushRadiusArt;
   switch (_setup.style) {
     case AutoplayStyle::Careful:
-      art = st.sweep;
+    case AutoplayStyle::Slow:
+    case AutoplayStyle::Lifts:
+      strokes.push_back(st.sweep);
+      break;
+    case AutoplayStyle::Outline:
+      // The brush's edge just inside the line on the first pass; later passes only fill.
+      if (attempt == 0) strokes = st.mask.InsetLoops(0.8f * r);
+      strokes.push_back(st.sweep);
       break;
     case AutoplayStyle::Sloppy: {
-      // Rows (even passes) or columns (odd passes) nearly two brush widths apart... as far as a
-      // hurried player spaces them; every second pair of passes is shifted by half a row.
+      // Rows (even passes) or columns (odd passes) a brush width and a half apart, across the
+      // shape from outline to outline and 10 to 30 screen pixels past it at both ends; every
+      // second pair of passes is shifted by half a row.
       if (st.mask.Empty()) break;
-      const float r = _setup.brushRadiusArt;
-      const float spacing = 1.8f * r, overshoot = 1.5f * r;
+      const float spacing = 1.5f * r;
       const float shift = (attempt / 2) % 2 == 1 ? spacing / 2 : 0;
       const bool rows = attempt % 2 == 0;
-      eng::Vector2 lo = st.mask.Min(), hi = st.mask.Max();
-      if (!rows) std::swap(lo.x, lo.y), std::swap(hi.x, hi.y);
+      const float lo = rows ? st.mask.Min().y : st.mask.Min().x;
+      const float hi = rows ? st.mask.Max().y : st.mask.Max().x;
+      auto over = [&] { return _random.Range(10.0f, 30.0f) / 1.25f; };  // screen px to art px
+      std::vector<eng::Vector2> art;
       bool forward = true;
-      for (float across = lo.y + 0.5f * r + shift; across < hi.y + 0.5f * r; across += spacing) {
-        float a = forward ? lo.x - overshoot : hi.x + overshoot;
-        float b = forward ? hi.x + overshoot : lo.x - overshoot;
+      for (float across = lo + 0.5f * r + shift; across < hi; across += spacing) {
+        float first = 0, last = 0;
+        if (!st.mask.Extent(rows, across, first, last)) continue;
+        // The outline's middle lies about a cell beyond the last inside cell.
+        first -= 2.0f + over();
+        last += 2.0f + over();
+        float a = forward ? first : last, b = forward ? last : first;
         art.push_back(rows ? eng::Vector2{a, across} : eng::Vector2{across, a});
         art.push_back(rows ? eng::Vector2{b, across} : eng::Vector2{across, b});
         forward = !forward;
       }
+      strokes.push_back(std::move(art));
       break;
     }
     case AutoplayStyle::Random:
     case AutoplayStyle::Scribble:
       break;  // see Scribbles
   }
-  return art;
+  return strokes;
 }
 
 std::vector<eng::Vector2> AutoplayBot::Scribbles(int stage, int hops) {
@@ -262,15 +373,19 @@ std::vector<eng::Vector2> AutoplayBot::PathFor(int stage, int attempt) {
   _breaks.clear();
   if (stage < 0 || static_cast<size_t>(stage) >= _setup.stages.size() || !_setup.fingerFor)
     return path;
-  std::vector<eng::Vector2> art =
-      Endless() ? Scribbles(stage, kHopsAhead) : ArtPath(stage, attempt);
-  if (_setup.style != AutoplayStyle::Careful) {
-    for (eng::Vector2 p : art) AppendSteps(path, _setup.fingerFor(p));
+  if (Endless()) {
+    for (eng::Vector2 p : Scribbles(stage, kHopsAhead)) AppendSteps(path, _setup.fingerFor(p));
     return path;
   }
-  // A careful painter doesn't drag the brush over paint that is already there: where the path
-  // runs over finished ground for more than a few frames, they lift and put the finger down
-  // where new ground starts. The brush's footprint is followed on the shape's grid.
+  std::vector<std::vector<eng::Vector2>> strokes = ArtStrokes(stage, attempt);
+  if (_setup.style == AutoplayStyle::Sloppy) {
+    for (const auto& stroke : strokes)
+      for (eng::Vector2 p : stroke) AppendSteps(path, _setup.fingerFor(p));
+    return path;
+  }
+  // A hand doesn't drag the brush far over paint that is already there: where the path runs over
+  // finished ground for more than LongestDrag() frames, it lifts and puts the finger down where
+  // new ground starts. The brush's footprint is followed on the shape's grid.
   const ShapeMask& mask = _setup.stages[static_cast<size_t>(stage)].mask;
   const float cell = kCellArt, r = _setup.brushRadiusArt;
   std::vector<uint8_t> painted(ShapeMask::kCells * ShapeMask::kCells, 0);
@@ -290,42 +405,50 @@ std::vector<eng::Vector2> AutoplayBot::PathFor(int stage, int attempt) {
       }
     return fresh;
   };
-  // The path in frames, art and finger side by side.
-  std::vector<eng::Vector2> artSteps;
-  for (eng::Vector2 p : art) {
-    eng::Vector2 finger = _setup.fingerFor(p);
-    if (path.empty()) {
-      path.push_back(finger);
-      artSteps.push_back(p);
-      continue;
+  const size_t longestDrag = LongestDrag();
+  // Lifts: a short stroke of 10 to 20 frames, then the finger comes up.
+  auto strokeFrames = [this] { return static_cast<size_t>(_random.Range(10, 21)); };
+  size_t untilLift = strokeFrames();
+  for (const auto& stroke : strokes) {
+    if (stroke.empty()) continue;
+    // The stroke in frames, art and finger side by side.
+    std::vector<eng::Vector2> steps{_setup.fingerFor(stroke.front())}, artSteps{stroke.front()};
+    for (size_t i = 1; i < stroke.size(); ++i) {
+      eng::Vector2 finger = _setup.fingerFor(stroke[i]);
+      eng::Vector2 fromArt = artSteps.back(), fromFinger = steps.back();
+      int n =
+          std::max(1, static_cast<int>(std::ceil((finger - fromFinger).Length() / StepPixels())));
+      for (int k = 1; k <= n; ++k) {
+        float t = static_cast<float>(k) / static_cast<float>(n);
+        steps.push_back(fromFinger + (finger - fromFinger) * t);
+        artSteps.push_back(fromArt + (stroke[i] - fromArt) * t);
+      }
     }
-    eng::Vector2 fromArt = artSteps.back(), fromFinger = path.back();
-    int steps =
-        std::max(1, static_cast<int>(std::ceil((finger - fromFinger).Length() / StepPixels())));
-    for (int k = 1; k <= steps; ++k) {
-      float t = static_cast<float>(k) / static_cast<float>(steps);
-      path.push_back(fromFinger + (finger - fromFinger) * t);
-      artSteps.push_back(fromArt + (p - fromArt) * t);
+    if (!path.empty()) _breaks.push_back(path.size());  // a new stroke: a new press
+    size_t idle = 0, since = 0;
+    for (size_t i = 0; i < steps.size(); ++i) {
+      bool fresh = paint(artSteps[i]) > 0;
+      if (!fresh && i > 0) {
+        ++idle;
+        continue;
+      }
+      if (idle > longestDrag && i > idle) {
+        if (_breaks.empty() || _breaks.back() != path.size()) _breaks.push_back(path.size());
+        since = 0;
+      } else {
+        for (size_t k = i - idle; k < i; ++k) path.push_back(steps[k]), ++since;
+      }
+      idle = 0;
+      if (_setup.style == AutoplayStyle::Lifts && since >= untilLift) {
+        if (_breaks.empty() || _breaks.back() != path.size()) _breaks.push_back(path.size());
+        since = 0;
+        untilLift = strokeFrames();
+      }
+      path.push_back(steps[i]);
+      ++since;
     }
   }
-  constexpr size_t kLongestDrag = 4;  // frames over finished paint a careful hand still drags
-  std::vector<eng::Vector2> kept;
-  size_t idle = 0;
-  for (size_t i = 0; i < path.size(); ++i) {
-    bool fresh = paint(artSteps[i]) > 0;
-    if (!fresh && i > 0) {
-      ++idle;
-      continue;
-    }
-    if (idle > kLongestDrag && !kept.empty()) {
-      _breaks.push_back(kept.size());  // lifted over the finished stretch
-    } else {
-      for (size_t k = i - idle; k < i; ++k) kept.push_back(path[k]);
-    }
-    idle = 0;
-    kept.push_back(path[i]);
-  }
-  return kept;
+  return path;
 }
 
 void AutoplayBot::Step(LevelPrefab& level, eng::ScriptedPointer& script, int64_t next) {

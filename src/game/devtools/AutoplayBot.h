@@ -2,10 +2,19 @@
 // The autoplay bot: paints a level through the pointer script the way one kind of player would.
 //
 //   careful  — rows inside the shape (the level file's sweep path), at a steady 18 pixels a frame,
-//              lifting rather than dragging the brush over paint already there; lifts when the
-//              shape counts as painted, or at the end of the path and tries again.
-//   sloppy   — fast zig-zags (40 pixels a frame) over the shape's bounding box, overshooting each
-//              side; lifts after each pass and sweeps the other way until the shape is painted.
+//              lifting rather than dragging the brush over paint already there (more than 4
+//              frames of it); lifts when the shape counts as painted, or at the end of the path
+//              and tries again.
+//   outline  — traces just inside the outline first (one loop round each piece of the shape, the
+//              brush's edge on the line), then fills with the rows, at 18 pixels a frame. Like
+//              every style below, it drags over its own paint as a hand does and lifts only where
+//              the path would run over finished paint for more than a brush width and a half.
+//   slow     — the rows at a third of the speed (6 pixels a frame).
+//   lifts    — the rows in many short strokes: the finger comes up every 10 to 20 frames and goes
+//              down again where it left off.
+//   sloppy   — rows across the shape at a hurried 24 pixels a frame that overrun the outline on
+//              both sides by 10 to 30 pixels (fresh from the seed at every turn); passes the
+//              other way (columns, then shifted rows) until the shape is painted.
 //   random   — scribbles short strokes between random points of the shape, never lifting, until
 //              the shape is painted. The strokes come from the seed given, so runs repeat.
 //   scribble — scribbles in small loops beside the shape, where nothing is to be painted, and
@@ -34,14 +43,15 @@ namespace game {
 
 class LevelPrefab;
 
-enum class AutoplayStyle { Careful, Sloppy, Random, Scribble };
+enum class AutoplayStyle { Careful, Outline, Slow, Lifts, Sloppy, Random, Scribble };
 
-inline constexpr AutoplayStyle kAutoplayStyles[] = {AutoplayStyle::Careful, AutoplayStyle::Sloppy,
-                                                    AutoplayStyle::Random, AutoplayStyle::Scribble};
+inline constexpr AutoplayStyle kAutoplayStyles[] = {
+    AutoplayStyle::Careful, AutoplayStyle::Outline, AutoplayStyle::Slow,    AutoplayStyle::Lifts,
+    AutoplayStyle::Sloppy,  AutoplayStyle::Random,  AutoplayStyle::Scribble};
 
 std::string_view AutoplayStyleName(AutoplayStyle style);
-// "careful", "sloppy", "random", "scribble", or "all" (the four in that order). False, with the
-// accepted names in `error`, for anything else.
+// A style's name (as listed above), or "all" (every style in that order). False, with the accepted
+// names in `error`, for anything else.
 bool ParseAutoplayStyles(std::string_view text, std::vector<AutoplayStyle>& out,
                          std::string& error);
 
@@ -66,6 +76,12 @@ class ShapeMask {
   // The point of the frame (or of its surroundings, when the shape fills the frame) farthest
   // from the shape: where scribbling paints nothing of it.
   eng::Vector2 FarthestOutside() const;
+  // Loops `inset` art pixels inside the outline, one round each piece of the shape deep enough to
+  // hold one (art points, a few cells apart, in walking order).
+  std::vector<std::vector<eng::Vector2>> InsetLoops(float inset) const;
+  // Where the row at y = `at` (or, `row` false, the column at x = `at`; art pixels) crosses the
+  // shape: its first and last inside points along it; false when it misses the shape.
+  bool Extent(bool row, float at, float& first, float& last) const;
 
  private:
   std::vector<uint8_t> _cells;
@@ -102,9 +118,15 @@ class AutoplayBot {
 
   // Paths, finger positions one per frame, for the stage and attempt given (tests and tools).
   std::vector<eng::Vector2> PathFor(int stage, int attempt);
+  // Where the last PathFor's finger comes up and goes down again: the indices of the frames that
+  // start a new press.
+  const std::vector<size_t>& Breaks() const { return _breaks; }
 
  private:
-  std::vector<eng::Vector2> ArtPath(int stage, int attempt);
+  // The strokes of one attempt (each one press), art frame.
+  std::vector<std::vector<eng::Vector2>> ArtStrokes(int stage, int attempt);
+  // Frames a hand drags over finished paint before it lifts.
+  size_t LongestDrag() const;
   std::vector<eng::Vector2> Scribbles(int stage, int hops);
   void AppendSteps(std::vector<eng::Vector2>& path, eng::Vector2 to) const;
   float StepPixels() const;

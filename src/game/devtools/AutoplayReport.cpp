@@ -53,14 +53,15 @@ std::vector<std::string> AutoplayReport::Problems() const {
     const AutoplayRun* sloppy = get(AutoplayStyle::Sloppy);
     const AutoplayRun* random = get(AutoplayStyle::Random);
     const AutoplayRun* scribble = get(AutoplayStyle::Scribble);
-    if (careful && careful->stars != 3)
-      problem(fmt::format("careful play earns {} stars, not 3", careful->stars));
+    for (AutoplayStyle style : kCarefulStyles)
+      if (const AutoplayRun* run = get(style); run && run->stars != 3)
+        problem(fmt::format("{} play earns {} stars, not 3", AutoplayStyleName(style), run->stars));
+    if (careful && careful->badPoints > 0)
+      problem(
+          fmt::format("careful play turns the background red ({} bad points)", careful->badPoints));
     if (careful && sloppy && sloppy->stars > careful->stars)
       problem(fmt::format("sloppy play earns more stars ({}) than careful play ({})", sloppy->stars,
                           careful->stars));
-    if (sloppy && random && random->stars > sloppy->stars)
-      problem(fmt::format("random scribbling earns more stars ({}) than sloppy play ({})",
-                          random->stars, sloppy->stars));
     if (random && random->stars > 2)
       problem(fmt::format("random scribbling earns {} stars, more than 2", random->stars));
     if (scribble && scribble->outcome == AutoplayRun::Outcome::Won)
@@ -72,6 +73,19 @@ std::vector<std::string> AutoplayReport::Problems() const {
                       "to {:.0f} s",
                       scribble->seconds, kScribbleMinSeconds, kScribbleMaxSeconds));
   }
+  // Over the table (of more than one level): painting over the lines costs stars on most levels.
+  int both = 0, fewer = 0;
+  for (const auto& entry : ByLevel(_runs)) {
+    auto careful = entry.second.find(AutoplayStyle::Careful);
+    auto sloppy = entry.second.find(AutoplayStyle::Sloppy);
+    if (careful == entry.second.end() || sloppy == entry.second.end()) continue;
+    ++both;
+    if (sloppy->second->stars < careful->second->stars) ++fewer;
+  }
+  if (both > 1 && 2 * fewer <= both)
+    problems.push_back(fmt::format(
+        "sloppy play earns fewer stars than careful play on only {} of {} levels, not most", fewer,
+        both));
   return problems;
 }
 

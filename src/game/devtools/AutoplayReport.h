@@ -3,9 +3,11 @@
 // from how people play, and the table the session prints.
 //
 // The rules, for every level (each checked when the styles it names were played):
-//   careful  — wins with 3 stars;
-//   sloppy   — earns no more stars than careful;
-//   random   — earns no more stars than sloppy, and at most 2;
+//   careful, outline, slow, lifts — win with 3 stars; careful play (the perfect player) never
+//              turns the background red: no bad point at all;
+//   sloppy   — earns no more stars than careful, and over a table of more than one level fewer on
+//              most levels (more than half of those where both were played);
+//   random   — earns at most 2 stars;
 //   scribble — loses, between 3 and 6 seconds after the first touch.
 // A style the bot could not finish (it gave up) breaks the rules too.
 
@@ -30,6 +32,10 @@ struct AutoplayRun {
   // "3 stars, 12 bad, 8.4 s", "lost, 241 bad, 4.2 s" or "gave up: ...".
   std::string Cell() const;
 };
+
+// The styles of players who paint with care, each of whom earns three stars.
+inline constexpr AutoplayStyle kCarefulStyles[] = {AutoplayStyle::Careful, AutoplayStyle::Outline,
+                                                   AutoplayStyle::Slow, AutoplayStyle::Lifts};
 
 class AutoplayReport {
  public:

@@ -54,7 +54,7 @@ class LevelSession : public eng::Component {
   struct Options {
     Mode mode = Mode::Play;
     int level = -1;  // Repeat: the level to play; Autoplay: only this one (-1: all)
-    // Autoplay: the styles to play (none: all four), the seed of their random strokes, and
+    // Autoplay: the styles to play (none: every style), the seed of their random strokes, and
     // where the table goes (null: standard output).
     std::vector<AutoplayStyle> styles;
     uint64_t seed = 1;

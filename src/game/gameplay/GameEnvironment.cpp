@@ -14,6 +14,7 @@ void GameEnvironment::Setup(Content content) {
   _background = content.background;
   _redColor = content.redColor;
   _greenColor = content.greenColor;
+  _deepRedColor = content.deepRedColor;
   _bgColors = std::move(content.bgColors);
   _winKonfetti = content.winKonfetti;
   _rosete = content.rosete;
@@ -43,9 +44,20 @@ void GameEnvironment::TweenBackground(eng::Color to, float duration) {
       .OnComplete([this] { _bgIsChangingColor = false; });
 }
 
-void GameEnvironment::SetBackgroundAdaptive(bool red) {
+eng::Color GameEnvironment::RedFor(float danger) const {
+  return eng::Color::Lerp(_redColor, _deepRedColor, eng::Clamp01(danger));
+}
+
+void GameEnvironment::SetBackgroundAdaptive(bool red, float danger) {
   if (_bgIsChangingColor) return;
-  TweenBackground(red ? _redColor : _greenColor, 0.2f);
+  if (!red) {
+    _pulseLight = false;
+    TweenBackground(_greenColor, 0.2f);
+    return;
+  }
+  // Near the limit every other change goes to a lighter red: the background throbs.
+  _pulseLight = danger >= kPulseDanger && !_pulseLight;
+  TweenBackground(RedFor(_pulseLight ? danger * 0.4f : danger), 0.2f);
 }
 
 void GameEnvironment::SetBackgroundWhite() {
@@ -68,7 +80,11 @@ void GameEnvironment::SetRandomBackground() {
 }
 
 void GameEnvironment::SetActiveWinParticles(bool value) {
-  if (auto* confetti = _winKonfetti.Get()) confetti->SetEmitting(value);
+  eng::ParticleSystem* confetti = _winKonfetti.Get();
+  if (!confetti) return;
+  confetti->SetEmitting(value);
+  // Off means gone: no confetti falls on into the next level or over a popup.
+  if (!value) confetti->Clear();
 }
 
 void GameEnvironment::SetRoseteVisible(bool value) {

@@ -27,6 +27,8 @@ class GameEnvironment : public eng::Component {
     eng::SpriteRenderer* background = nullptr;
     eng::Color redColor{1.0f, 0.55f, 0.55f, 1};
     eng::Color greenColor{0.6f, 1.0f, 0.65f, 1};
+    // The red as the bad points near the level's limit.
+    eng::Color deepRedColor{0.9f, 0.35f, 0.35f, 1};
     std::vector<eng::Color> bgColors;  // win backgrounds, at least two
     eng::ParticleSystem* winKonfetti = nullptr;
     eng::SpriteRenderer* rosete = nullptr;
@@ -36,7 +38,12 @@ class GameEnvironment : public eng::Component {
   // Set by the content.
   void Setup(Content content);
 
-  void SetBackgroundAdaptive(bool red);
+  // Green, or red: the red deepens with `danger` (0: the first bad point, 1: the level's limit)
+  // and from kPulseDanger on pulses between that and a lighter red, a step at each change.
+  static constexpr float kPulseDanger = 0.6f;
+  void SetBackgroundAdaptive(bool red, float danger = 0);
+  // The red the background goes to at `danger` (the deep end of a pulse).
+  eng::Color RedFor(float danger) const;
   void SetBackgroundWhite();
   void SetRandomBackground();
   void SetActiveWinParticles(bool value);
@@ -68,6 +75,8 @@ class GameEnvironment : public eng::Component {
   eng::Ref<eng::SpriteRenderer> _background;
   eng::Color _redColor;
   eng::Color _greenColor;
+  eng::Color _deepRedColor;
+  bool _pulseLight = false;
   std::vector<eng::Color> _bgColors;
   int _currBgIndex = -1;
   bool _bgIsChangingColor = false;

@@ -37,6 +37,9 @@ class Level : public LevelAssetBase {
     std::string path;
     eng::Vector2 worldSize;
     bool scoring = false;
+    // When above 0: a CPU image of maskPixels × maskPixels (what the strokes are judged against),
+    // not a texture.
+    int maskPixels = 0;
   };
   std::function<std::vector<Art>()> ArtList;
 

@@ -55,6 +55,7 @@ Level* LevelController::GetLevel(int index) const {
 void LevelController::PrepareArt(const Level& level) {
   _artQueue.clear();
   _artNext = 0;
+  _preparedImages.clear();
   if (&level == _spawnedFrom || !level.ArtList) return;
   _artQueue = level.ArtList();
 }
@@ -63,7 +64,12 @@ void LevelController::Update() {
   if (_artNext >= _artQueue.size()) return;
   if (auto* cache = GetApp().GetSystem<eng::TextureCache>()) {
     const Level::Art& art = _artQueue[_artNext];
-    cache->Prepare(art.path, art.worldSize, art.scoring ? cache->PixelsPerUnit() : 0);
+    if (art.maskPixels > 0) {
+      if (auto image = cache->GetImage(art.path, art.maskPixels, art.maskPixels))
+        _preparedImages.push_back(std::move(image));
+    } else {
+      cache->Prepare(art.path, art.worldSize, art.scoring ? cache->PixelsPerUnit() : 0);
+    }
   }
   if (++_artNext >= _artQueue.size()) {
     _artQueue.clear();
@@ -90,6 +96,7 @@ LevelPrefabBase* LevelController::SpawnLevel(Level& level) {
   _currentLevelNode = &root;
   _spawnedFrom = &level;
   _currentLevel = root.GetComponent<LevelPrefabBase>();
+  _preparedImages.clear();  // the level holds what it took
   if (!_currentLevel)
     LogError("LevelController: the template of level " + level.Name() +
              " has no level object on its root");

@@ -28,6 +28,7 @@
 namespace eng {
 class App;
 class Container;
+class Image;
 class Node;
 }  // namespace eng
 
@@ -77,6 +78,9 @@ class LevelController : public eng::Component {
   std::unique_ptr<LevelsContainer> _levelsContainer;
   std::vector<Level::Art> _artQueue;
   size_t _artNext = 0;
+  // Images made ahead, held until the level that asks for them is built (the housekeeping pass
+  // before a build would drop them otherwise).
+  std::vector<std::shared_ptr<const eng::Image>> _preparedImages;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "game/levels/LevelPrefab.h"
 
+#include <algorithm>
 #include <climits>
 #include <string>
 
@@ -64,6 +65,8 @@ void LevelPrefab::Init(eng::Callback onWin, eng::Callback onLose, eng::Callback 
   for (size_t i = 0; i < _stages.size(); ++i) {
     _stages[i]->Index = static_cast<int>(i);
     _stages[i]->GetNode().SetActive(false);
+    // The parts still to come show their outlines faintly: the part in play stands out.
+    if (i > 0) _stages[i]->ShowWaiting();
   }
   if (auto* end = _endImage.Get()) end->SetColor(ColorExtensions::SetA(end->GetColor(), 0));
   _onWin = std::move(onWin);
@@ -126,6 +129,10 @@ void LevelPrefab::NextStage() {
     SetAllowInput(true);
     GetApp().GetLog().Info("LEVEL: stage " + std::to_string(current->Index) + " takes strokes");
   });
+  // Its strokes are judged against its own part.
+  const float radius = _paints.empty() ? 0.0f : _paints.front()->Radius();
+  _judge.Begin(current->InvisibleSurface(), current->Fill(), radius);
+  _heldBefore = false;
   eng::Invoke(_onActiveStage);
   // A new shape is judged on its own: its counts start afresh (LevelResult::Init) and so does the
   // stroke window. The bad points already counted stay.
@@ -144,16 +151,34 @@ void LevelPrefab::AddScore(int score) {
   if (auto* result = _result.Get()) result->Score += static_cast<float>(score);
 }
 
-void LevelPrefab::StrokeSample() {
-  LevelResult* result = _result.Get();
-  bool sample = result && result->NextScoreIsBetterThanPrevious();
+void LevelPrefab::StrokeSample(eng::Vector3 brushPoint, float travel) {
+  ++_strokeSamples;
+  bool sample = false;
+  if (_judge.Ready()) {
+    // What the brush did to the part in play (StrokeJudge.h); a short pass over the player's own
+    // paint is neither good nor bad and leaves the window as it is.
+    _lastVerdict = _judge.Judge(brushPoint, travel);
+    if (_lastVerdict == StrokeJudge::Verdict::Neutral) return;
+    sample = _lastVerdict == StrokeJudge::Verdict::Good;
+  } else {
+    // A stage without an invisible canvas: only the coverage counts can tell.
+    LevelResult* result = _result.Get();
+    sample = result && result->NextScoreIsBetterThanPrevious();
+    _lastVerdict = sample ? StrokeJudge::Verdict::Good : StrokeJudge::Verdict::Bad;
+  }
   _scoreQueue.Add(sample);
   bool good = _scoreQueue.Size() == _scoreQueue.MaxSize ? _scoreQueue.IsGood() : true;
   Human* human = _human.Get();
   GameEnvironment* env = _gameEnvironment.Get();
+  if (!good) {
+    ++badPoints;
+    if (_judge.LastBadCause() == StrokeJudge::Cause::Scrubbing)
+      ++_badScrubbing;
+    else
+      ++_badOutside;
+  }
   if (human) human->SetPaintReaction(good);
-  if (env) env->SetBackgroundAdaptive(!good);
-  if (!good) ++badPoints;
+  if (env) env->SetBackgroundAdaptive(!good, Danger());
 }
 
 void LevelPrefab::Update() {
@@ -179,8 +204,12 @@ void LevelPrefab::Update() {
       hasHit = physics->Raycast(ray, 1 << layer, hit);
     }
     if (hasHit) {
-      if (eng::Vector3::SqrDistance(_lastHitPoint, hit.point) > kMoveThresholdSqr) StrokeSample();
       eng::Vector3 brushPoint = hit.point + ray.direction.Normalized() * kBrushPointDepth;
+      if (!_heldBefore) _judge.NewPress();
+      if (eng::Vector3::SqrDistance(_lastHitPoint, hit.point) > kMoveThresholdSqr) {
+        const float travel = _heldBefore ? (hit.point - _lastHitPoint).Magnitude() : 0.0f;
+        StrokeSample(brushPoint, travel);
+      }
       if (InPaintingWindow(hit.point)) {
         _paintingTimeout = kPaintingTimeout;
         SetAllowPaint(true);
@@ -204,6 +233,7 @@ void LevelPrefab::Update() {
     UpdateScore();
     eng::Invoke(_onUpdateScore);
     _lastHitPoint = hasHit ? hit.point : eng::Vector3{};
+    _heldBefore = hasHit;
     if (auto* tutorial = _tutorial.Get(); tutorial && tutorial->IsActive()) tutorial->Hide();
     if (_starsBadPointsThresholds.size() >= 3 && badPoints > _starsBadPointsThresholds[2]) {
       SetLose();
@@ -211,6 +241,7 @@ void LevelPrefab::Update() {
     }
   }
 
+  if (!input->Held()) _heldBefore = false;
   if (input->Released()) {
     LevelResult* result = _result.Get();
     if (result && result->Score > kStageDoneScore) NextStage();
@@ -238,6 +269,7 @@ int LevelPrefab::LevelNumberForAnalytics() const {
 
 void LevelPrefab::SetWin() {
   _ended = true;
+  _judge.End();
   AnalyticsManager::LogWinEvent(LevelNumberForAnalytics());
   SetAllowInput(false);
   eng::App& app = GetApp();
@@ -254,7 +286,7 @@ void LevelPrefab::SetWin() {
     app.Tweens().ToAlpha(
         *end, [end] { return end->GetColor(); }, [end](eng::Color c) { end->SetColor(c); }, 1.0f,
         0.5f);
-    eng::DoMoveY(node, -0.5f, 0.75f).SetDelay(0.5f);
+    eng::DoMoveY(node, kEndImageY, 0.75f).SetDelay(0.5f);
     eng::DoScale(node, node.LocalScale() * 1.5f, 0.75f)
         .SetEase(eng::Ease::InOutBack)
         .SetDelay(0.75f);
@@ -266,6 +298,7 @@ void LevelPrefab::SetWin() {
 
 void LevelPrefab::SetLose() {
   _ended = true;
+  _judge.End();
   AnalyticsManager::LogLoseEvent(LevelNumberForAnalytics());
   SetAllowInput(false);
   if (auto* env = _gameEnvironment.Get()) {
@@ -276,6 +309,17 @@ void LevelPrefab::SetLose() {
   for (LevelStage* stage : _stages) stage->Deactive(true);
   if (auto* human = _human.Get()) human->SetLoseAnim();
   eng::Invoke(_onLose);
+}
+
+float LevelPrefab::Danger() const {
+  if (_starsBadPointsThresholds.size() < 3 || _starsBadPointsThresholds[2] <= 0) return 0;
+  return std::clamp(
+      static_cast<float>(badPoints) / static_cast<float>(_starsBadPointsThresholds[2]), 0.0f, 1.0f);
+}
+
+std::string LevelPrefab::LossReason() const {
+  if (_badScrubbing > _badOutside) return "Too much brushing over finished paint";
+  return "Too much paint outside the lines";
 }
 
 int LevelPrefab::GetStars() const {

@@ -13,6 +13,7 @@
 // the stage; finishing the last stage wins; more bad points than the third threshold lose the
 // level in that very frame.
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -20,6 +21,7 @@
 #include "engine/core/Object.h"
 #include "game/levels/LevelPrefabBase.h"
 #include "game/levels/LevelScoreQueue.h"
+#include "game/levels/StrokeJudge.h"
 
 namespace eng {
 class Brush;
@@ -45,6 +47,9 @@ class LevelPrefab : public LevelPrefabBase {
   static constexpr float kStageDoneScore = 0.9f;
   static constexpr float kWindowMinX = -0.2f, kWindowMaxX = 0.2f;
   static constexpr float kWindowMinY = -0.3f, kWindowMaxY = 0.1f;
+  // Where the finished picture settles on a win (world y): above the painter and the win
+  // screen's NEXT, below its stars.
+  static constexpr float kEndImageY = -0.3f;
 
   struct Content {
     std::vector<LevelStage*> stages;
@@ -81,6 +86,18 @@ class LevelPrefab : public LevelPrefabBase {
   Human* GetHuman() const { return _human.Get(); }
   TutorialHand* Tutorial() const { return _tutorial.Get(); }
   const LevelScoreQueue& ScoreQueue() const { return _scoreQueue; }
+  const StrokeJudge& Judge() const { return _judge; }
+  // Stroke samples taken in this level (neutral ones included), and the last one's verdict.
+  int StrokeSamples() const { return _strokeSamples; }
+  StrokeJudge::Verdict LastVerdict() const { return _lastVerdict; }
+  // Bad points counted while the brush painted outside the part, and while it scrubbed over
+  // finished paint.
+  int BadPointsOutside() const { return _badOutside; }
+  int BadPointsScrubbing() const { return _badScrubbing; }
+  // How near the bad points are to losing the level: 0 none, 1 at the limit.
+  float Danger() const;
+  // One short line saying why the level was lost (what most of its bad points came from).
+  std::string LossReason() const;
   float PaintingTimeout() const { return _paintingTimeout; }
   eng::Vector3 LastHitPoint() const { return _lastHitPoint; }
   // Brush opacity as the level last set it (all brushes share it).
@@ -95,7 +112,7 @@ class LevelPrefab : public LevelPrefabBase {
   void SetAllowPaint(bool value);
   void NextStage();
   void UpdateScore();
-  void StrokeSample();
+  void StrokeSample(eng::Vector3 brushPoint, float travel);
   int LevelNumberForAnalytics() const;
 
   eng::Ref<LevelResult> _result;
@@ -114,6 +131,11 @@ class LevelPrefab : public LevelPrefabBase {
   float _paintingTimeout = 0;
   eng::Vector3 _lastHitPoint{};
   LevelScoreQueue _scoreQueue;
+  StrokeJudge _judge;
+  int _strokeSamples = 0;
+  StrokeJudge::Verdict _lastVerdict = StrokeJudge::Verdict::Neutral;
+  int _badOutside = 0, _badScrubbing = 0;
+  bool _heldBefore = false;  // the last frame was held with a hit (its hit point is a start)
   int badPoints = 0;
   bool _ended = false;  // won or lost
 };

@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/routine/CallAfter.h"
+#include "engine/tween/NodeTweens.h"
 #include "engine/tween/TweenManager.h"
 
 namespace game {
@@ -26,17 +27,48 @@ void LevelStage::Setup(const Parts& parts) {
   _visibleCanvas = parts.visibleCanvas;
   _invisibleShape = parts.invisibleShape;
   _invisibleCanvas = parts.invisibleCanvas;
+  _fill = parts.fill;
+}
+
+eng::PaintSurface* LevelStage::InvisibleSurface() const {
+  eng::Node* node = _invisibleCanvas.Get();
+  return node ? node->GetComponent<eng::PaintSurface>() : nullptr;
+}
+
+void LevelStage::ShowWaiting() {
+  // Only the outline: the canvases and the hidden half stay off until the stage's turn.
+  for (eng::Node* n : {_invisibleShape.Get(), _invisibleCanvas.Get()})
+    if (n) n->SetActive(false);
+  if (auto* canvas = _visibleCanvas.Get()) canvas->GetNode().SetActive(false);
+  if (auto* perfect = _perfectVisibleShape.Get()) perfect->SetColor({1, 1, 1, 0});
+  if (auto* outline = _visibleShape.Get()) {
+    outline->GetNode().SetActive(true);
+    outline->SetColor({1, 1, 1, kWaitingAlpha});
+  }
+  GetNode().SetActive(true);
 }
 
 void LevelStage::Init(eng::Callback onComplete) {
-  // The stage node is still inactive here, so the search includes inactive nodes: the surfaces
-  // must be found to be switched on.
+  // The search includes inactive nodes: the stage node (or parts of it, when it was waiting) is
+  // still inactive here, and the surfaces must be found to be switched on.
   _paintables.clear();
   for (eng::PaintSurface* s : GetNode().GetComponentsInChildren<eng::PaintSurface>(true))
     _paintables.emplace_back(s);
+  for (eng::Node* n : {_invisibleShape.Get(), _invisibleCanvas.Get()})
+    if (n) n->SetActive(true);
+  if (auto* canvas = _visibleCanvas.Get()) canvas->GetNode().SetActive(true);
   GetNode().SetActive(true);
   EnablePaintables(true);
   if (auto* perfect = _perfectVisibleShape.Get()) perfect->SetColor({1, 1, 1, 0});
+  if (auto* outline = _visibleShape.Get()) {
+    // The part in play stands out: its outline at full strength, with a short pulse.
+    eng::Node& node = outline->GetNode();
+    node.SetActive(true);
+    outline->SetColor({1, 1, 1, 1});
+    GetApp().Tweens().Kill(node);
+    node.SetLocalScale({1, 1, 1});
+    eng::DoPunchScale(node, {0.04f, 0.04f, 0}, 0.5f, 4, 0.5f);
+  }
   StartRoutine(ScheduledAction(1.0f, std::move(onComplete)));
 }
 

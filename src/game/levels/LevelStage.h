@@ -5,10 +5,13 @@
 // main camera shows, and the invisible half (near-white target area, invisible canvas) that only
 // the scoring camera sees. One brush paints both canvases; the stage only switches its surfaces.
 //
-// Looks: waiting (node inactive), in play (Init: everything shown, surfaces on, perfect shape
-// transparent), done (Deactive(false): outline and hidden half gone, canvas fading out, perfect
-// shape fading in over 0.3 s) and lost (Deactive(true): as done, but the perfect shape fades out).
+// Looks: waiting (node inactive, or with ShowWaiting only its outline, faded to kWaitingAlpha, so
+// the player sees the whole picture and which part comes later), in play (Init: everything shown,
+// the outline at full strength with a short pulse, surfaces on, perfect shape transparent), done
+// (Deactive(false): outline and hidden half gone, canvas fading out, perfect shape fading in over
+// 0.3 s) and lost (Deactive(true): as done, but the perfect shape fades out).
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -17,6 +20,7 @@
 #include "engine/core/Object.h"
 
 namespace eng {
+class Image;
 class MeshRenderer;
 class PaintSurface;
 class SpriteRenderer;
@@ -34,10 +38,16 @@ class LevelStage : public eng::Component {
     eng::MeshRenderer* visibleCanvas = nullptr;
     eng::Node* invisibleShape = nullptr;
     eng::Node* invisibleCanvas = nullptr;
+    // The part's target area, opaque where it lies (over the whole canvas): what the strokes
+    // are judged against.
+    std::shared_ptr<const eng::Image> fill;
   };
   // Set by the content.
   void Setup(const Parts& parts);
 
+  static constexpr float kWaitingAlpha = 0.25f;
+  // The waiting look with the outline faded in: nothing paints here, nothing of it is counted.
+  void ShowWaiting();
   // Puts the stage in play; `onComplete` runs once, one second later (if given).
   void Init(eng::Callback onComplete);
   // Takes the stage out of play: `brutal` when the level is lost.
@@ -51,6 +61,9 @@ class LevelStage : public eng::Component {
   eng::Node* InvisibleShape() const { return _invisibleShape.Get(); }
   eng::Node* InvisibleCanvas() const { return _invisibleCanvas.Get(); }
   size_t PaintableCount() const { return _paintables.size(); }
+  // The surface of the invisible canvas (null when the stage has none).
+  eng::PaintSurface* InvisibleSurface() const;
+  const eng::Image* Fill() const { return _fill.get(); }
 
  private:
   void EnablePaintables(bool value);
@@ -62,6 +75,7 @@ class LevelStage : public eng::Component {
   eng::Ref<eng::MeshRenderer> _visibleCanvas;
   eng::Ref<eng::Node> _invisibleShape;
   eng::Ref<eng::Node> _invisibleCanvas;
+  std::shared_ptr<const eng::Image> _fill;
 };
 
 }  // namespace game

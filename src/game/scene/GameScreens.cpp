@@ -51,8 +51,11 @@ const eng::Vector2 kTopRight{1.0f, 1.0f};
 
 // The win and lose screens' buttons, from the screen's middle (y up): above the end picture, and
 // above the painter.
-constexpr float kWinButtonY = 190;
-constexpr float kLoseButtonY = -60;
+// NEXT and RETRY in the lower half, within a thumb's reach: NEXT below the finished picture and
+// beside the painter, RETRY above the painter.
+constexpr float kWinButtonY = -790;
+constexpr float kWinButtonX = 150;
+constexpr float kLoseButtonY = -300;
 
 eng::Node& UINode(eng::Scene& scene, const char* name, eng::Node& parent, eng::Vector2 anchor,
                   eng::Vector2 pos, eng::Vector2 size) {
@@ -306,26 +309,27 @@ void BuildWin(eng::Scene& scene, eng::Node& screens, WinState* state) {
   eng::Node& node = Stretched(scene, "Win", screens);
   auto& controller = node.AddComponent<WinViewController>();
 
-  // Top down: the ribbon at the top, then the stars, their word and NEXT just above the end
-  // picture, which rises and grows below the screen's middle with the painter in front of its
-  // lower left corner. The stars, the word and NEXT keep to the middle's reference point, as the
-  // picture does, on every screen shape.
-  eng::Node& ribbon = UINode(scene, "Ribbon", node, kTop, {0, -150}, {920, 190});
+  // Top down: the ribbon at the top, then the stars and their word, clear of the end picture as
+  // it moves down and grows about the screen's middle (in front of the painter at the lower
+  // left), and NEXT below it in the lower half, beside the painter. The stars, the word and NEXT
+  // keep to the middle's reference point, as the picture does, on every screen shape.
+  eng::Node& ribbon = UINode(scene, "Ribbon", node, kTop, {0, -125}, {920, 170});
   auto& face = ribbon.AddComponent<eng::UIImage>("art/ui/button_pink.svg");
   face.SetType(eng::ImageType::Sliced);
   face.SetBorder({64, 64, 64, 56});
-  eng::Node& levelNode = UINode(scene, "Level", ribbon, kCentre, {0, 52}, {860, 80});
+  eng::Node& levelNode = UINode(scene, "Level", ribbon, kCentre, {0, 42}, {860, 80});
   auto& levelText = Label(levelNode, LevelText(0), 70, kWhite, 7);
-  eng::Node& doneNode = UINode(scene, "Complete", ribbon, kCentre, {0, -30}, {860, 70});
+  eng::Node& doneNode = UINode(scene, "Complete", ribbon, kCentre, {0, -32}, {860, 70});
   Label(doneNode, "COMPLETE", 62, kSun, 7);
   Pop(ribbon.AddComponent<UIElement>(), 0.0f);
 
-  StarsView& stars = StarRow(scene, node, {0, kWinButtonY + 405});
-  eng::Node& word = UINode(scene, "Rating", node, kCentre, {0, kWinButtonY + 260}, {700, 100});
+  // The stars and their word under the ribbon, clear of the picture as it rises.
+  StarsView& stars = StarRow(scene, node, {0, 655});
+  eng::Node& word = UINode(scene, "Rating", node, kCentre, {0, 555}, {700, 100});
   stars.SetText(&Label(word, "", 78, kSun, 8));
 
-  UIButton& next = TextButton(scene, node, "Next Button", kCentre, {0, kWinButtonY}, {520, 190},
-                              "art/ui/button_green.svg", "NEXT", 96);
+  UIButton& next = TextButton(scene, node, "Next Button", kCentre, {kWinButtonX, kWinButtonY},
+                              {520, 190}, "art/ui/button_green.svg", "NEXT", 96);
   next.OnClickAnimation = OnClickAnimationType::Scale;
   next.IdleAnimation = IdleAnimationType::Pulsing;
   next.IdlePulsing.MaxScale = 1.06f;
@@ -344,16 +348,18 @@ void BuildLose(eng::Scene& scene, eng::Node& screens, LoseState* state) {
   eng::Node& node = Stretched(scene, "Lose", screens);
   auto& controller = node.AddComponent<LoseViewController>();
 
-  // The message and RETRY in the middle, where the shapes have faded away, clear of the painter
-  // at the lower left; both keep to the middle's reference point, as the play field does.
+  // The message in the middle, where the shapes have faded away, and RETRY in the lower half,
+  // above the painter at the lower left; both keep to the middle's reference point, as the play
+  // field does.
   eng::Node& card = UINode(scene, "Card", node, kCentre, {0, 330}, {860, 300});
   auto& panel = card.AddComponent<eng::UIImage>("art/ui/panel.svg");
   panel.SetType(eng::ImageType::Sliced);
   panel.SetBorder(72);
   eng::Node& oops = UINode(scene, "Oops", card, kCentre, {0, 50}, {800, 110});
   Label(oops, "Oops!", 104, kPalette[0], 8);
-  eng::Node& again = UINode(scene, "Try Again", card, kCentre, {0, -65}, {800, 80});
-  Label(again, "Try again", 64, kNavy, 0);
+  // Why it was lost, in one line (set as the screen shows).
+  eng::Node& again = UINode(scene, "Reason", card, kCentre, {0, -65}, {800, 80});
+  auto& reason = Label(again, "Try again", 46, kNavy, 0);
   Pop(card.AddComponent<UIElement>(), 0.0f);
 
   UIButton& retry = TextButton(scene, node, "Retry Button", kCentre, {0, kLoseButtonY}, {520, 200},
@@ -367,6 +373,7 @@ void BuildLose(eng::Scene& scene, eng::Node& screens, LoseState* state) {
   retry.OnClick.Add([s] {
     if (auto* l = s.Get()) l->HandleResetLevelButton();
   });
+  controller.Setup(&reason);
   if (state) state->SetViewController(&controller);
 }
 

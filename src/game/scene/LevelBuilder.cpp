@@ -116,7 +116,12 @@ LevelStage& BuildStage(eng::App& app, eng::Node& parent, const LevelDefinition& 
   hiddenSurface.SetEnabled(false);
 
   auto& stage = node.AddComponent<LevelStage>();
-  stage.Setup({&perfectSprite, &outlineSprite, &canvasRenderer, &target, &hidden});
+  // The fill at the invisible canvas's pixels: the strokes are judged against it.
+  eng::TextureCache* cache = Cache(app);
+  auto fill = cache ? cache->GetImage(def.StageArt(i, kFillSuffix), kInvisibleCanvasPixels,
+                                      kInvisibleCanvasPixels)
+                    : nullptr;
+  stage.Setup({&perfectSprite, &outlineSprite, &canvasRenderer, &target, &hidden, fill});
   return stage;
 }
 
@@ -264,6 +269,7 @@ std::vector<Level::Art> LevelArt(const LevelDefinition& def) {
     art.push_back({def.StageArt(i, kDoneSuffix), size, false});
     art.push_back({def.StageArt(i, kOutlineSuffix), size, false});
     art.push_back({def.StageArt(i, kFillSuffix), size, true});
+    art.push_back({def.StageArt(i, kFillSuffix), size, false, kInvisibleCanvasPixels});
   }
   art.push_back({def.ArtPath(def.endPicture), size, false});
   return art;

@@ -245,6 +245,7 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   env.background = &background;
   env.redColor = eng::Color::Hex("#FFB3B3");
   env.greenColor = eng::Color::Hex("#B8F5C0");
+  env.deepRedColor = eng::Color::Hex("#F07070");
   env.bgColors = WinBackgroundColors();
   env.winKonfetti = &confetti;
   env.rosete = &rosette;

@@ -249,6 +249,10 @@ void LoseState::Inject(eng::Container& container) {
 }
 
 void LoseState::Enter(IGameState*) {
+  // Why: what most of the level's bad points came from.
+  if (auto* controller = _viewController.Get())
+    controller->ShowReason(LevelPrefab::Current() ? LevelPrefab::Current()->LossReason()
+                                                  : std::string("Try again"));
   _uiController->Show("Lose");
   _gameCamera->ActiveWinCamera();
 }

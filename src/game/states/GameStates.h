@@ -122,7 +122,7 @@ class WinState : public GameStateBase {
 class LoseState : public GameStateBase {
  public:
   std::string_view Name() const override { return "LoseState"; }
-  // Set by the content (kept, not used).
+  // Set by the content: it shows why the level was lost.
   void SetViewController(LoseViewController* controller);
 
   void Inject(eng::Container& container) override;

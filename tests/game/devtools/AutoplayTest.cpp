@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,12 @@ TEST(AutoplayStyles, NamesParseAndAnythingElseIsRefused) {
     std::vector<AutoplayStyle> styles;  // empty: refused
   } cases[] = {
       {"all",
-       {AutoplayStyle::Careful, AutoplayStyle::Sloppy, AutoplayStyle::Random,
-        AutoplayStyle::Scribble}},
+       {AutoplayStyle::Careful, AutoplayStyle::Outline, AutoplayStyle::Slow, AutoplayStyle::Lifts,
+        AutoplayStyle::Sloppy, AutoplayStyle::Random, AutoplayStyle::Scribble}},
       {"careful", {AutoplayStyle::Careful}},
+      {"outline", {AutoplayStyle::Outline}},
+      {"slow", {AutoplayStyle::Slow}},
+      {"lifts", {AutoplayStyle::Lifts}},
       {"sloppy", {AutoplayStyle::Sloppy}},
       {"random", {AutoplayStyle::Random}},
       {"scribble", {AutoplayStyle::Scribble}},
@@ -41,7 +45,9 @@ TEST(AutoplayStyles, NamesParseAndAnythingElseIsRefused) {
     if (ok) {
       EXPECT_EQ(out, c.styles);
     } else {
-      EXPECT_NE(error.find("careful, sloppy, random, scribble"), std::string::npos) << error;
+      EXPECT_NE(error.find("careful, outline, slow, lifts, sloppy, random, scribble, or all"),
+                std::string::npos)
+          << error;
       EXPECT_NE(error.find(std::string("'") + c.text + "'"), std::string::npos) << error;
     }
   }
@@ -93,6 +99,7 @@ float LongestStep(const std::vector<Vector2>& path) {
 
 TEST(AutoplayBotPaths, EachStyleMovesAsItsPlayerWould) {
   const float r = BotSetup(AutoplayStyle::Sloppy).brushRadiusArt;
+  ASSERT_GT(r, 20.0f);
 
   AutoplayBot careful(BotSetup(AutoplayStyle::Careful));
   auto rows = careful.PathFor(0, 0);
@@ -101,23 +108,68 @@ TEST(AutoplayBotPaths, EachStyleMovesAsItsPlayerWould) {
   EXPECT_EQ(rows.back(), (Vector2{200, 220})) << "the level file's path, as it is";
   EXPECT_LE(LongestStep(rows), 18.01f);
 
-  // Sloppy: fast sweeps over the bounding box (176..336 each way), past each side.
+  // Sloppy: rows (then columns) from outline to outline, 10 to 30 screen pixels (8 to 24 art
+  // pixels, plus the half outline the mask leaves out) past it at both ends, hurried.
   AutoplayBot sloppy(BotSetup(AutoplayStyle::Sloppy));
   for (int attempt = 0; attempt < 2; ++attempt) {
     SCOPED_TRACE(attempt == 0 ? "rows" : "columns");
     auto sweep = sloppy.PathFor(0, attempt);
     ASSERT_FALSE(sweep.empty());
-    auto [minX, maxX] = std::minmax_element(sweep.begin(), sweep.end(),
-                                            [](Vector2 a, Vector2 b) { return a.x < b.x; });
-    auto [minY, maxY] = std::minmax_element(sweep.begin(), sweep.end(),
-                                            [](Vector2 a, Vector2 b) { return a.y < b.y; });
-    const float overshoot = attempt == 0 ? maxX->x - 336 : maxY->y - 336;
-    const float before = attempt == 0 ? 176 - minX->x : 176 - minY->y;
-    EXPECT_GT(overshoot, r);
-    EXPECT_GT(before, r);
-    EXPECT_LE(LongestStep(sweep), 40.01f);
-    EXPECT_GT(LongestStep(sweep), 30.0f) << "faster than careful rows";
+    int ends = 0;
+    for (size_t i = 1; i + 1 < sweep.size(); ++i) {
+      // A turn: the farthest point of a pass, as far past the disc's edge as the overrun says.
+      const float along = attempt == 0 ? sweep[i].x : sweep[i].y;
+      const float prev = attempt == 0 ? sweep[i - 1].x : sweep[i - 1].y;
+      const float next = attempt == 0 ? sweep[i + 1].x : sweep[i + 1].y;
+      if ((along - prev) * (next - along) >= 0 || std::abs(along - prev) < 1.0f) continue;
+      ++ends;
+      const float across = attempt == 0 ? sweep[i].y : sweep[i].x;
+      const float half = std::sqrt(std::max(0.0f, 80.0f * 80.0f - (across - 256) * (across - 256)));
+      const float past = std::abs(along - 256) - half;
+      EXPECT_GT(past, 8.0f - 4.0f) << along << " at " << across;
+      EXPECT_LT(past, 24.0f + 2.0f + 4.0f) << along << " at " << across;
+    }
+    EXPECT_GE(ends, 3);
+    EXPECT_LE(LongestStep(sweep), 24.01f);
+    EXPECT_GT(LongestStep(sweep), 18.01f) << "faster than careful rows";
   }
+
+  // Outline: first a loop just inside the outline (the brush's edge on it), then the rows.
+  AutoplayBot outline(BotSetup(AutoplayStyle::Outline));
+  auto traced = outline.PathFor(0, 0);
+  ASSERT_EQ(outline.Breaks().size(), 1u) << "one lift, between the loop and the rows";
+  const size_t loopEnd = outline.Breaks()[0];
+  ASSERT_GT(loopEnd, 20u);
+  for (size_t i = 0; i < loopEnd; ++i)
+    EXPECT_NEAR((traced[i] - Vector2{256, 256}).Length(), 80 - 0.8f * r, 6.0f) << i;
+  EXPECT_EQ(traced[loopEnd], (Vector2{200, 200})) << "then the level file's rows";
+  EXPECT_TRUE(outline.PathFor(0, 1).front() == (Vector2{200, 200})) << "a second pass only fills";
+
+  // Slow: the rows at a third of the speed.
+  AutoplayBot slow(BotSetup(AutoplayStyle::Slow));
+  auto crawl = slow.PathFor(0, 0);
+  EXPECT_LE(LongestStep(crawl), 6.01f);
+  EXPECT_GE(crawl.size(), 3 * rows.size() - 6);
+
+  // Lifts: rows over the disc in strokes of 10 to 20 frames.
+  AutoplayBot::Setup many = BotSetup(AutoplayStyle::Lifts);
+  many.stages[0].sweep.clear();
+  for (int row = 0; row < 6; ++row) {
+    const float y = 200.0f + 20.0f * static_cast<float>(row);
+    many.stages[0].sweep.push_back({row % 2 == 0 ? 200.0f : 310.0f, y});
+    many.stages[0].sweep.push_back({row % 2 == 0 ? 310.0f : 200.0f, y});
+  }
+  AutoplayBot lifts(many);
+  auto dabs = lifts.PathFor(0, 0);
+  EXPECT_LE(LongestStep(dabs), 18.01f);
+  ASSERT_GE(lifts.Breaks().size(), 2u);
+  size_t from = 0;
+  for (size_t at : lifts.Breaks()) {
+    EXPECT_GE(at - from, 10u);
+    EXPECT_LE(at - from, 20u);
+    from = at;
+  }
+  EXPECT_LE(dabs.size() - from, 21u);
 
   // Random: over the shape, the same strokes for the same seed, others for another.
   AutoplayBot random(BotSetup(AutoplayStyle::Random));
@@ -160,31 +212,59 @@ TEST(AutoplayReportTest, RulesFollowHowPeoplePlay) {
     std::vector<std::string> problems;  // the start of each expected line's text after the level
   } cases[] = {
       {"as it should be",
-       {MakeRun(0, S::Careful, O::Won, 3), MakeRun(0, S::Sloppy, O::Won, 2),
-        MakeRun(0, S::Random, O::Won, 1), MakeRun(0, S::Scribble, O::Lost, 0, 4.2f)},
+       {MakeRun(0, S::Careful, O::Won, 3), MakeRun(0, S::Outline, O::Won, 3),
+        MakeRun(0, S::Slow, O::Won, 3), MakeRun(0, S::Lifts, O::Won, 3),
+        MakeRun(0, S::Sloppy, O::Won, 2), MakeRun(0, S::Random, O::Won, 1),
+        MakeRun(0, S::Scribble, O::Lost, 0, 4.2f)},
        {}},
       {"random loses", {MakeRun(0, S::Sloppy, O::Won, 3), MakeRun(0, S::Random, O::Lost, 0)}, {}},
       {"careful short of three",
-       {MakeRun(0, S::Careful, O::Won, 2), MakeRun(0, S::Sloppy, O::Won, 2)},
-       {"careful play earns 2 stars, not 3"}},
+       {MakeRun(0, S::Careful, O::Won, 2), MakeRun(0, S::Sloppy, O::Won, 1)},
+       {"level 0 (Level0): careful play earns 2 stars, not 3",
+        "level 0 (Level0): careful play turns the background red (10 bad points)"}},
+      {"the other careful hands short of three",
+       {MakeRun(0, S::Outline, O::Won, 2), MakeRun(0, S::Slow, O::Won, 1),
+        MakeRun(0, S::Lifts, O::Lost, 0)},
+       {"level 0 (Level0): outline play earns 2 stars, not 3",
+        "level 0 (Level0): slow play earns 1 stars, not 3",
+        "level 0 (Level0): lifts play earns 0 stars, not 3"}},
+      {"three stars, but red on the way",
+       {[] {
+         AutoplayRun r = MakeRun(0, S::Careful, O::Won, 3);
+         r.badPoints = 4;
+         return r;
+       }()},
+       {"level 0 (Level0): careful play turns the background red (4 bad points)"}},
       {"sloppy above careful",
        {MakeRun(0, S::Careful, O::Lost, 0), MakeRun(0, S::Sloppy, O::Won, 1)},
-       {"careful play earns 0 stars, not 3", "sloppy play earns more stars (1) than careful"}},
-      {"random above sloppy, and three",
+       {"level 0 (Level0): careful play earns 0 stars, not 3",
+        "level 0 (Level0): careful play turns the background red",
+        "level 0 (Level0): sloppy play earns more stars (1) than careful"}},
+      {"sloppy as careful on half the levels",
+       {MakeRun(0, S::Careful, O::Won, 3), MakeRun(0, S::Sloppy, O::Won, 2),
+        MakeRun(1, S::Careful, O::Won, 3), MakeRun(1, S::Sloppy, O::Won, 3)},
+       {"sloppy play earns fewer stars than careful play on only 1 of 2 levels, not most"}},
+      {"sloppy below careful on most levels",
+       {MakeRun(0, S::Careful, O::Won, 3), MakeRun(0, S::Sloppy, O::Won, 2),
+        MakeRun(1, S::Careful, O::Won, 3), MakeRun(1, S::Sloppy, O::Won, 3),
+        MakeRun(2, S::Careful, O::Won, 3), MakeRun(2, S::Sloppy, O::Won, 1)},
+       {}},
+      {"random with three stars",
        {MakeRun(0, S::Sloppy, O::Won, 2), MakeRun(0, S::Random, O::Won, 3)},
-       {"random scribbling earns more stars (3) than sloppy", "random scribbling earns 3 stars"}},
+       {"level 0 (Level0): random scribbling earns 3 stars, more than 2"}},
       {"scribble too quick, too slow, winning",
        {MakeRun(0, S::Scribble, O::Lost, 0, 2.9f), MakeRun(1, S::Scribble, O::Lost, 0, 6.1f),
         MakeRun(2, S::Scribble, O::Won, 1), MakeRun(3, S::Scribble, O::Lost, 0, 3.0f)},
-       {"scribbling beside the shape loses after 2.9 s",
-        "scribbling beside the shape loses after 6.1 s", "scribbling beside the shape wins"}},
+       {"level 0 (Level0): scribbling beside the shape loses after 2.9 s",
+        "level 1 (Level1): scribbling beside the shape loses after 6.1 s",
+        "level 2 (Level2): scribbling beside the shape wins"}},
       {"the bot gave up",
        {[] {
          AutoplayRun r = MakeRun(0, S::Random, O::GaveUp, 0);
          r.note = "stage 1 still unfinished after 60 s";
          return r;
        }()},
-       {"the random bot gave up: stage 1 still unfinished after 60 s"}},
+       {"level 0 (Level0): the random bot gave up: stage 1 still unfinished after 60 s"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -192,10 +272,8 @@ TEST(AutoplayReportTest, RulesFollowHowPeoplePlay) {
     for (const AutoplayRun& run : c.runs) report.Add(run);
     std::vector<std::string> problems = report.Problems();
     ASSERT_EQ(problems.size(), c.problems.size()) << ::testing::PrintToString(problems);
-    for (size_t i = 0; i < problems.size(); ++i) {
-      EXPECT_EQ(problems[i].rfind("level ", 0), 0u) << problems[i];
-      EXPECT_NE(problems[i].find(c.problems[i]), std::string::npos) << problems[i];
-    }
+    for (size_t i = 0; i < problems.size(); ++i)
+      EXPECT_EQ(problems[i].rfind(c.problems[i], 0), 0u) << problems[i];
   }
 }
 

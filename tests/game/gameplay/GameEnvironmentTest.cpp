@@ -172,6 +172,20 @@ TEST(GameEnvironment, WhiteInterruptsARunningTint) {
   EXPECT_TRUE(r.env->BackgroundIsChangingColor()) << "tints are taken again";
 }
 
+// The win's confetti ends with the win: switched off, what is falling goes too, so none falls on
+// into the next level or over a popup.
+TEST(GameEnvironment, WinConfettiEndsWithTheWin) {
+  EnvironmentRig r;
+  r.env->SetActiveWinParticles(true);
+  r.Frames(30);
+  ASSERT_GT(r.confetti->ParticleCount(), 10);
+  r.env->SetActiveWinParticles(false);
+  EXPECT_EQ(r.confetti->ParticleCount(), 0);
+  r.Frames(30);
+  EXPECT_EQ(r.confetti->ParticleCount(), 0);
+  EXPECT_FALSE(r.confetti->IsEmitting());
+}
+
 TEST(GameEnvironment, RosetteFadesToAThirdAndAway) {
   EnvironmentRig r;
   r.env->SetRoseteVisible(true);

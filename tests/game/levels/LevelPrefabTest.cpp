@@ -22,6 +22,7 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/prefs/MemoryPrefStore.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
@@ -200,7 +201,7 @@ TEST_F(LevelPlay, OnlyAHitThatMovedTakesAStrokeSample) {
   const eng::Vector3 start = ArtToWorld({256, 300});
   Hold(start);
   Hold(start);
-  ASSERT_EQ(lp.ScoreQueue().Size(), 1) << "the first hit moved from the origin; the second did not";
+  ASSERT_EQ(lp.StrokeSamples(), 1) << "the first hit moved from the origin; the second did not";
   struct Case {
     eng::Vector3 step;
     int frames;
@@ -212,23 +213,22 @@ TEST_F(LevelPlay, OnlyAHitThatMovedTakesAStrokeSample) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.step.x << ", " << c.step.y << " x" << c.frames);
-    int before = lp.ScoreQueue().Size();
+    int before = lp.StrokeSamples();
     for (int i = 0; i < c.frames; ++i) Hold(lp.LastHitPoint() + c.step);
-    EXPECT_EQ(lp.ScoreQueue().Size(), before + (c.sample ? 1 : 0));
+    EXPECT_EQ(lp.StrokeSamples(), before + (c.sample ? 1 : 0));
   }
 }
 
 TEST_F(LevelPlay, BadStrokesCostStarsAndTheLevelInTheFrameTheyPassTheLimit) {
   LevelPrefab& lp = Spawn(StrictThresholds);
-  // Scribbling beside the shape never lowers the unpainted count. The strokes before the stage's
-  // second count (frames 1 to 6: the count comes every 5th held frame) can't be judged and are
-  // good; from frame 7 on every sample is bad. The first nine samples fill the window without a
-  // bad point, and bad points start once bad samples outnumber good ones in it: from frame 12,
-  // one every frame.
+  // Scribbling beside the shape: the brush is outside the part from the first frame, so every
+  // sample is bad. The first nine samples fill the window without a bad point; from the tenth on
+  // bad samples outnumber good ones in it: a bad point every frame.
   const std::pair<int, int> starsAt[] = {{0, 3}, {5, 3}, {6, 2}, {15, 2}, {16, 1}, {30, 1}};
-  for (int frame = 1; frame <= 41; ++frame) {
+  for (int frame = 1; frame <= 39; ++frame) {
     ScribbleFrame();
-    ASSERT_EQ(lp.BadPoints(), std::max(0, frame - 11)) << "frame " << frame;
+    ASSERT_EQ(lp.LastVerdict(), StrokeJudge::Verdict::Bad) << "frame " << frame;
+    ASSERT_EQ(lp.BadPoints(), std::max(0, frame - 9)) << "frame " << frame;
     for (auto [bad, stars] : starsAt) {
       if (lp.BadPoints() == bad) {
         EXPECT_EQ(lp.GetStars(), stars) << bad << " bad points";
@@ -241,6 +241,8 @@ TEST_F(LevelPlay, BadStrokesCostStarsAndTheLevelInTheFrameTheyPassTheLimit) {
   ScribbleFrame();
   EXPECT_EQ(lp.BadPoints(), 31);
   EXPECT_EQ(losses, 1) << "lost in the frame of the 31st bad point";
+  EXPECT_EQ(lp.BadPointsOutside(), 31);
+  EXPECT_EQ(lp.LossReason(), "Too much paint outside the lines");
   EXPECT_FALSE(lp.AllowInput());
   EXPECT_FALSE(lp.BrushesPaint());
   for (int i = 0; i < 20; ++i) ScribbleFrame();
@@ -317,8 +319,61 @@ TEST_F(LevelPlay, ScribblingWhereNothingIsLeftLosesWithinSeconds) {
     Hold(middle + eng::Vector3{0.03f * std::cos(a), 0.03f * std::sin(a), 0});
   }
   EXPECT_EQ(losses, 1);
+  EXPECT_GT(lp.BadPointsScrubbing(), lp.BadPointsOutside());
+  EXPECT_EQ(lp.LossReason(), "Too much brushing over finished paint");
   EXPECT_GE(frames, 3 * 60) << badBefore << " bad points before the scribbling";
   EXPECT_LE(frames, 6 * 60) << badBefore << " bad points before the scribbling";
+}
+
+// Near the limit the player sees the loss coming: the red deepens with the bad points and, from
+// six tenths of the limit on, throbs between that red and a lighter one.
+TEST_F(LevelPlay, TheRedDeepensAsTheBadPointsNearTheLimit) {
+  LevelPrefab& lp = Spawn();
+  auto redness = [&] {
+    eng::Color c = env->Background()->GetColor();
+    return c.r - (c.g + c.b) / 2;
+  };
+  float early = 0, late = 0, lightest = 1;
+  while (losses == 0 && lp.BadPoints() < 300) {
+    ScribbleFrame();
+    if (env->BackgroundIsChangingColor()) continue;
+    if (lp.BadPoints() > 10 && lp.BadPoints() < 60) early = std::max(early, redness());
+    if (lp.Danger() > GameEnvironment::kPulseDanger + 0.1f) {
+      late = std::max(late, redness());
+      lightest = std::min(lightest, redness());
+    }
+  }
+  ASSERT_GT(early, 0.0f) << "red from the first bad points";
+  EXPECT_GT(late, early + 0.05f) << "deeper near the limit";
+  EXPECT_LT(lightest, late - 0.05f) << "and throbbing";
+  EXPECT_EQ(env->RedFor(1.0f), eng::Color::Hex("#F07070"));
+}
+
+// The parts still to come show only their outlines, faintly; each is put in play in its turn at
+// full strength, with its canvases and hidden half, and nothing paints a waiting part.
+TEST_F(LevelPlay, ThePartsToComeShowFaintlyUntilTheirTurn) {
+  LevelPrefab& lp = Spawn();
+  ASSERT_GE(lp.Stages().size(), 2u);
+  LevelStage* next = lp.Stages()[1];
+  EXPECT_TRUE(next->GetNode().ActiveSelf());
+  EXPECT_TRUE(next->VisibleShape()->GetNode().ActiveInHierarchy());
+  EXPECT_FLOAT_EQ(next->VisibleShape()->GetColor().a, LevelStage::kWaitingAlpha);
+  EXPECT_FALSE(next->InvisibleShape()->ActiveInHierarchy()) << "nothing of it is counted";
+  EXPECT_FALSE(next->InvisibleCanvas()->ActiveInHierarchy());
+  EXPECT_FALSE(next->VisibleCanvas()->GetNode().ActiveInHierarchy()) << "nothing paints it";
+  EXPECT_FLOAT_EQ(lp.Stages()[0]->VisibleShape()->GetColor().a, 1.0f) << "the part in play";
+
+  lp.Result()->Score = 0.95f;
+  Hold(ArtToWorld({256, 300}));
+  lp.Result()->Score = 0.95f;
+  Release();
+  Frames(61);
+  ASSERT_EQ(lp.CurrentStage(), next);
+  EXPECT_FLOAT_EQ(next->VisibleShape()->GetColor().a, 1.0f);
+  EXPECT_TRUE(next->InvisibleShape()->ActiveInHierarchy());
+  EXPECT_TRUE(next->InvisibleCanvas()->ActiveInHierarchy());
+  EXPECT_TRUE(next->VisibleCanvas()->GetNode().ActiveInHierarchy());
+  EXPECT_NEAR(next->VisibleShape()->GetNode().LocalScale().x, 1.0f, 1e-4f) << "the pulse is over";
 }
 
 TEST_F(LevelPlay, ReleaseFinishesTheStageOnlyAboveNinetyPercent) {
@@ -426,20 +481,19 @@ TEST_F(LevelPlay, AHeldFrameWithoutAHitStillRefreshesTheScore) {
   auto* collider = lp.GetNode().GetComponentInChildren<eng::BoxCollider>();
   ASSERT_NE(collider, nullptr);
   collider->GetNode().SetActive(false);
-  int samples = lp.ScoreQueue().Size();
+  int samples = lp.StrokeSamples();
   int updates = scoreUpdates;
   int counter = lp.Result()->UpdateCounter();
   Hold(p);
   EXPECT_EQ(scoreUpdates, updates + 1);
   EXPECT_EQ(lp.Result()->UpdateCounter(), counter + 1);
   EXPECT_EQ(lp.LastHitPoint(), (eng::Vector3{0, 0, 0}));
-  EXPECT_EQ(lp.ScoreQueue().Size(), samples) << "no hit, no sample";
+  EXPECT_EQ(lp.StrokeSamples(), samples) << "no hit, no sample";
   EXPECT_TRUE(lp.BrushesPaint()) << "the brushes keep their last opacity";
 
   collider->GetNode().SetActive(true);
   Hold(p);
-  EXPECT_EQ(lp.ScoreQueue().Size(), samples + 1)
-      << "the same point again, measured from the origin";
+  EXPECT_EQ(lp.StrokeSamples(), samples + 1) << "the same point again, measured from the origin";
 }
 
 TEST_F(LevelPlay, TheLevelInitialisedLastIsCurrent) {

@@ -51,7 +51,7 @@ struct StageRig {
     hiddenSurface = &invisibleCanvas->AddComponent<eng::PaintSurface>(eng::Vector2{1, 1}, 16, 16);
     hiddenSurface->SetEnabled(false);
     stage = &stageNode->AddComponent<LevelStage>();
-    stage->Setup({perfect, outline, canvas, invisibleShape, invisibleCanvas});
+    stage->Setup({perfect, outline, canvas, invisibleShape, invisibleCanvas, nullptr});
     s.FinishConstruction(nullptr);
     stageNode->SetActive(false);
   }

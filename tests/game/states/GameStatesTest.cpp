@@ -343,7 +343,10 @@ TEST(GameFlow, TheWinArtIsReadyBeforeTheLevelEnds) {
     // Taken; after a win the following level's pictures are being made meanwhile.
     const Level* following = f.levels->GetLevel(1);
     ASSERT_TRUE(following && following->ArtList);
-    EXPECT_EQ(cache->PreparedCount(), won ? following->ArtList().size() : 0u) << "taken";
+    // (Of the pictures, the judging masks are made as images, not prepared as textures.)
+    size_t textures = 0;
+    for (const Level::Art& art : following->ArtList()) textures += art.maskPixels > 0 ? 0 : 1;
+    EXPECT_EQ(cache->PreparedCount(), won ? textures : 0u) << "taken";
     if (kept) {
       EXPECT_EQ(rosette->GetSprite().GetTexture(), kept) << "nothing rasterised again";
     }
@@ -378,6 +381,8 @@ TEST(GameFlow, TheWinScreenMakesTheFollowingLevelsArtAhead) {
   const Level* following = f.levels->GetLevel(1);
   ASSERT_TRUE(following && following->ArtList);
   const size_t pictures = following->ArtList().size();
+  size_t masks = 0;  // the judging masks: CPU images, no textures
+  for (const Level::Art& art : following->ArtList()) masks += art.maskPixels > 0 ? 1 : 0;
   EXPECT_EQ(f.levels->ArtLeftToPrepare(), pictures - 1) << "one picture a frame";
   f.Seconds(2);
   EXPECT_EQ(f.levels->ArtLeftToPrepare(), 0u);
@@ -394,7 +399,7 @@ TEST(GameFlow, TheWinScreenMakesTheFollowingLevelsArtAhead) {
     ASSERT_TRUE(held);
     if (held->Name().starts_with("art/levels/")) ++shown;
   }
-  EXPECT_GE(shown, pictures - 1) << "the following level draws its own art";
+  EXPECT_GE(shown, pictures - masks - 1) << "the following level draws its own art";
 
   f.gameplay->OnLevelLoose();
   f.Seconds(1);

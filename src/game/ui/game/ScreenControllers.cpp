@@ -47,6 +47,10 @@ void WinViewController::Setup(eng::UILabel* levelText, game::StarsView* starsVie
   _starsView = eng::Ref<game::StarsView>(starsView);
 }
 
+void LoseViewController::ShowReason(const std::string& text) {
+  if (auto* label = _reason.Get()) label->SetText(text);
+}
+
 void WinViewController::UpdateLevelText(int levelIndex) {
   if (auto* label = _levelText.Get()) label->SetText(LevelText(levelIndex));
 }

@@ -37,6 +37,13 @@ class HomeViewController : public UIViewControllerBase {
 class LoseViewController : public UIViewControllerBase {
  public:
   LoseViewController() : UIViewControllerBase("Lose") {}
+  // Set by the content: the line that says why the level was lost.
+  void Setup(eng::UILabel* reason) { _reason = eng::Ref<eng::UILabel>(reason); }
+  void ShowReason(const std::string& text);
+  eng::UILabel* Reason() const { return _reason.Get(); }
+
+ private:
+  eng::Ref<eng::UILabel> _reason;
 };
 
 class GameplayViewController : public UIViewControllerBase {
