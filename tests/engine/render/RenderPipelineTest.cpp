@@ -369,6 +369,73 @@ TEST_P(RenderPipeline, PlainCopyAfterTintedGeometryIsNotTinted) {
   EXPECT_EQ(img.GetPixel32(48, 16), (Color32{255, 255, 255, 255})) << Str(img.GetPixel32(48, 16));
 }
 
+// A rotated copy, and a turned quad of two triangles, turn clockwise about the middle of their
+// rectangle, flipped first, on both paths (the software one draws a turned quad as a rotated copy:
+// SDL's software triangles read outside the texture for some of them, and crashed on the win
+// screen's turning rays); and a huge one reaching far off the target draws what lands on it.
+TEST_P(RenderPipeline, RotatedCopiesTurnClockwiseAboutTheirMiddleAtAnySize) {
+  // Red on the left half, blue on the right.
+  Image art(32, 32, {255, 0, 0, 255});
+  FillRect(art, {16, 0, 16, 32}, {0, 0, 255, 255});
+  auto tex = world->device->CreateTexture(art);
+  auto target = world->device->CreateTexture(96, 96, TextureKind::Target);
+  RenderDevice& dev = *world->device;
+  const Color32 red{255, 0, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+  struct Case {
+    const char* name;
+    float angle;
+    bool flipX;
+    Vector2 redAt, blueAt;  // a point inside each half once drawn
+  } cases[] = {
+      {"unturned", 0, false, {30, 48}, {66, 48}},
+      {"a quarter turn clockwise: the left half on top", 90, false, {48, 30}, {48, 66}},
+      {"half a turn", 180, false, {66, 48}, {30, 48}},
+      {"flipped, then a quarter turn", 90, true, {48, 66}, {48, 30}},
+      {"a third of a turn back", -30, false, {34, 56}, {62, 40}},
+  };
+  // The same turned rectangle as a copy and as a quad of two triangles (a turning sprite).
+  auto drawQuad = [&](float angle, bool flipX) {
+    const float r = angle * kDeg2Rad, cs = std::cos(r), sn = std::sin(r);
+    auto corner = [&](float x, float y, float u, float v) {
+      return RenderVertex{{48 + x * cs - y * sn, 48 + x * sn + y * cs}, white, {u, v}};
+    };
+    const float u0 = flipX ? 1.0f : 0.0f, u1 = 1.0f - u0;
+    RenderVertex quad[4] = {corner(-32, -32, u0, 0), corner(32, -32, u1, 0), corner(32, 32, u1, 1),
+                            corner(-32, 32, u0, 1)};
+    int indices[6] = {0, 1, 2, 0, 2, 3};
+    dev.DrawGeometry(tex.get(), quad, 4, indices, 6);
+  };
+  for (bool asQuad : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (asQuad ? ", a quad" : ", a copy"));
+      dev.SetOutput(target.get());
+      dev.Clear(Color::White());
+      if (asQuad)
+        drawQuad(c.angle, c.flipX);
+      else
+        dev.DrawTexture(*tex, {}, {16, 16, 64, 64}, c.angle, c.flipX, false, white);
+      dev.SetOutput(nullptr);
+      Image img;
+      ASSERT_TRUE(dev.ReadPixels(target.get(), {0, 0, 96, 96}, img));
+      auto at = [&](Vector2 p) {
+        return img.GetPixel32(static_cast<int>(p.x), static_cast<int>(p.y));
+      };
+      EXPECT_TRUE(Near(at(c.redAt), red, 8)) << Str(at(c.redAt));
+      EXPECT_TRUE(Near(at(c.blueAt), blue, 8)) << Str(at(c.blueAt));
+      EXPECT_TRUE(Near(img.GetPixel32(2, 2), white, 2)) << "the corner stays clear";
+    }
+  // Forty times the target's size, turned, its middle off to one side: the target's left part is
+  // inside its red half.
+  dev.SetOutput(target.get());
+  dev.Clear(Color::White());
+  dev.DrawTexture(*tex, {}, {-1000, -1900, 3900, 3900}, 17, false, false, white);
+  dev.SetOutput(nullptr);
+  Image img;
+  ASSERT_TRUE(dev.ReadPixels(target.get(), {0, 0, 96, 96}, img));
+  EXPECT_TRUE(Near(img.GetPixel32(10, 48), red, 8)) << Str(img.GetPixel32(10, 48));
+  world->app.Step(1.0f / 60);  // and the frame is presented
+}
+
 // A kept target is one texture for every user asking for it at its size; a new size makes a new
 // one, and a user still holding the old keeps it intact.
 TEST_P(RenderPipeline, AKeptTargetIsSharedUntilItsSizeChanges) {

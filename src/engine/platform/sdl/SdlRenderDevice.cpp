@@ -862,7 +862,7 @@ void SdlRenderDevice::DrawGeometrySoftware(SDL_Texture* h, const RenderVertex* v
     if (k + 5 < count && idx && idx[k + 3] == idx[k] && idx[k + 4] == idx[k + 2]) {
       const RenderVertex &a = at(k), &b = at(k + 1), &c = at(k + 2), &d = at(k + 5);
       FlushTriangles(h);
-      if (!CopyRectQuad(h, a, b, c, d)) {
+      if (!CopyRectQuad(h, a, b, c, d) && !CopyTurnedQuad(h, a, b, c, d)) {
         for (const RenderVertex* p : {&a, &b, &c, &a, &c, &d}) _triangles.push_back(*p);
       }
       k += 6;
@@ -956,6 +956,42 @@ bool SdlRenderDevice::CopyRectQuad(SDL_Texture* h, const RenderVertex& a, const 
              (tl->uv.y > br->uv.y ? SDL_FLIP_VERTICAL : 0);
   SetMods(h, a.color);
   SDL_RenderCopyExF(_renderer, h, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  ++_stats.drawCalls;
+  return true;
+}
+
+bool SdlRenderDevice::CopyTurnedQuad(SDL_Texture* h, const RenderVertex& a, const RenderVertex& b,
+                                     const RenderVertex& c, const RenderVertex& d) {
+  // A turned rectangle showing an upright part of its texture (a turning sprite) goes as one
+  // rotated copy: SDL's software triangles read outside the texture for some of them and crash.
+  if (!h || !(b.color == a.color) || !(c.color == a.color) || !(d.color == a.color)) return false;
+  const Vector2 ab = b.position - a.position, ad = d.position - a.position;
+  const float w = ab.Length(), ht = ad.Length();
+  if (w < 0.5f || ht < 0.5f) return false;
+  if (std::fabs(ab.x * ad.x + ab.y * ad.y) > 1e-3f * w * ht) return false;  // not square
+  if ((c.position - (b.position + ad)).Length() > 0.5f) return false;
+  // u along a→b, v along a→d, nothing else.
+  if (a.uv.y != b.uv.y || a.uv.x != d.uv.x || c.uv.x != b.uv.x || c.uv.y != d.uv.y) return false;
+  const float u0 = std::min(a.uv.x, b.uv.x), u1 = std::max(a.uv.x, b.uv.x);
+  const float v0 = std::min(a.uv.y, d.uv.y), v1 = std::max(a.uv.y, d.uv.y);
+  if (u0 < 0 || v0 < 0 || u1 > 1 || v1 > 1) return false;
+  int tw = 0, th = 0;
+  SDL_QueryTexture(h, nullptr, nullptr, &tw, &th);
+  SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(v0 * th)), 0,
+               0};
+  src.w = static_cast<int>(std::lround(u1 * tw)) - src.x;
+  src.h = static_cast<int>(std::lround(v1 * th)) - src.y;
+  if (src.w <= 0 || src.h <= 0) return false;
+  // Turned clockwise (the screen's y points down) by the angle of a→b; a→d on the other side of
+  // it is the picture mirrored, a vertical flip of the copy.
+  const float angle = std::atan2(ab.y, ab.x) / kDeg2Rad;
+  const bool mirrored = ab.x * ad.y - ab.y * ad.x < 0;
+  const bool flipX = a.uv.x > b.uv.x, flipY = (a.uv.y > d.uv.y) != mirrored;
+  const Vector2 centre = (a.position + c.position) * 0.5f;
+  const SDL_FRect dst{centre.x - w / 2, centre.y - ht / 2, w, ht};
+  const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  SetMods(h, a.color);
+  SDL_RenderCopyExF(_renderer, h, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
   ++_stats.drawCalls;
   return true;
 }

@@ -171,6 +171,8 @@ class SdlRenderDevice final : public RenderDevice {
                             int count);
   bool CopyRectQuad(SDL_Texture* texture, const RenderVertex& a, const RenderVertex& b,
                     const RenderVertex& c, const RenderVertex& d);
+  bool CopyTurnedQuad(SDL_Texture* texture, const RenderVertex& a, const RenderVertex& b,
+                      const RenderVertex& c, const RenderVertex& d);
   void FlushTriangles(SDL_Texture* texture);
   // The rectangle from (x0, y0) to (x1, y1) in output pixels, as the software renderer must be
   // given it to cover exactly the real pixels whose centres lie inside. False when that is none.
