@@ -37,8 +37,8 @@ class StreamedClipTest : public ::testing::Test {
   void SetUp() override {
     if (!Shell("command -v sox") || !Shell("command -v oggenc"))
       GTEST_SKIP() << "sox and oggenc (build packages) make the test's OGG files";
-    char name[] = "/tmp/brushline-stream-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
+    std::string name = (fs::temp_directory_path() / "brushline-stream-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
     _root = name;
     fs::create_directories(_root / "audio");
     _world.app.GetLog().SetEcho(false);

@@ -152,9 +152,7 @@ TEST(Runner, FeedsTheInputScript) {
 
 TEST(Runner, SaysWhatTheInputScriptHolds) {
   // A script of key and focus lines only is not "0 events".
-  char dir[] = "/tmp/brushline-runner-script-XXXXXX";
-  ASSERT_NE(::mkdtemp(dir), nullptr);
-  std::string path = std::string(dir) + "/keys.txt";
+  std::string path = ::testing::TempDir() + "/keys.txt";
   std::ofstream(path) << "2 key back\n3 focus lost\n4 focus gained\n";
   RunOptions o = Headless(5);
   o.inputScript = path;
@@ -164,7 +162,6 @@ TEST(Runner, SaysWhatTheInputScriptHolds) {
   EXPECT_TRUE(app.GetLog().Contains(
       "INPUT: 3 scripted events (0 pointer, 3 key and focus) from " + path, LogLevel::Info))
       << "the log says what the script held";
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Runner, BadInputScriptStopsBeforeTheFirstFrame) {
