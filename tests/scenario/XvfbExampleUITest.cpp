@@ -15,14 +15,11 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(XvfbExampleUI, ClickingTheTapButtonChangesTheSwatch) {
-  if (std::string tool = MissingXvfbTool(); !tool.empty())
-    GTEST_SKIP() << tool
-                 << " is not installed: the end-to-end test needs Xvfb, xdotool and ImageMagick";
+  if (std::string why = XvfbSkipReason(); !why.empty()) GTEST_SKIP() << why;
 
-  // A display number nobody uses (the other end-to-end tests start at 97 and 119).
   TempDir dir;
   XvfbDisplay xvfb(dir / "xvfb.log");
-  ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not start on " << xvfb.Display() << ":\n" << xvfb.Log();
+  ASSERT_TRUE(xvfb.Ready()) << xvfb.StartFailure();
 
   Child game(
       {BRUSHLINE_BINARY, "--window", "540x960", "--scene", "Example", "--data-dir", dir / "data"},

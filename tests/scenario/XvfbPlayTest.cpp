@@ -16,13 +16,11 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(Xvfb, DraggingAcrossTheApplePaintsIt) {
-  if (std::string tool = MissingXvfbTool(); !tool.empty())
-    GTEST_SKIP() << tool
-                 << " is not installed: the end-to-end test needs Xvfb, xdotool and ImageMagick";
+  if (std::string why = XvfbSkipReason(); !why.empty()) GTEST_SKIP() << why;
 
   TempDir dir;
   XvfbDisplay xvfb(dir / "xvfb.log");
-  ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not start on " << xvfb.Display() << ":\n" << xvfb.Log();
+  ASSERT_TRUE(xvfb.Ready()) << xvfb.StartFailure();
 
   Child game(
       {BRUSHLINE_BINARY, "--window", "540x960", "--play-level", "0", "--data-dir", dir / "data"},

@@ -39,6 +39,14 @@ inline std::string MissingXvfbTool() {
   return "";
 }
 
+// Why an end-to-end window test skips here ("" when every tool it needs is installed).
+inline std::string XvfbSkipReason() {
+  const std::string tool = MissingXvfbTool();
+  return tool.empty() ? ""
+                      : tool + " is not installed: the end-to-end test needs Xvfb, xdotool and " +
+                            "ImageMagick";
+}
+
 // A child process with its output in a file; stopped (SIGTERM, then SIGKILL) at the latest when
 // the object goes.
 class Child {
@@ -123,6 +131,8 @@ class XvfbDisplay {
   }
 
   bool Ready() const { return _ready; }
+  // What a test that needs the server says when it did not start.
+  std::string StartFailure() const { return "Xvfb did not start on " + _display + ":\n" + Log(); }
   const std::string& Display() const { return _display; }
   std::string Log() const { return ReadFile(_log); }
   bool Alive() { return _server && _server->Alive(); }

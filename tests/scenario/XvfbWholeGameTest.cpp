@@ -23,12 +23,10 @@ using namespace std::chrono_literals;
 constexpr double kPatience = 60;
 
 TEST(Xvfb, TheWholeGameFromLaunchThroughARelaunch) {
-  if (std::string tool = MissingXvfbTool(); !tool.empty())
-    GTEST_SKIP() << tool
-                 << " is not installed: the end-to-end test needs Xvfb, xdotool and ImageMagick";
+  if (std::string why = XvfbSkipReason(); !why.empty()) GTEST_SKIP() << why;
   TempDir dir;
   XvfbDisplay xvfb(dir / "xvfb.log");
-  ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not start on " << xvfb.Display() << ":\n" << xvfb.Log();
+  ASSERT_TRUE(xvfb.Ready()) << xvfb.StartFailure();
   auto shell = [&](const std::string& cmd) { return xvfb.Shell(cmd); };
   const std::map<std::string, std::string> env = xvfb.GameEnv();
   const std::vector<std::string> launch = {BRUSHLINE_BINARY, "--window", "540x960", "--data-dir",

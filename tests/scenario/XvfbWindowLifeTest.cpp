@@ -88,12 +88,10 @@ struct Size {
 };
 
 TEST(Xvfb, TheWindowLivesThroughResizesMinimisingAndFullscreen) {
-  if (std::string tool = MissingXvfbTool(); !tool.empty())
-    GTEST_SKIP() << tool
-                 << " is not installed: the end-to-end test needs Xvfb, xdotool and ImageMagick";
+  if (std::string why = XvfbSkipReason(); !why.empty()) GTEST_SKIP() << why;
   TempDir dir;
   XvfbDisplay xvfb(dir / "xvfb.log");
-  ASSERT_TRUE(xvfb.Ready()) << "Xvfb did not start on " << xvfb.Display() << ":\n" << xvfb.Log();
+  ASSERT_TRUE(xvfb.Ready()) << xvfb.StartFailure();
   auto shell = [&](const std::string& cmd) { return xvfb.Shell(cmd); };
 
   // The display is 1080 × 1920: the fullscreen window's size.

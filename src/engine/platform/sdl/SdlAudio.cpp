@@ -335,26 +335,26 @@ class OggStream final : public AudioStream {
 bool DecodeWav(const std::string& bytes, int outRate, size_t maxFrames,
                std::vector<int16_t>& stereo, std::string& error) {
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* pcm = nullptr;
   Uint32 length = 0;
-  if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &pcm, &length)) {
+  if (!rw || !SDL_LoadWAV_RW(rw, 1, &wav, &pcm, &length)) {
     error = SDL_GetError();
     if (error.empty()) error = "not a readable WAV file";
     return false;
   }
   std::unique_ptr<Uint8, void (*)(Uint8*)> keep(pcm, SDL_FreeWAV);
-  size_t frameBytes = static_cast<size_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-  if (frameBytes == 0 || spec.freq <= 0) {
+  size_t frameBytes = static_cast<size_t>(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
+  if (frameBytes == 0 || wav.freq <= 0) {
     error = "its WAV header names no channels or rate";
     return false;
   }
-  double frames = static_cast<double>(length / frameBytes) * outRate / spec.freq;
+  double frames = static_cast<double>(length / frameBytes) * outRate / wav.freq;
   if (frames > static_cast<double>(maxFrames)) {
     error = TooLong(static_cast<size_t>(std::min(frames, 1e15)), maxFrames, outRate);
     return false;
   }
-  Converter convert(spec.format, spec.channels, spec.freq, outRate, error);
+  Converter convert(wav.format, wav.channels, wav.freq, outRate, error);
   if (!convert.Ok()) return false;
   if (!convert.Put(pcm, length - length % frameBytes)) {
     error = std::string("the conversion failed: ") + SDL_GetError();
