@@ -38,7 +38,14 @@ struct PlatformOptions {
   // same part of the play field on every shape.
   int logicalWidth = 1080;
   int logicalHeight = 1920;
+  // Textures also keep what they hold on the CPU, so the picture can be made again after its GPU
+  // context was lost (Platform::RestorePicture). The browser build asks for it.
+  bool restorable = false;
 };
+
+// The picture's GPU context: there, taken away by the system (a browser short of memory takes the
+// page's WebGL context), or given back empty, waiting for Platform::RestorePicture.
+enum class PictureState { Kept, Lost, Returned };
 
 enum class PointerAction { Down, Move, Up };
 
@@ -102,6 +109,21 @@ class Platform {
     return false;
   }
   virtual bool Fullscreen() const { return false; }
+
+  // Where the picture's GPU context is (always Kept outside a browser). While it is Lost, what is
+  // drawn shows nowhere and reads back nothing.
+  virtual PictureState Picture() { return PictureState::Kept; }
+  // Makes the renderer again with every texture in it (`textures` of them), filled with what it
+  // held (render targets transparent). False, with the reason in `error`, when the platform was
+  // not made restorable or the renderer or a texture can't be made.
+  // Lets go of the renderer while the picture is away (its objects die with the lost context;
+  // letting go now asks nothing of the context given back). RestorePicture makes it again.
+  virtual void LetGoOfPicture() {}
+  virtual bool RestorePicture(int& textures, std::string& error) {
+    textures = 0;
+    error = "this platform can't make its picture again";
+    return false;
+  }
 
   // The current frame (call before presenting) to a PNG file.
   bool SaveScreenshot(const std::string& path) { return Device().SaveScreenshot(path); }

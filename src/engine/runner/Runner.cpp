@@ -24,6 +24,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/runner/FrameDeadlines.h"
+#include "engine/runner/PictureWatch.h"
 #include "engine/ui/UISystem.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/BrowserLoop.h"
@@ -129,6 +130,9 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   po.software = options.software;
   po.windowWidth = options.windowWidth;
   po.windowHeight = options.windowHeight;
+#ifdef __EMSCRIPTEN__
+  po.restorable = true;  // a browser may take the WebGL context and give it back empty
+#endif
   // Before the audio output's worker starts: this may set the environment the GL driver reads.
   PreparePlatform(po);
   std::string error;
@@ -199,6 +203,7 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
     double lastStart = 0.0;
     bool first = true;
     int exitCode = 0;
+    PictureWatch picture;
     // Frame pacing in a window, past the first second: intervals between frame starts.
     int64_t intervals = 0, slowIntervals = 0;
     double intervalSum = 0.0, intervalMax = 0.0;
@@ -221,6 +226,16 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
       log.Info("APP: window closed");
       st.exitCode = 0;
       return false;
+    }
+    switch (st.picture.Before(platform, st.events, input, log)) {
+      case PictureWatch::Frame::Step:
+        break;
+      case PictureWatch::Frame::Skip:
+        st.first = true;  // the time away is not played
+        return true;
+      case PictureWatch::Frame::Stop:
+        st.exitCode = 1;
+        return false;
     }
     input.Feed(st.events.pointer);
     appInput.Feed(st.events.app);

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/platform/sdl/SdlDeviceRebuild.h"
 #include "engine/platform/sdl/SdlRenderDevice.h"
 #include "engine/platform/sdl/SdlShared.h"
 
@@ -229,6 +230,7 @@ class SdlPlatform final : public Platform {
       _log.InfoF("RENDER: the CPU rasteriser draws on {} threads of the {} cores",
                  g_rasteriserThreadsSet, OnlineCores());
     _device = std::make_unique<SdlRenderDevice>(_window, r, o.logicalWidth, o.logicalHeight, _log);
+    _device->KeepTexels(o.restorable);
     _log.InfoF("RENDER: {} renderer on the '{}' video driver, window {}x{}, screen {}x{}",
                _device->Name(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", w,
                h, _device->ScreenWidth(), _device->ScreenHeight());
@@ -240,6 +242,20 @@ class SdlPlatform final : public Platform {
   }
   RenderDevice& Device() override {
     return *_device;
+  }
+  PictureState Picture() override {
+    const int state = BrowserPictureState();
+    return state == 1   ? PictureState::Lost
+           : state == 2 ? PictureState::Returned
+                        : PictureState::Kept;
+  }
+  void LetGoOfPicture() override {
+    _device->ReleaseRenderer();
+  }
+  bool RestorePicture(int& textures, std::string& error) override {
+    const bool ok = RemakeRenderer(*_device, _window, error);
+    textures = _device->RemadeTextures();
+    return ok;
   }
 
   int WindowWidth() const override {

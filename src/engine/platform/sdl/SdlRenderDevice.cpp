@@ -156,6 +156,7 @@ bool SdlTexture::Upload(const Image& image, IntRect dirty) {
     _device->_log.ErrorF("RENDER: upload to texture '{}' failed: {}", Name(), SDL_GetError());
     return false;
   }
+  _device->KeepUploaded(*this, src, r, image.Pitch());
   bool whole = r.x == 0 && r.y == 0 && r.w == Width() && r.h == Height();
   _opaque = Kind() == TextureKind::Static && whole && AllOpaque(src, r.w, r.h, image.Pitch());
   if (Kind() == TextureKind::Streaming) {
@@ -418,6 +419,7 @@ std::shared_ptr<Texture> SdlRenderDevice::LoadTexture(std::string_view bytes,
     auto* sdlTex = static_cast<SdlTexture*>(tex.get());
     SDL_LockSurface(s);
     SDL_UpdateTexture(sdlTex->Handle(), nullptr, s->pixels, s->pitch);
+    KeepUploaded(*sdlTex, static_cast<const uint8_t*>(s->pixels), {0, 0, s->w, s->h}, s->pitch);
     if (s->format->format == SDL_PIXELFORMAT_RGBA32) {
       const auto* pixels = static_cast<const uint8_t*>(s->pixels);
       sdlTex->_opaque = AllOpaque(pixels, s->w, s->h, s->pitch);
@@ -1554,6 +1556,9 @@ std::shared_ptr<Texture> SdlRenderDevice::RasterizeText(std::string_view text,
   if (SDL_UpdateTexture(tex->Handle(), nullptr, _uploadScratch.data(), static_cast<int>(pitch)) !=
       0)
     _log.ErrorF("RENDER: upload of text '{}' failed: {}", _textScratch, SDL_GetError());
+  else
+    KeepUploaded(*tex, _uploadScratch.data(), {0, 0, tex->_storageW, tex->_storageH},
+                 static_cast<int>(pitch));
   for (const auto& t : _textPool)
     if (t.get() == tex) return t;
   return nullptr;  // not reached: every text texture is in the pool

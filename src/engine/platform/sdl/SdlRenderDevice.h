@@ -73,6 +73,8 @@ class SdlTexture final : public Texture {
   // _inkVersion.
   IntRect _ink{};
   uint64_t _inkVersion = ~uint64_t{0};
+  // What it holds, kept on the CPU when the device keeps texels (SdlDeviceRebuild.cpp).
+  Image _kept;
 };
 
 class SdlRenderDevice final : public RenderDevice {
@@ -86,6 +88,19 @@ class SdlRenderDevice final : public RenderDevice {
 
   // Recomputes the logical screen from the window's size (call after a resize).
   void UpdateLogicalSize();
+  // A renderer made again (a browser's WebGL context taken back and returned): see
+  // SdlDeviceRebuild.cpp. KeepTexels(true), before the first texture, keeps what static and
+  // streaming textures hold on the CPU so AdoptRenderer can fill them again.
+  void KeepTexels(bool on) { _keepTexels = on; }
+  bool KeepsTexels() const { return _keepTexels; }
+  // Lets go of the renderer and of every texture's handle without drawing; the textures stay,
+  // drawing nothing, until AdoptRenderer.
+  void ReleaseRenderer();
+  // Takes `renderer` on `window` and makes every texture again, filled with what it held (render
+  // targets transparent: their cameras draw them again). False, logged, when one can't be made.
+  bool AdoptRenderer(SDL_Window* window, SDL_Renderer* renderer);
+  // Textures made again by the last AdoptRenderer.
+  int RemadeTextures() const { return _remade; }
   // The window's contents were lost (it was uncovered or shown again): the next frame shows all
   // of it again.
   void ScreenExposed() { _wholeScreen = true; }
@@ -151,6 +166,11 @@ class SdlRenderDevice final : public RenderDevice {
  private:
   friend class SdlTexture;
   void Forget(SdlTexture* t) { _live.erase(t); }
+  // Keeps the texels just uploaded to `texture` at `r` (rows `pitch` bytes apart) when the device
+  // keeps texels; nothing otherwise.
+  void KeepUploaded(SdlTexture& texture, const uint8_t* texels, SDL_Rect r, int pitch);
+  bool _keepTexels = false;
+  int _remade = 0;
   // Text textures. Destroying or rewriting a texture the GPU may still be drawing from makes the
   // driver wait for every frame queued so far (a hitch of a frame or, with frames never presented,
   // far more), so a text texture let go of stays in the pool and is rewritten for a new text only

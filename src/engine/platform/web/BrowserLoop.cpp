@@ -44,6 +44,12 @@ void RunBrowserLoop(bool fast, std::function<bool()> step, std::function<int()> 
   // clang-format on
 }
 
+void ReportPictureGone(const std::string& why) {
+  // clang-format off
+  EM_ASM({ if (Module.onPictureGone) Module.onPictureGone(UTF8ToString($0)); }, why.c_str());
+  // clang-format on
+}
+
 }  // namespace eng
 
 #endif

@@ -9,9 +9,14 @@
 //   run per callback instead of one, so a scripted run is not held to the display's rate.
 
 #include <functional>
+#include <string>
 
 namespace eng {
 
 void RunBrowserLoop(bool fast, std::function<bool()> step, std::function<int()> finish);
+
+// Tells the page that the picture could not be made again after its WebGL context came back
+// (`why`), through its Module.onPictureGone(why): the page shows a message then.
+void ReportPictureGone(const std::string& why);
 
 }  // namespace eng

@@ -1,10 +1,15 @@
 #include "game/ui/framework/UIMasterCanvas.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <string>
 
 #include "engine/app/App.h"
 #include "engine/core/Node.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "game/ui/framework/UIButton.h"
 #include "game/ui/framework/UICanvas.h"
 
 namespace game {
@@ -24,6 +29,30 @@ void UIMasterCanvas::OnEnable() {
     if (UIAttachedCanvas* canvas = c.Get(); canvas && !canvas->MasterCanvas()) SetupCanvas(*canvas);
 }
 
+namespace {
+
+// " buttons: \"Play Button\" at (540, 1590), ..." — each shown button's centre in logical screen
+// pixels (y down), as the layout puts it now.
+std::string ButtonsLine(UICanvas& canvas) {
+  auto* ui = canvas.GetApp().GetSystem<eng::UISystem>();
+  if (ui) ui->Layout();
+  std::string line = " buttons:";
+  bool any = false;
+  for (UIButton* b : canvas.GetNode().GetComponentsInChildren<UIButton>()) {
+    auto* rect = b->GetNode().GetComponent<eng::RectTransform>();
+    if (!rect) continue;
+    eng::Vector2 corners[4];
+    rect->ScreenCorners(corners);
+    const eng::Vector2 centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
+    line += fmt::format("{} \"{}\" at ({:.0f}, {:.0f})", any ? "," : "", b->GetNode().Name(),
+                        centre.x, centre.y);
+    any = true;
+  }
+  return any ? line : line + " none";
+}
+
+}  // namespace
+
 void UIMasterCanvas::SetupCanvas(UICanvas& canvas) {
   canvas.SetMasterCanvas(this);
   canvas.GetNode().SetActive(false);
@@ -31,8 +60,12 @@ void UIMasterCanvas::SetupCanvas(UICanvas& canvas) {
   // (what was under it takes presses again): what a player, or a test driving a real window,
   // waits for before pressing.
   const eng::Ref<UIMasterCanvas> master(this);
-  canvas.OnInputOpen.Add([master, name = canvas.CanvasName()] {
-    if (auto* m = master.Get()) m->GetApp().GetLog().Info("UI: " + name + " takes presses");
+  // Then where its buttons are, as a test finds them.
+  canvas.OnInputOpen.Add([master, name = canvas.CanvasName(), shown = eng::Ref<UICanvas>(&canvas)] {
+    auto* m = master.Get();
+    if (!m) return;
+    m->GetApp().GetLog().Info("UI: " + name + " takes presses");
+    if (UICanvas* c = shown.Get()) m->GetApp().GetLog().Info("UI: " + name + ButtonsLine(*c));
   });
   canvas.OnOutAnimationEnd.Add([master, name = canvas.CanvasName()] {
     if (auto* m = master.Get()) m->GetApp().GetLog().Info("UI: " + name + " is gone");
