@@ -1,5 +1,7 @@
 #include "game/levels/LevelPrefab.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -244,7 +246,12 @@ void LevelPrefab::Update() {
   if (!input->Held()) _heldBefore = false;
   if (input->Released()) {
     LevelResult* result = _result.Get();
-    if (result && result->Score > kStageDoneScore) NextStage();
+    if (result && result->Score > kStageDoneScore) {
+      if (LevelStage* done = _currStage.Get())
+        GetApp().GetLog().Info(
+            fmt::format("LEVEL: stage {} is painted (score {:.2f})", done->Index, result->Score));
+      NextStage();
+    }
     if (env) {
       env->DeactiveLights();
       env->DeactiveSights();
