@@ -1,13 +1,16 @@
 // Plays the browser build in headless Chromium, served from 127.0.0.1:
 //   1. --autoplay=careful in the page prints the same per-level results as the native build's;
 //   2. in a browser without Web Audio the game runs silent and says so once;
-//   3. level 0 painted with real mouse drags over the canvas is won (screenshots of the level in
-//      play and of the win); after the first click the sound plays (the mixer's output, read
-//      back through an analyser on the page's audio graph, is not silence);
+//   3. level 0 painted with real mouse drags over the canvas, as a careful player paints (rows
+//      inside the shape, lifting over finished paint, done once a release finishes the stage), is
+//      won with 3 stars (screenshots of the level in play and of the win); after the first click
+//      the sound plays (the mixer's output, read back through an analyser on the page's audio
+//      graph, is not silence); the play button is pressed where the game's log says the layout
+//      put it ("UI: Home buttons: ...");
 //   4. the save written by that win is there again after the page is reloaded;
-//   5. on a phone's touch screen (390x844, DPR 3, a fresh profile), a tap on the play button and touch drags win level 0
-//      too, the sound plays after the first tap, a tap brings it back once the browser suspended
-//      it, and neither drags nor a pinch scroll or zoom the page.
+//   5. on a phone's touch screen (390x844, DPR 3, a fresh profile), a tap on the play button and
+//      touch drags win level 0 with 3 stars too, the sound plays after the first tap, a tap brings
+//      it back once the browser suspended it, and neither drags nor a pinch scroll or zoom the page.
 //   6. the site holds only the site's files, each compressed copy unpacks to its file, and the
 //      game's module has no tail calls: V8 with tail calls switched off validates it, and the
 //      autoplay of 1. runs in a page whose browser refuses tail calls (no-tail-calls.js);
@@ -18,8 +21,13 @@
 //   8. on a phone (390x844, 3 device pixels a CSS pixel, touch) the page is installable
 //      (Page.getInstallabilityErrors has nothing to say) and, once its service worker holds the
 //      game, it reloads and reaches the home screen with the server gone;
-//      A WebGL context lost mid-level ends on a message, the save kept;
-//   9. on that phone without WebGL, the software picture fills the canvas and touches meet it.
+//   9. on that phone without WebGL, the software picture fills the canvas and touches meet it;
+//  10. the home screen looks as the native game's in a window of the canvas's size in device
+//      pixels (a pixel tolerance), on a 360x640 phone at DPR 2, the 390x844 one at DPR 3 and a
+//      1280x800 desktop;
+//  11. a WebGL context lost mid-level (WEBGL_lose_context) and given back: the level pauses, looks
+//      as it did once resumed from the Pause popup, and is won; a context that comes back but
+//      cannot be drawn with ends on a message, the save kept.
 // Screenshots of the phone (loading, home, failure) go to --out too. The page's console, its
 // errors and a crash of it are printed as they come.
 //
@@ -130,6 +138,31 @@ const waitLine = (page, pattern, timeout) =>
                        { timeout, polling: 100 }, pattern.source).then(() => true, () => false);
 const heapMiB = (page) => page.evaluate(() => (window.Module.HEAP8.length / 1048576).toFixed(0));
 const level = JSON.parse(readFileSync(join(content, 'Game/Levels/Level_0.json'), 'utf8'));
+// Where each stage's shape lies in level 0's art frame, on a grid of 128 x 128 cells: its fill art
+// (<art>/<stage>_fill.svg) drawn that size, a cell inside where it is more than half opaque.
+let stageMasks = [];
+async function loadStageMasks() {
+  const page = await browser.newPage();
+  try {
+    stageMasks = [];
+    for (const stage of level.stages) {
+      const svg = readFileSync(join(content, level.art, stage.name + '_fill.svg')).toString('base64');
+      stageMasks.push(await page.evaluate(async (svg) => {
+        const img = new Image(128, 128);
+        img.src = 'data:image/svg+xml;base64,' + svg;
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = c.height = 128;
+        const g = c.getContext('2d');
+        g.drawImage(img, 0, 0, 128, 128);
+        const px = g.getImageData(0, 0, 128, 128).data;
+        return Array.from({ length: 128 * 128 }, (_, i) => (px[i * 4 + 3] > 127 ? 1 : 0));
+      }, svg));
+    }
+  } finally {
+    await page.close();
+  }
+}
 
 const kSoundOpened = /AUDIO: \d+ Hz stereo on the 'emscripten' driver/;
 const kSoundWaits = /AUDIO: the browser starts the sound at the first touch, click or key press/;
@@ -199,36 +232,90 @@ function fingerOf(box) {
   };
 }
 
-// Paints every stage of level 0 along its sweep with `pointer` ({down, move, up}), a frame
-// between moves; `held` runs with the pointer still down at the end of each stage's sweep.
-async function paintLevel0(page, box, pointer, held) {
-  const scale = box.width / 1080, finger = fingerOf(box);
+// A careful player's strokes over a stage (the finger points, one a frame, 18 logical pixels
+// apart): along the stage's sweep rows, lifting instead of dragging the brush over more than 4
+// frames of ground it painted already, down again where fresh ground starts. The brush's footprint
+// is followed on a grid of the art frame, 4 art pixels a cell.
+function carefulStrokes(s, finger, scale) {
+  const stage = level.stages[s], inside = stageMasks[s];
+  const radius = level.brushRadius / 0.4 * 512, cell = 4, cells = 128;
+  const painted = new Uint8Array(cells * cells);
+  const paint = ([ax, ay]) => {
+    let fresh = 0;
+    for (let y = Math.max(0, Math.floor((ay - radius) / cell)); y <= Math.min(cells - 1, Math.floor((ay + radius) / cell)); y++)
+      for (let x = Math.max(0, Math.floor((ax - radius) / cell)); x <= Math.min(cells - 1, Math.floor((ax + radius) / cell)); x++) {
+        if (Math.hypot((x + 0.5) * cell - ax, (y + 0.5) * cell - ay) > radius || painted[y * cells + x] ||
+            !inside[y * cells + x]) continue;
+        painted[y * cells + x] = 1;
+        fresh++;
+      }
+    return fresh;
+  };
+  const art = [stage.sweep[0]], fingers = [finger(stage.sweep[0])];
+  for (const p of stage.sweep.slice(1)) {
+    const from = art[art.length - 1], to = finger(p), last = fingers[fingers.length - 1];
+    const n = Math.max(1, Math.ceil(Math.hypot(to[0] - last[0], to[1] - last[1]) / (18 * scale)));
+    for (let k = 1; k <= n; k++) {
+      art.push([from[0] + (p[0] - from[0]) * k / n, from[1] + (p[1] - from[1]) * k / n]);
+      fingers.push([last[0] + (to[0] - last[0]) * k / n, last[1] + (to[1] - last[1]) * k / n]);
+    }
+  }
+  const strokes = [[]];
+  let idle = 0;
+  for (let i = 0; i < art.length; i++) {
+    if (paint(art[i]) === 0 && i > 0) { idle++; continue; }
+    if (idle > 4) strokes.push([]);
+    else for (let k = i - idle; k < i; k++) strokes[strokes.length - 1].push(fingers[k]);
+    idle = 0;
+    strokes[strokes.length - 1].push(fingers[i]);
+  }
+  return strokes.filter((st) => st.length > 0);
+}
+
+// Paints the stages `from` to `to` (not included) of level 0 as a careful player would, with
+// `pointer` ({down, move, up}), a frame between moves; `held` runs with the pointer still down at
+// the end of each stage's first stroke.
+async function paintLevel0(page, box, pointer, held, from = 0, to = level.stages.length) {
+  const scale = Math.min(box.width / 1080, box.height / 1920), finger = fingerOf(box);
   const frame = () => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => ok())));
-  for (const [s, stage] of level.stages.entries()) {
-    const path = stage.sweep.map(finger);
-    await pointer.down(...path[0]);
-    let last = path[0];
-    for (const p of path) {
-      const steps = Math.max(1, Math.ceil(Math.hypot(p[0] - last[0], p[1] - last[1]) / (18 * scale)));
-      for (let i = 1; i <= steps; i++) {
-        await pointer.move(last[0] + (p[0] - last[0]) * i / steps, last[1] + (p[1] - last[1]) * i / steps);
+  for (let s = from; s < to; s++) {
+    const strokes = carefulStrokes(s, finger, scale);
+    for (const [i, stroke] of strokes.entries()) {
+      await pointer.down(...stroke[0]);
+      await frame();
+      for (const p of stroke.slice(1)) {
+        await pointer.move(...p);
         await frame();
       }
-      last = p;
+      for (let k = 0; k < 10; k++) await frame();
+      if (held && i === 0) await held(s);
+      await pointer.up();
+      await frame();
+      await frame();
+      // Lifted with the shape painted, the stage is done: the rest of its strokes would paint
+      // outside the next one.
+      if (await hasLine(page, new RegExp('LEVEL: stage ' + s + ' is painted'))) break;
     }
-    for (let i = 0; i < 10; i++) await frame();
-    if (held) await held(s);
-    await pointer.up();
     await sleep(1500);
   }
 }
 
-// The home screen's play button as the layout puts it: 630 logical pixels below the middle of the
-// screen (the screens keep to the middle's reference point; a logical pixel is 1/1080 of the width).
-function playButton(box) {
-  const scale = box.width / 1080;
-  return [box.x + 540 * scale, box.y + (box.height / scale / 2 + 630) * scale];
+// Where the game's layout puts the buttons of a screen once it takes presses (its log line
+// 'UI: Home buttons: "Play Button" at (540, 1590), ...', logical screen pixels), as page points
+// on the canvas `box`. Waits for the screen's latest such line after the `after`-th line.
+async function buttonsOf(page, screen, box, after = 0) {
+  const pattern = new RegExp('UI: ' + screen + ' buttons: ');
+  await page.waitForFunction((p, n) => window.brushline.lines.slice(n).some((l) => new RegExp(p).test(l)),
+                             { timeout: 20000, polling: 100 }, pattern.source, after);
+  const found = await page.evaluate((p, n) => window.brushline.lines.slice(n).filter((l) => new RegExp(p).test(l)).pop(),
+                                    pattern.source, after);
+  const scale = Math.min(box.width / 1080, box.height / 1920);
+  const buttons = {};
+  for (const m of found.matchAll(/"([^"]+)" at \((-?\d+), (-?\d+)\)/g))
+    buttons[m[1]] = [box.x + Number(m[2]) * scale, box.y + Number(m[3]) * scale];
+  return buttons;
 }
+const lineCount = (page) => page.evaluate(() => window.brushline.lines.length);
 
 async function wonLine(page) {
   await waitLine(page, /won, stars/, 20000);
@@ -286,7 +373,41 @@ function contrast(a, b) {
   return (hi + 0.05) / (lo + 0.05);
 }
 
+// The share of pixels that differ by more than `tolerance` in some channel between two PNG
+// images of the same size (decoded by the browser; -1 when the sizes differ), with the sizes.
+async function pictureDifference(pngA, pngB, tolerance) {
+  const page = await browser.newPage();
+  try {
+    return await page.evaluate(async (a, b, tolerance) => {
+      const pixels = async (data) => {
+        const img = new Image();
+        img.src = 'data:image/png;base64,' + data;
+        await img.decode();
+        const c = document.createElement('canvas');
+        c.width = img.naturalWidth;
+        c.height = img.naturalHeight;
+        const g = c.getContext('2d');
+        g.drawImage(img, 0, 0);
+        return { w: c.width, h: c.height, data: g.getImageData(0, 0, c.width, c.height).data };
+      };
+      const [p, q] = [await pixels(a), await pixels(b)];
+      if (p.w !== q.w || p.h !== q.h) return { share: -1, a: `${p.w}x${p.h}`, b: `${q.w}x${q.h}` };
+      let differ = 0;
+      for (let i = 0; i < p.data.length; i += 4)
+        for (let c = 0; c < 3; c++)
+          if (Math.abs(p.data[i + c] - q.data[i + c]) > tolerance) { differ++; break; }
+      return { share: differ / (p.w * p.h), a: `${p.w}x${p.h}`, b: `${q.w}x${q.h}` };
+    }, pngA.toString('base64'), pngB.toString('base64'), tolerance);
+  } finally {
+    await page.close();
+  }
+}
+// Channels may differ by this much (the two GL drivers round and filter differently), and this
+// share of the pixels by more (the home screen's faint bubbles drift with real time).
+const kTolerance = 48, kDifferingShare = 0.02;
+
 try {
+  await loadStageMasks();
   // 6. What is published, and a module without tail calls (V8 with them switched off says so).
   {
     const expected = new Set(['index.html', 'sw.js', 'manifest.webmanifest', 'version.txt', ...gameFiles,
@@ -366,10 +487,10 @@ try {
   await open(page, '', () => window.brushline && window.brushline.lines.some((l) => /Created LevelsContainer/.test(l)));
   const box = await (await page.$('#canvas')).boundingBox();
   const scale = box.width / 1080;  // logical screen pixels to page pixels
-  // The home screen: once it has come in, its play button.
-  await sleep(1500);
+  // The home screen: once it takes presses, its play button where the layout puts it.
+  const play = (await buttonsOf(page, 'Home', box))['Play Button'];
+  await sleep(500);
   await page.screenshot({ path: join(out, 'web-home.png') });
-  const play = playButton(box);
   const mouseSound = await checkSound(page, 'click', () => page.mouse.click(...play));
   check(await waitLine(page, /playing level 0/, 20000), 'the play button opens level 0');
   await sleep(500);
@@ -383,7 +504,7 @@ try {
     if (s === 0) await page.screenshot({ path: join(out, 'web-level0-in-play.png') });
   });
   const won = await wonLine(page);
-  check(/won, stars [123]/.test(won), 'level 0 painted with mouse drags is won (' + won.trim() + ')');
+  check(/won, stars 3/.test(won), 'level 0 painted carefully with mouse drags is won with 3 stars (' + won.trim() + ')');
   await sleep(1000);  // the end picture rises over the rosette
   await page.screenshot({ path: join(out, 'web-level0-won.png') });
   console.log(`game memory after level 0: ${await heapMiB(page)} MiB`);
@@ -407,8 +528,8 @@ try {
   const tbox = await (await touchPage.$('#canvas')).boundingBox();
   const tscale = tbox.width / 1080;
   const start = await viewport(touchPage);
-  await sleep(1500);
-  const tplay = playButton(tbox);
+  const tplay = (await buttonsOf(touchPage, 'Home', tbox))['Play Button'];
+  await sleep(500);
   await checkSound(touchPage, 'tap', () => touchPage.touchscreen.tap(...tplay));
   check(await waitLine(touchPage, /playing level 0/, 20000), 'a tap on the play button opens level 0');
   await sleep(500);
@@ -424,7 +545,7 @@ try {
     shifted.push(await viewport(touchPage));
   });
   const twon = await wonLine(touchPage);
-  check(/won, stars [123]/.test(twon), 'level 0 painted with touch drags is won (' + twon.trim() + ')');
+  check(/won, stars 3/.test(twon), 'level 0 painted carefully with touch drags is won with 3 stars (' + twon.trim() + ')');
   await sleep(1000);
   await touchPage.screenshot({ path: join(out, 'web-touch-level0-won.png') });
   // A tap where the win screen has no button (its top left corner).
@@ -558,26 +679,88 @@ try {
     await page.screenshot({ path: join(out, 'phone-offline-home.png') });
     const stopped = await page.evaluate(() => window.brushline.failure);
     offline = false;
-    // A context lost in the middle of a level: the page stops and says so, and the save is kept.
-    await page.goto(base + '?args=' + encodeURIComponent('--play-level 0'));
-    const playing = await waitLine(page, /playing level 0/, 60000);
-    await sleep(1000);
-    const lost = await page.evaluate(() => {
-      const c = document.getElementById('canvas');
-      const gl = c.getContext('webgl2') || c.getContext('webgl');
-      const ext = gl && gl.getExtension('WEBGL_lose_context');
-      if (ext) ext.loseContext();
-      return !!ext;
-    });
-    const f = await failureOf(page, 10000);
-    const kept = await page.evaluate(() => window.Module.FS.readFile('/data/prefs.json', { encoding: 'utf8' })).catch(() => '');
-    await page.screenshot({ path: join(out, 'phone-context-lost.png') });
-    check(playing && lost && failureOk(f, /lost its picture/) && /"level_index":\s*0\b/.test(kept),
-          `a WebGL context lost mid-level stops the game with a message and the save kept ("${f.title}: ${f.text}")`);
     console.log(`time to the interactive home: cold ${cold} ms (${coldBytes} bytes from the server), ` +
                 `warm ${warm} ms (${warmBytes} bytes), offline ${away} ms`);
     check(away > 0 && !stopped, 'with the server gone a reload reaches the home screen from the offline copy');
     await page.close();
+  }
+
+  // 11. A WebGL context lost in the middle of a level, on the phone: the game pauses; once the
+  // browser gives the context back the picture is made again (the level looks as it did before),
+  // the Pause popup's button found from the layout resumes it, and the level is won. Then a context
+  // that cannot be made again: the page says so, the save kept.
+  {
+    const { context, page } = await phonePage('phone context lost');
+    await page.goto(base + '?args=' + encodeURIComponent('--play-level 0'));
+    const playing = await waitLine(page, /UI: Gameplay takes presses/, 60000);
+    const box = await (await page.$('#canvas')).boundingBox();
+    let touch = null;
+    const finger = {
+      down: async (x, y) => { touch = await page.touchscreen.touchStart(x, y); },
+      move: (x, y) => touch.move(x, y),
+      up: async () => { await touch.end(); touch = null; },
+    };
+    await paintLevel0(page, box, finger, null, 0, 1);
+    // The picture card (art, outlines and paint; the painter beside it moves, the clock above it
+    // counts), compared before and after.
+    const scale = box.width / 1080;
+    const card = { x: box.x + 150 * scale, y: box.y + 540 * scale, width: 780 * scale, height: 800 * scale };
+    const before = await page.screenshot({ clip: card });
+    const lose = () => page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const gl = c.getContext('webgl2') || c.getContext('webgl');
+      window.loseContext = gl && gl.getExtension('WEBGL_lose_context');
+      if (window.loseContext) window.loseContext.loseContext();
+      return !!window.loseContext;
+    });
+    let n = await lineCount(page);
+    const lost = await lose() && await waitLine(page, /RENDER: the picture's GPU context was taken away/, 10000);
+    await sleep(1000);  // away for a while: nothing is stepped meanwhile
+    await page.evaluate(() => window.loseContext.restoreContext());
+    const back = await waitLine(page, /RENDER: the picture is back: \d+ textures made again/, 10000);
+    const pause = await buttonsOf(page, 'Pause', box, n).catch(() => ({}));
+    await sleep(500);
+    await page.screenshot({ path: join(out, 'phone-context-restored-paused.png') });
+    // The popup's way back to the level.
+    const resume = Object.entries(pause).find(([name]) => /back|resume/i.test(name));
+    n = await lineCount(page);
+    if (resume) await page.touchscreen.tap(...resume[1]);
+    const gone = await waitLine(page, /UI: Pause is gone/, 10000);
+    await sleep(1000);
+    const after = await page.screenshot({ clip: card });
+    (await import('node:fs')).writeFileSync(join(out, 'phone-context-before.png'), before);
+    (await import('node:fs')).writeFileSync(join(out, 'phone-context-after.png'), after);
+    const d = await pictureDifference(before, after, kTolerance);
+    const said = (await page.evaluate(() => window.brushline.lines.find((l) => /the picture is back/.test(l)))) || '';
+    check(playing && lost && back && !!resume && gone && d.share >= 0 && d.share <= kDifferingShare,
+          `a WebGL context lost mid-level comes back: the level pauses, its picture is made again ` +
+          `(${said.replace(/^.*RENDER: /, '')}; ${(100 * d.share).toFixed(2)} % of the picture card's pixels differ from before) and ` +
+          `${resume ? `"${resume[0]}"` : 'no resume button'} found from the layout resumes it (buttons: ${Object.keys(pause).join(', ')})`);
+    await paintLevel0(page, box, finger, null, 1, level.stages.length);
+    const won = await wonLine(page);
+    check(/won, stars 3/.test(won), 'and the level goes on to its win (' + won.trim() + ')');
+    await sleep(1000);
+    await page.screenshot({ path: join(out, 'phone-context-restored-won.png') });
+
+    // A context that comes back but cannot be drawn with: the game can't make its picture again.
+    await page.goto(base + '?args=' + encodeURIComponent('--play-level 0'));
+    await waitLine(page, /UI: Gameplay takes presses/, 60000);
+    n = await lineCount(page);
+    const refused = await lose() && await waitLine(page, /RENDER: the picture's GPU context was taken away/, 20000);
+    await page.evaluate(() => {
+      // The canvas gives no context from now on (the module's WebGL glue keeps a reference of its
+      // own to the canvas's getContext, under the name below).
+      const c = document.getElementById('canvas');
+      c.getContext = c.getContextSafariWebGL2Fixed = () => null;
+      window.loseContext.restoreContext();
+    });
+    const f = await failureOf(page, 40000);
+    if (!f.shown) console.log('  the page said:\n    ' + (await page.evaluate((n) => window.brushline.lines.slice(n), n)).join('\n    '));
+    const kept = await page.evaluate(() => window.Module.FS.readFile('/data/prefs.json', { encoding: 'utf8' })).catch(() => '');
+    await page.screenshot({ path: join(out, 'phone-context-lost.png') });
+    check(refused && failureOk(f, /lost its picture/) && /could not be made again/.test(f.text) && /"level_index":\s*0\b/.test(kept),
+          `a context that cannot be made again stops the game with a message, the save kept ("${f.title}: ${f.text}")`);
+    await context.close();
   }
 
   // 9. A phone without WebGL: the software picture fills the whole canvas and a tap on the play
@@ -610,12 +793,53 @@ try {
     await page.screenshot({ path: join(out, 'phone-no-webgl-home.png') });
     const software = await hasLine(page, /RENDER: software renderer/);
     const box = await (await page.$('#canvas')).boundingBox();
-    await page.touchscreen.tap(...playButton(box));
+    await page.touchscreen.tap(...(await buttonsOf(page, 'Home', box))['Play Button']);
     const played = await waitLine(page, /playing level 0/, 20000);
     check(home && software && cover.shares.every((v) => v > 0.99) && played,
           `without WebGL the software picture fills the canvas (opaque share of its quarters ${cover.shares.join(' ')}, ` +
           `${cover.width}x${cover.height}) and a tap on the play button opens level 0 (${played})`);
     await context.close();
+  }
+
+  // 10. The picture itself, on three shapes of screen: the home screen in the browser against the
+  // native game's, in a window of the canvas's size in device pixels (so the same logical screen
+  // at the same real size).
+  if (native) {
+    const shapes = [
+      { name: 'phone 360x640 at DPR 2', width: 360, height: 640, dpr: 2, touch: true },
+      { name: 'phone 390x844 at DPR 3', width: 390, height: 844, dpr: 3, touch: true },
+      { name: 'desktop 1280x800', width: 1280, height: 800, dpr: 1, touch: false },
+    ];
+    for (const shape of shapes) {
+      const context = await browser.createBrowserContext();
+      const page = watch(await context.newPage(), shape.name);
+      await page.setViewport({ width: shape.width, height: shape.height, deviceScaleFactor: shape.dpr,
+                               hasTouch: shape.touch, isMobile: shape.touch });
+      await page.goto(base);
+      const home = await waitLine(page, /UI: Home takes presses/, 60000);
+      await sleep(3000);  // as long as the native run below: its buttons and title have come in
+      const box = await (await page.$('#canvas')).boundingBox();
+      const web = await page.screenshot({ clip: box });
+      await context.close();
+      const w = Math.round(box.width * shape.dpr), h = Math.round(box.height * shape.dpr);
+      const data = mkdtempSync(join(tmpdir(), 'brushline-native-'));
+      const shot = join(data, 'home.png');
+      let nativePng = null;
+      try {
+        const r = spawnSync(native, ['--headless', '--window', `${w}x${h}`, '--frames', '200',
+                                     '--screenshot', `200:${shot}`, '--data-dir', data],
+                            { env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, encoding: 'utf8' });
+        if (r.status === 0 && existsSync(shot)) nativePng = readFileSync(shot);
+        else console.log(`  native ${w}x${h}: exit ${r.status}: ${(r.stderr || '').slice(-400)}`);
+      } finally { rmSync(data, { recursive: true, force: true }); }
+      const tag = `${shape.width}x${shape.height}-dpr${shape.dpr}`;
+      (await import('node:fs')).writeFileSync(join(out, `compare-${tag}-web.png`), web);
+      if (nativePng) (await import('node:fs')).writeFileSync(join(out, `compare-${tag}-native.png`), nativePng);
+      const d = nativePng ? await pictureDifference(web, nativePng, kTolerance) : { share: -1, a: '?', b: 'none' };
+      check(home && d.share >= 0 && d.share <= kDifferingShare,
+            `on the ${shape.name} the home screen looks as the native game's at ${w}x${h} ` +
+            `(${(100 * d.share).toFixed(2)} % of the pixels differ by more than ${kTolerance}; ${d.a} against ${d.b})`);
+    }
   }
 } catch (e) {
   check(false, 'the browser test ran to its end: ' + (e && e.stack || e));

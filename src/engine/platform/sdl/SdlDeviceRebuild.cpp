@@ -44,10 +44,8 @@ void SdlRenderDevice::KeepUploaded(SdlTexture& texture, const uint8_t* texels, S
                 static_cast<size_t>(r.w) * 4);
 }
 
-void SdlRenderDevice::ReleaseRenderer() {
-  if (!_renderer) return;
-  // GL objects of our own go with the renderer's context (a lost context ignores the calls).
-  if (_glDeleteSync && MakeGlCurrent())
+void SdlRenderDevice::DeleteGlObjects() {
+  if (_glDeleteSync && SDL_GL_GetCurrentContext())
     for (size_t i = 0; i < _fenceCount; ++i)
       reinterpret_cast<void(APIENTRY*)(GLsync)>(_glDeleteSync)(
           static_cast<GLsync>(_fences[i].sync));
@@ -58,9 +56,15 @@ void SdlRenderDevice::ReleaseRenderer() {
       reinterpret_cast<void(APIENTRY*)(GLsizei, const GLuint*)>(_glDeleteBuffers)(
           static_cast<GLsizei>(_spareBuffers.size()), _spareBuffers.data());
   }
-  // A read asked of the old renderer is never collected: its ticket is unknown from now on.
   _pendingReads.clear();
   _spareBuffers.clear();
+}
+
+void SdlRenderDevice::ReleaseRenderer() {
+  if (!_renderer) return;
+  // GL objects of our own go with the renderer's context (a lost context ignores the calls). A
+  // read asked of the old renderer is never collected: its ticket is unknown from now on.
+  DeleteGlObjects();
   _unissuedReads = 0;
   if (_output) SDL_SetRenderTarget(_renderer, nullptr);
   _output = nullptr;

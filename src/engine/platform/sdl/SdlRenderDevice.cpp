@@ -251,20 +251,7 @@ SdlRenderDevice::SdlRenderDevice(SDL_Window* window, SDL_Renderer* renderer, int
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
-  if (_glDeleteSync && SDL_GL_GetCurrentContext())
-    for (size_t i = 0; i < _fenceCount; ++i)
-      reinterpret_cast<void(APIENTRY*)(GLsync)>(_glDeleteSync)(
-          static_cast<GLsync>(_fences[i].sync));
-  _fenceCount = 0;
-  if (_glDeleteBuffers && MakeGlCurrent()) {
-    for (auto& [ticket, read] : _pendingReads) ReleaseRead(read);
-    auto deleteBuffers =
-        reinterpret_cast<void(APIENTRY*)(GLsizei, const GLuint*)>(_glDeleteBuffers);
-    if (!_spareBuffers.empty())
-      deleteBuffers(static_cast<GLsizei>(_spareBuffers.size()), _spareBuffers.data());
-  }
-  _pendingReads.clear();
-  _spareBuffers.clear();
+  DeleteGlObjects();
   // Textures still held elsewhere become invalid instead of dangling.
   for (SdlTexture* t : _live) t->Orphan();
   _live.clear();

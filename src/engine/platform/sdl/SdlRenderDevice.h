@@ -171,6 +171,8 @@ class SdlRenderDevice final : public RenderDevice {
   void KeepUploaded(SdlTexture& texture, const uint8_t* texels, SDL_Rect r, int pitch);
   bool _keepTexels = false;
   int _remade = 0;
+  // Our own GL objects (frame fences, read-back buffers) deleted, pending reads dropped.
+  void DeleteGlObjects();
   // Text textures. Destroying or rewriting a texture the GPU may still be drawing from makes the
   // driver wait for every frame queued so far (a hitch of a frame or, with frames never presented,
   // far more), so a text texture let go of stays in the pool and is rewritten for a new text only
