@@ -25,9 +25,9 @@
 //  10. the home screen looks as the native game's in a window of the canvas's size in device
 //      pixels (a pixel tolerance), on a 360x640 phone at DPR 2, the 390x844 one at DPR 3 and a
 //      1280x800 desktop;
-//  11. a WebGL context lost mid-level (WEBGL_lose_context) and given back: the level pauses, looks
-//      as it did once resumed from the Pause popup, and is won; a context that comes back but
-//      cannot be drawn with ends on a message, the save kept.
+//  11. in the touch run of 5., a WebGL context lost mid-level (WEBGL_lose_context) and given back:
+//      the level pauses, looks as it did once resumed from the Pause popup, and is won; then a
+//      context that comes back but cannot be drawn with ends on a message, the save kept.
 // Screenshots of the phone (loading, home, failure) go to --out too. The page's console, its
 // errors and a crash of it are printed as they come.
 //
@@ -406,6 +406,53 @@ async function pictureDifference(pngA, pngB, tolerance) {
 // share of the pixels by more (the home screen's faint bubbles drift with real time).
 const kTolerance = 48, kDifferingShare = 0.02;
 
+// Loses the page's WebGL context (WEBGL_lose_context); true once the game says it noticed.
+async function loseContext(page) {
+  const lost = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const gl = c.getContext('webgl2') || c.getContext('webgl');
+    window.loseContext = gl && gl.getExtension('WEBGL_lose_context');
+    if (window.loseContext) window.loseContext.loseContext();
+    return !!window.loseContext;
+  });
+  return lost && await waitLine(page, /RENDER: the picture's GPU context was taken away/, 20000);
+}
+
+// In the middle of a level on `page`: the context is lost and, a second later, given back. The
+// level pauses, its picture is made again (the picture card, where the art, the outlines and the
+// paint are, looks as before; the painter beside it moves and the clock above it counts), and the
+// Pause popup's button found from the layout resumes it.
+async function contextComesBack(page, box) {
+  const scale = box.width / 1080;
+  const card = { x: box.x + 150 * scale, y: box.y + 540 * scale, width: 780 * scale, height: 800 * scale };
+  const before = await page.screenshot({ clip: card });
+  let n = await lineCount(page);
+  const lost = await loseContext(page);
+  await sleep(1000);  // away for a while: nothing is stepped meanwhile
+  await page.evaluate(() => window.loseContext.restoreContext());
+  const back = await waitLine(page, /RENDER: the picture is back: \d+ textures made again/, 10000);
+  const pause = await buttonsOf(page, 'Pause', box, n).catch(() => ({}));
+  await sleep(500);
+  await page.screenshot({ path: join(out, 'phone-context-restored-paused.png') });
+  // The popup's way back to the level.
+  const resume = Object.entries(pause).find(([name]) => /back|resume/i.test(name));
+  n = await lineCount(page);
+  if (resume) await page.touchscreen.tap(...resume[1]);
+  const gone = await waitLine(page, /UI: Pause is gone/, 10000);
+  await sleep(1000);
+  const after = await page.screenshot({ clip: card });
+  (await import('node:fs')).writeFileSync(join(out, 'phone-context-before.png'), before);
+  (await import('node:fs')).writeFileSync(join(out, 'phone-context-after.png'), after);
+  const d = await pictureDifference(before, after, kTolerance);
+  const said = (await page.evaluate(() => window.brushline.lines.find((l) => /the picture is back/.test(l)))) || '';
+  const kept = (await page.evaluate(() => window.brushline.lines.find((l) => /textures made again on the/.test(l)))) || '';
+  console.log('  ' + kept.replace(/^.*RENDER: /, ''));
+  check(lost && back && !!resume && gone && d.share >= 0 && d.share <= kDifferingShare,
+        `a WebGL context lost mid-level comes back: the level pauses, its picture is made again ` +
+        `(${said.replace(/^.*RENDER: /, '')}; ${(100 * d.share).toFixed(2)} % of the picture card's pixels differ from before) and ` +
+        `${resume ? `"${resume[0]}"` : 'no resume button'} found from the layout resumes it (buttons: ${Object.keys(pause).join(', ')})`);
+}
+
 try {
   await loadStageMasks();
   // 6. What is published, and a module without tail calls (V8 with them switched off says so).
@@ -540,12 +587,16 @@ try {
     up: async () => { await touch.end(); touch = null; },
   };
   const shifted = [];
-  await paintLevel0(touchPage, tbox, finger, async (s) => {
+  const held = async (s) => {
     if (s === 0) await touchPage.screenshot({ path: join(out, 'web-touch-level0-in-play.png') });
     shifted.push(await viewport(touchPage));
-  });
+  };
+  // The first stage, then the WebGL context lost and given back (11.), then the rest.
+  await paintLevel0(touchPage, tbox, finger, held, 0, 1);
+  await contextComesBack(touchPage, tbox);
+  await paintLevel0(touchPage, tbox, finger, held, 1, level.stages.length);
   const twon = await wonLine(touchPage);
-  check(/won, stars 3/.test(twon), 'level 0 painted carefully with touch drags is won with 3 stars (' + twon.trim() + ')');
+  check(/won, stars 3/.test(twon), 'level 0 painted carefully with touch drags, the context lost and given back on the way, is won with 3 stars (' + twon.trim() + ')');
   await sleep(1000);
   await touchPage.screenshot({ path: join(out, 'web-touch-level0-won.png') });
   // A tap where the win screen has no button (its top left corner).
@@ -566,6 +617,26 @@ try {
   check(still && start.scrollX === 0 && start.scrollY === 0 && start.scale === 1,
         'touch drags and a pinch neither scroll nor zoom the page' +
         (still ? '' : ': ' + JSON.stringify(shifted.find((v) => JSON.stringify(v) !== JSON.stringify(start)))));
+  // 11. Then, in a level again, a context that comes back but cannot be drawn with: the game
+  // can't make its picture again, and the page says so; the save of the win above is kept.
+  await touchPage.goto(base + '?args=' + encodeURIComponent('--play-level 0'));
+  await waitLine(touchPage, /UI: Gameplay takes presses/, 60000);
+  const since = await lineCount(touchPage);
+  const refused = await loseContext(touchPage);
+  await touchPage.evaluate(() => {
+    // The canvas gives no context from now on (the module's WebGL glue keeps a reference of its
+    // own to the canvas's getContext, under the name below).
+    const c = document.getElementById('canvas');
+    c.getContext = c.getContextSafariWebGL2Fixed = () => null;
+    window.loseContext.restoreContext();
+  });
+  const f = await failureOf(touchPage, 40000);
+  if (!f.shown)
+    console.log('  the page said:\n    ' + (await touchPage.evaluate((n) => window.brushline.lines.slice(n), since)).join('\n    '));
+  const kept = await touchPage.evaluate(() => window.Module.FS.readFile('/data/prefs.json', { encoding: 'utf8' })).catch(() => '');
+  await touchPage.screenshot({ path: join(out, 'phone-context-lost.png') });
+  check(refused && failureOk(f, /lost its picture/) && /could not be made again/.test(f.text) && /"level_index":\s*0\b/.test(kept),
+        `a context that cannot be made again stops the game with a message, the save kept ("${f.title}: ${f.text}")`);
   await touchPage.close();
   await phone.close();
 
@@ -683,84 +754,6 @@ try {
                 `warm ${warm} ms (${warmBytes} bytes), offline ${away} ms`);
     check(away > 0 && !stopped, 'with the server gone a reload reaches the home screen from the offline copy');
     await page.close();
-  }
-
-  // 11. A WebGL context lost in the middle of a level, on the phone: the game pauses; once the
-  // browser gives the context back the picture is made again (the level looks as it did before),
-  // the Pause popup's button found from the layout resumes it, and the level is won. Then a context
-  // that cannot be made again: the page says so, the save kept.
-  {
-    const { context, page } = await phonePage('phone context lost');
-    await page.goto(base + '?args=' + encodeURIComponent('--play-level 0'));
-    const playing = await waitLine(page, /UI: Gameplay takes presses/, 60000);
-    const box = await (await page.$('#canvas')).boundingBox();
-    let touch = null;
-    const finger = {
-      down: async (x, y) => { touch = await page.touchscreen.touchStart(x, y); },
-      move: (x, y) => touch.move(x, y),
-      up: async () => { await touch.end(); touch = null; },
-    };
-    await paintLevel0(page, box, finger, null, 0, 1);
-    // The picture card (art, outlines and paint; the painter beside it moves, the clock above it
-    // counts), compared before and after.
-    const scale = box.width / 1080;
-    const card = { x: box.x + 150 * scale, y: box.y + 540 * scale, width: 780 * scale, height: 800 * scale };
-    const before = await page.screenshot({ clip: card });
-    const lose = () => page.evaluate(() => {
-      const c = document.getElementById('canvas');
-      const gl = c.getContext('webgl2') || c.getContext('webgl');
-      window.loseContext = gl && gl.getExtension('WEBGL_lose_context');
-      if (window.loseContext) window.loseContext.loseContext();
-      return !!window.loseContext;
-    });
-    let n = await lineCount(page);
-    const lost = await lose() && await waitLine(page, /RENDER: the picture's GPU context was taken away/, 10000);
-    await sleep(1000);  // away for a while: nothing is stepped meanwhile
-    await page.evaluate(() => window.loseContext.restoreContext());
-    const back = await waitLine(page, /RENDER: the picture is back: \d+ textures made again/, 10000);
-    const pause = await buttonsOf(page, 'Pause', box, n).catch(() => ({}));
-    await sleep(500);
-    await page.screenshot({ path: join(out, 'phone-context-restored-paused.png') });
-    // The popup's way back to the level.
-    const resume = Object.entries(pause).find(([name]) => /back|resume/i.test(name));
-    n = await lineCount(page);
-    if (resume) await page.touchscreen.tap(...resume[1]);
-    const gone = await waitLine(page, /UI: Pause is gone/, 10000);
-    await sleep(1000);
-    const after = await page.screenshot({ clip: card });
-    (await import('node:fs')).writeFileSync(join(out, 'phone-context-before.png'), before);
-    (await import('node:fs')).writeFileSync(join(out, 'phone-context-after.png'), after);
-    const d = await pictureDifference(before, after, kTolerance);
-    const said = (await page.evaluate(() => window.brushline.lines.find((l) => /the picture is back/.test(l)))) || '';
-    check(playing && lost && back && !!resume && gone && d.share >= 0 && d.share <= kDifferingShare,
-          `a WebGL context lost mid-level comes back: the level pauses, its picture is made again ` +
-          `(${said.replace(/^.*RENDER: /, '')}; ${(100 * d.share).toFixed(2)} % of the picture card's pixels differ from before) and ` +
-          `${resume ? `"${resume[0]}"` : 'no resume button'} found from the layout resumes it (buttons: ${Object.keys(pause).join(', ')})`);
-    await paintLevel0(page, box, finger, null, 1, level.stages.length);
-    const won = await wonLine(page);
-    check(/won, stars 3/.test(won), 'and the level goes on to its win (' + won.trim() + ')');
-    await sleep(1000);
-    await page.screenshot({ path: join(out, 'phone-context-restored-won.png') });
-
-    // A context that comes back but cannot be drawn with: the game can't make its picture again.
-    await page.goto(base + '?args=' + encodeURIComponent('--play-level 0'));
-    await waitLine(page, /UI: Gameplay takes presses/, 60000);
-    n = await lineCount(page);
-    const refused = await lose() && await waitLine(page, /RENDER: the picture's GPU context was taken away/, 20000);
-    await page.evaluate(() => {
-      // The canvas gives no context from now on (the module's WebGL glue keeps a reference of its
-      // own to the canvas's getContext, under the name below).
-      const c = document.getElementById('canvas');
-      c.getContext = c.getContextSafariWebGL2Fixed = () => null;
-      window.loseContext.restoreContext();
-    });
-    const f = await failureOf(page, 40000);
-    if (!f.shown) console.log('  the page said:\n    ' + (await page.evaluate((n) => window.brushline.lines.slice(n), n)).join('\n    '));
-    const kept = await page.evaluate(() => window.Module.FS.readFile('/data/prefs.json', { encoding: 'utf8' })).catch(() => '');
-    await page.screenshot({ path: join(out, 'phone-context-lost.png') });
-    check(refused && failureOk(f, /lost its picture/) && /could not be made again/.test(f.text) && /"level_index":\s*0\b/.test(kept),
-          `a context that cannot be made again stops the game with a message, the save kept ("${f.title}: ${f.text}")`);
-    await context.close();
   }
 
   // 9. A phone without WebGL: the software picture fills the whole canvas and a tap on the play
