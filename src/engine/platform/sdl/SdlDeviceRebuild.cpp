@@ -89,6 +89,7 @@ void SdlRenderDevice::ReleaseRenderer() {
 
 bool SdlRenderDevice::AdoptRenderer(SDL_Window* window, SDL_Renderer* renderer) {
   _remade = 0;
+  size_t kept = 0;
   if (_renderer) ReleaseRenderer();
   _window = window;
   _renderer = renderer;
@@ -135,8 +136,12 @@ bool SdlRenderDevice::AdoptRenderer(SDL_Window* window, SDL_Renderer* renderer) 
       return false;
     }
     ++_remade;
+    kept += static_cast<size_t>(t->_kept.Pitch()) * static_cast<size_t>(t->_kept.Height());
   }
   _wholeScreen = true;
+  _log.InfoF(
+      "RENDER: {} textures made again on the {} renderer, filled from {:.1f} MB of texels kept",
+      _remade, _name, static_cast<double>(kept) / 1e6);
   return true;
 }
 
