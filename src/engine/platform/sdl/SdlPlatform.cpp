@@ -226,8 +226,9 @@ class SdlPlatform final : public Platform {
     if (!_headless && !o.software && SDL_RenderSetVSync(r, 1) == 0)
       _log.Info("RENDER: presents wait for the display's refresh where the driver can");
     if (g_rasteriserThreadsSet > 0 && GlRendererName().starts_with("llvmpipe"))
-      _log.InfoF("RENDER: the CPU rasteriser draws on {} threads of the {} cores",
-                 g_rasteriserThreadsSet, OnlineCores());
+      _log.InfoF("RENDER: the CPU rasteriser draws on {} {} of the {} cores",
+                 g_rasteriserThreadsSet, g_rasteriserThreadsSet == 1 ? "thread" : "threads",
+                 OnlineCores());
     _device = std::make_unique<SdlRenderDevice>(_window, r, o.logicalWidth, o.logicalHeight, _log);
     _log.InfoF("RENDER: {} renderer on the '{}' video driver, window {}x{}, screen {}x{}",
                _device->Name(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", w,
