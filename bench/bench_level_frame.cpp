@@ -520,6 +520,26 @@ BENCHMARK(BM_IdleFrameFinished)
     ->Args({1080, 1920})
     ->Unit(benchmark::kMillisecond);
 
+// The idle frame in windows of the 1080 × 1920 screen's shape at one scale after another (real
+// pixels per logical one: the third argument, in thousandths): what a megapixel of the window costs
+// (cpu_ms_per_mpixel, every thread's CPU time per frame over the window's megapixels) should not
+// depend on whether the scale is whole.
+void BM_IdleFrameByScale(benchmark::State& state) {
+  BM_IdleFrameFinished(state);
+  const double mpixels = static_cast<double>(state.range(0)) * state.range(1) / 1e6;
+  state.counters["scale"] = static_cast<double>(state.range(2)) / 1000.0;
+  state.counters["cpu_ms_per_mpixel"] = state.counters["process_cpu_ms"] / mpixels;
+}
+BENCHMARK(BM_IdleFrameByScale)
+    ->Args({540, 960, 500})
+    ->Args({720, 1280, 667})
+    ->Args({1080, 1920, 1000})
+    ->Args({1296, 2304, 1200})
+    ->Args({1440, 2560, 1333})
+    ->Args({1620, 2880, 1500})
+    ->Args({2160, 3840, 2000})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

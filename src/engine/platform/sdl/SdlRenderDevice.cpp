@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -119,15 +120,24 @@ void SdlRenderDevice::UpdateLogicalSize() {
   SDL_RenderSetLogicalSize(_renderer, _screenW, _screenH);
   _pixelScale = std::min(static_cast<float>(w) / static_cast<float>(_screenW),
                          static_cast<float>(h) / static_cast<float>(_screenH));
-  // Logical pixels map onto real ones by one scale from the window's corner (no letterbox bars):
-  // then a quad can be known to be drawn texel for pixel.
   float sx = 0, sy = 0;
   SDL_RenderGetScale(_renderer, &sx, &sy);
   SDL_Rect viewport{};
   SDL_RenderGetViewport(_renderer, &viewport);
-  _screenGridScale = sx == sy && sx == _pixelScale && viewport.x == 0 && viewport.y == 0 &&
+  // SDL works the viewport out in logical pixels, rounding down: at a scale a float can't hold
+  // exactly (1.2, 4/3, 2/3) a screen of the window's shape comes out a pixel short, the window's
+  // last real columns or rows go undrawn and nothing lies on the pixel grid. A screen of the
+  // window's shape fills the window: its viewport is all of it.
+  const bool fills = viewport.x == 0 && viewport.y == 0 && std::abs(viewport.w - _screenW) <= 1 &&
+                     std::abs(viewport.h - _screenH) <= 1;
+  if (fills && (viewport.w != _screenW || viewport.h != _screenH) &&
+      SDL_RenderSetViewport(_renderer, nullptr) == 0)
+    viewport = {0, 0, _screenW, _screenH};
+  // Logical pixels map onto real ones by one scale from the window's corner (no letterbox bars):
+  // then a quad can be known to be drawn texel for pixel.
+  _screenGridScale = sx == sy && sx > 0 && viewport.x == 0 && viewport.y == 0 &&
                              viewport.w == _screenW && viewport.h == _screenH
-                         ? _pixelScale
+                         ? sx
                          : 0.0f;
   _mapping = {
       w, h, sx > 0 ? sx : 1, sy > 0 ? sy : 1, {viewport.x, viewport.y, viewport.w, viewport.h}};
