@@ -124,10 +124,10 @@ void SdlRenderDevice::UpdateLogicalSize() {
   SDL_RenderGetScale(_renderer, &sx, &sy);
   SDL_Rect viewport{};
   SDL_RenderGetViewport(_renderer, &viewport);
-  // SDL works the viewport out in logical pixels, rounding down: at a scale a float can't hold
-  // exactly (1.2, 4/3, 2/3) a screen of the window's shape comes out a pixel short, the window's
-  // last real columns or rows go undrawn and nothing lies on the pixel grid. A screen of the
-  // window's shape fills the window: its viewport is all of it.
+  // SDL gives the viewport back in logical pixels, rounded down: at a scale a float can't hold
+  // exactly (1.2, 4/3, 2/3) a screen of the window's shape comes out a pixel short of it, and no
+  // quad would count as lying on the pixel grid. A screen of the window's shape fills the window:
+  // its viewport is set to all of it.
   const bool fills = viewport.x == 0 && viewport.y == 0 && std::abs(viewport.w - _screenW) <= 1 &&
                      std::abs(viewport.h - _screenH) <= 1;
   if (fills && (viewport.w != _screenW || viewport.h != _screenH) &&
