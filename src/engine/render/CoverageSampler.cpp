@@ -60,7 +60,8 @@ bool CoverageSampler::Render(RenderSystem* render, Camera& camera) {
   if (!_target || !_target->Valid() || _target->Width() != w || _target->Height() != h) {
     _target = render->KeptTarget(_key, w, h);
     if (_target) {
-      _target->SetFilter(TextureFilter::Nearest);
+      // Its filter is left as made: nothing draws the target, and on the GL path a target whose
+      // filter was switched came out empty from its second render on in one scene (bench_render).
       // Room for a read of the whole target, so no read grows a buffer later.
       _spare.pixels.Resize(w, h);
       _good.pixels.Resize(w, h);
