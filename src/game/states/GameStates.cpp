@@ -193,13 +193,12 @@ void WinState::SetViewController(WinViewController* controller) {
     WinViewController* view = s ? s->_viewController.Get() : nullptr;
     if (!view) return;
     view->UpdateLevelText(PrefsManager::LevelIndex());
-    if (auto* stars = view->StarsView()) stars->Setup(s->GetReachedStars());
-  });
-  controller->OnInAnimationEndEvent.Add([self] {
-    WinState* s = self.Get();
-    WinViewController* view = s ? s->_viewController.Get() : nullptr;
-    if (!view) return;
-    if (auto* stars = view->StarsView()) stars->Animate(s->GetReachedStars(), {});
+    // The stars fill while the screen comes in: a player who presses NEXT as soon as it takes
+    // presses has seen them.
+    if (auto* stars = view->StarsView()) {
+      stars->Setup(s->GetReachedStars());
+      stars->Animate(s->GetReachedStars(), {});
+    }
   });
 }
 
