@@ -180,6 +180,8 @@ void GameplayState::OnUpdateScore() {
   LevelPrefab* level = _currLevel.Get();
   if (!view || !level || !level->Result()) return;
   if (auto* bar = view->LevelProgressBar()) bar->SetFill(level->Result()->Score);
+  // Samples that fail leave the score where it was: the stage cannot be finished until they work.
+  view->ShowScoringNotice(level->Result()->SamplesFailing());
 }
 
 // --- WinState -----------------------------------------------------------------------------------
