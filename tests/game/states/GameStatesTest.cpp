@@ -44,6 +44,7 @@
 #include "game/ui/game/ButtonImageSwitch.h"
 #include "game/ui/game/Popups.h"
 #include "game/ui/game/ScreenControllers.h"
+#include "game/ui/game/Star.h"
 #include "game/ui/game/UIController.h"
 #include "support/FlakyDevice.h"
 #include "support/HeadlessGame.h"
@@ -234,8 +235,16 @@ TEST(GameFlow, AWinStoresTheProgressAndNextPlaysTheFollowingLevel) {
     ASSERT_NE(winScreen, nullptr);
     winScreen->OnInAnimationStartEvent.Add(
         [&storedAtWinScreen] { storedAtWinScreen = PrefsManager::LevelIndex(); });
+    // The stars fill as the screen comes in: full by the time its buttons take presses.
+    std::vector<float> fillsWhenPressable;
+    winScreen->OnInAnimationEndEvent.Add([&fillsWhenPressable, winScreen] {
+      for (Star* star : winScreen->GetNode().GetComponentsInChildren<Star>())
+        fillsWhenPressable.push_back(star->FillGraphic()->LocalScale().x);
+    });
     f.gameplay->OnLevelWin();
     f.Seconds(2);
+    ASSERT_EQ(fillsWhenPressable.size(), 3u);
+    for (float fill : fillsWhenPressable) EXPECT_NEAR(fill, 1.0f, 0.1f) << "a star still empty";
     EXPECT_EQ(f.Top(), "WinState");
     EXPECT_EQ(f.StackSize(), 2u) << "the gameplay state stays below";
     EXPECT_EQ(PrefsManager::LevelIndex(), c.stored + 1);
