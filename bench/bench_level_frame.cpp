@@ -7,8 +7,8 @@
 // `ui_drawn` counts its graphics drawn in the last frame), in-memory preferences. A scripted
 // drag moves the finger about 15 logical pixels per frame back and forth over the first stage's
 // shape (drifting slowly up and down), so every held frame paints, adds a stroke sample and (every
-// 5th held frame) takes a coverage sample: the invisible camera rendered into a 432 × 768 target,
-// read back and counted.
+// 5th held frame) takes a coverage sample: the invisible camera rendered at the counted grid
+// (87 × 154 at 1080 × 1920), read back and counted.
 //
 // BM_DragFrame: one iteration is one App::Step(1/60), rendering and presenting included, timed
 // alone (manual time), as the game steps headless: a frame's GL work is still being drawn while
@@ -23,6 +23,8 @@
 //   mean_ms / p50_ms / p99_ms / max_ms   all timed frames
 //   sampling_mean_ms / sampling_max_ms   frames with a coverage sample
 //   other_mean_ms / other_max_ms         the others
+//   sampling_extra_ms / sampling_extra_cpu_ms   what a sampling frame costs over an ordinary one
+//                                        (mean wall time, and every thread's CPU time)
 //   allocs_sampling_frame / allocs_nonsampling_frame   operator new calls per frame of each class
 //   sampling_cpu_ms / other_cpu_ms       every thread's CPU time per frame of each class, the GL
 //                                        driver's rasteriser threads included (steadier than the
@@ -450,6 +452,8 @@ void DragFrames(benchmark::State& state, bool finish) {
   state.counters["other_mean_ms"] = other.Mean();
   state.counters["other_max_ms"] = other.max;
   state.counters["sampling_cpu_ms"] = sampling.CpuMean();
+  state.counters["sampling_extra_ms"] = sampling.Mean() - other.Mean();
+  state.counters["sampling_extra_cpu_ms"] = sampling.CpuMean() - other.CpuMean();
   state.counters["other_cpu_ms"] = other.CpuMean();
   state.counters["sampling_frames"] = static_cast<double>(sampling.frames);
   state.counters["allocs_sampling_frame"] = sampling.AllocsPerFrame();

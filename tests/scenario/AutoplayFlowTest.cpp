@@ -98,7 +98,7 @@ game::UIButton& ButtonNamed(eng::Scene& scene, const char* canvas, const char* n
 TEST(AutoplayFlow, PlaysLevel0FromTheHomeScreenToAWin) {
   Outcome run = RunAutoplay({});
   ASSERT_EQ(run.exitCode, 0) << run.failure << run.output;
-  EXPECT_NE(run.output.find("| 0 Apple | 3 stars, 0 bad, 9.5 s |"), std::string::npos)
+  EXPECT_NE(run.output.find("| 0 Apple | 3 stars, 0 bad, 9.4 s |"), std::string::npos)
       << run.output;
   EXPECT_EQ(scenario::CountLinesWith(run.analytics, "\"level_win\""), 1) << run.analytics;
   EXPECT_EQ(run.levelIndex, -1) << "the progress is put back as it was";

@@ -42,7 +42,7 @@ void LevelPrefab::Setup(Content content) {
   _endImage = content.endImage;
   _human = content.human;
   _paintsParent = content.paintsParent;
-  _starsBadPointsThresholds = std::move(content.starsBadPointsThresholds);
+  _thresholds = content.thresholds;
   _tutorial = content.tutorial;
 }
 
@@ -235,7 +235,7 @@ void LevelPrefab::Update() {
     _lastHitPoint = hasHit ? hit.point : eng::Vector3{};
     _heldBefore = hasHit;
     if (auto* tutorial = _tutorial.Get(); tutorial && tutorial->IsActive()) tutorial->Hide();
-    if (_starsBadPointsThresholds.size() >= 3 && badPoints > _starsBadPointsThresholds[2]) {
+    if (_thresholds.Loses(badPoints)) {
       SetLose();
       return;
     }
@@ -312,9 +312,7 @@ void LevelPrefab::SetLose() {
 }
 
 float LevelPrefab::Danger() const {
-  if (_starsBadPointsThresholds.size() < 3 || _starsBadPointsThresholds[2] <= 0) return 0;
-  return std::clamp(
-      static_cast<float>(badPoints) / static_cast<float>(_starsBadPointsThresholds[2]), 0.0f, 1.0f);
+  return _thresholds.Danger(badPoints);
 }
 
 std::string LevelPrefab::LossReason() const {
@@ -323,12 +321,7 @@ std::string LevelPrefab::LossReason() const {
 }
 
 int LevelPrefab::GetStars() const {
-  int stars = 1;
-  if (_starsBadPointsThresholds.size() >= 2) {
-    if (badPoints <= _starsBadPointsThresholds[0]) ++stars;
-    if (badPoints <= _starsBadPointsThresholds[1]) ++stars;
-  }
-  return stars;
+  return _thresholds.Stars(badPoints);
 }
 
 }  // namespace game

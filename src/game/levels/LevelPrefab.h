@@ -19,6 +19,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/core/LevelThresholds.h"
 #include "game/levels/LevelPrefabBase.h"
 #include "game/levels/LevelScoreQueue.h"
 #include "game/levels/StrokeJudge.h"
@@ -56,7 +57,7 @@ class LevelPrefab : public LevelPrefabBase {
     eng::SpriteRenderer* endImage = nullptr;
     Human* human = nullptr;
     eng::Node* paintsParent = nullptr;
-    std::vector<int> starsBadPointsThresholds;
+    LevelThresholds thresholds;
     TutorialHand* tutorial = nullptr;  // optional
   };
   // Set by the content.
@@ -81,7 +82,7 @@ class LevelPrefab : public LevelPrefabBase {
   int BadPoints() const { return badPoints; }
   LevelStage* CurrentStage() const { return _currStage.Get(); }
   const std::vector<LevelStage*>& Stages() const { return _stages; }
-  const std::vector<int>& Thresholds() const { return _starsBadPointsThresholds; }
+  const LevelThresholds& Thresholds() const { return _thresholds; }
   eng::SpriteRenderer* EndImage() const { return _endImage.Get(); }
   Human* GetHuman() const { return _human.Get(); }
   TutorialHand* Tutorial() const { return _tutorial.Get(); }
@@ -124,7 +125,7 @@ class LevelPrefab : public LevelPrefabBase {
   eng::Ref<Human> _human;
   eng::Ref<eng::Node> _paintsParent;
   std::vector<eng::Brush*> _paints;
-  std::vector<int> _starsBadPointsThresholds;
+  LevelThresholds _thresholds;
   eng::Ref<TutorialHand> _tutorial;
   eng::Ref<GameCamera2D> _gameCamera;
   eng::Ref<GameEnvironment> _gameEnvironment;

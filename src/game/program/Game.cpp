@@ -130,7 +130,12 @@ bool Game::Setup(eng::App& app, const GameOptions& options) {
                            " problem(s); the game does not start");
         return false;
       }
-      RecordContentPassed(_dataDir, fingerprint, app.GetLog());
+      // A check a rendering error left unfinished is not recorded as passed: the next start
+      // checks again. The game starts; its stages say so if they cannot be scored.
+      if (report.Complete())
+        RecordContentPassed(_dataDir, fingerprint, app.GetLog());
+      else
+        app.GetLog().Error(report.RenderErrorLine());
     }
   }
 

@@ -301,7 +301,11 @@ void BuildGameplay(eng::Scene& scene, eng::Node& screens, GameplayState* state) 
     if (auto* g = s.Get()) g->HandlePauseButton();
   });
 
-  controller.Setup(&levelText, &bar, &time);
+  // Under the picture, above the painter: shown only while the painting cannot be measured.
+  eng::Node& noticeNode = UINode(scene, "Scoring Notice", node, kTop, {0, -1160}, {1000, 130});
+  auto& notice = Label(noticeNode, GameplayViewController::kScoringNotice, 40, kNavy, 0);
+
+  controller.Setup(&levelText, &bar, &time, &notice);
   if (state) state->SetViewController(&controller);
 }
 

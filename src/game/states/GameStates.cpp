@@ -180,6 +180,8 @@ void GameplayState::OnUpdateScore() {
   LevelPrefab* level = _currLevel.Get();
   if (!view || !level || !level->Result()) return;
   if (auto* bar = view->LevelProgressBar()) bar->SetFill(level->Result()->Score);
+  // Samples that fail leave the score where it was: the stage cannot be finished until they work.
+  view->ShowScoringNotice(level->Result()->SamplesFailing());
 }
 
 // --- WinState -----------------------------------------------------------------------------------
@@ -193,13 +195,12 @@ void WinState::SetViewController(WinViewController* controller) {
     WinViewController* view = s ? s->_viewController.Get() : nullptr;
     if (!view) return;
     view->UpdateLevelText(PrefsManager::LevelIndex());
-    if (auto* stars = view->StarsView()) stars->Setup(s->GetReachedStars());
-  });
-  controller->OnInAnimationEndEvent.Add([self] {
-    WinState* s = self.Get();
-    WinViewController* view = s ? s->_viewController.Get() : nullptr;
-    if (!view) return;
-    if (auto* stars = view->StarsView()) stars->Animate(s->GetReachedStars(), {});
+    // The stars fill while the screen comes in: a player who presses NEXT as soon as it takes
+    // presses has seen them.
+    if (auto* stars = view->StarsView()) {
+      stars->Setup(s->GetReachedStars());
+      stars->Animate(s->GetReachedStars(), {});
+    }
   });
 }
 

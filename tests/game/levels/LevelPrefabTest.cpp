@@ -349,8 +349,9 @@ TEST_F(LevelPlay, TheRedDeepensAsTheBadPointsNearTheLimit) {
   EXPECT_EQ(env->RedFor(1.0f), eng::Color::Hex("#F07070"));
 }
 
-// The parts still to come show only their outlines, faintly; each is put in play in its turn at
-// full strength, with its canvases and hidden half, and nothing paints a waiting part.
+// The parts still to come show faintly, their outlines over the part greyed out; each is put in
+// play in its turn at full strength, with its canvases and hidden half, and nothing paints a
+// waiting part.
 TEST_F(LevelPlay, ThePartsToComeShowFaintlyUntilTheirTurn) {
   LevelPrefab& lp = Spawn();
   ASSERT_GE(lp.Stages().size(), 2u);
@@ -358,6 +359,9 @@ TEST_F(LevelPlay, ThePartsToComeShowFaintlyUntilTheirTurn) {
   EXPECT_TRUE(next->GetNode().ActiveSelf());
   EXPECT_TRUE(next->VisibleShape()->GetNode().ActiveInHierarchy());
   EXPECT_FLOAT_EQ(next->VisibleShape()->GetColor().a, LevelStage::kWaitingAlpha);
+  EXPECT_TRUE(next->PerfectVisibleShape()->GetNode().ActiveInHierarchy());
+  EXPECT_EQ(next->PerfectVisibleShape()->GetColor(), LevelStage::kWaitingFill)
+      << "the part to come is greyed out, even where its outline is the edge of the part in play";
   EXPECT_FALSE(next->InvisibleShape()->ActiveInHierarchy()) << "nothing of it is counted";
   EXPECT_FALSE(next->InvisibleCanvas()->ActiveInHierarchy());
   EXPECT_FALSE(next->VisibleCanvas()->GetNode().ActiveInHierarchy()) << "nothing paints it";
@@ -370,6 +374,7 @@ TEST_F(LevelPlay, ThePartsToComeShowFaintlyUntilTheirTurn) {
   Frames(61);
   ASSERT_EQ(lp.CurrentStage(), next);
   EXPECT_FLOAT_EQ(next->VisibleShape()->GetColor().a, 1.0f);
+  EXPECT_EQ(next->PerfectVisibleShape()->GetColor().a, 0.0f) << "in play: only what is painted";
   EXPECT_TRUE(next->InvisibleShape()->ActiveInHierarchy());
   EXPECT_TRUE(next->InvisibleCanvas()->ActiveInHierarchy());
   EXPECT_TRUE(next->VisibleCanvas()->GetNode().ActiveInHierarchy());

@@ -17,6 +17,7 @@
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/prefs/MemoryPrefStore.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -29,6 +30,7 @@
 #include "game/core/GameSettings.h"
 #include "game/core/Prefs.h"
 #include "game/core/PrefsManager.h"
+#include "game/gameplay/GameCamera2D.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefab.h"
@@ -42,7 +44,9 @@
 #include "game/ui/game/ButtonImageSwitch.h"
 #include "game/ui/game/Popups.h"
 #include "game/ui/game/ScreenControllers.h"
+#include "game/ui/game/Star.h"
 #include "game/ui/game/UIController.h"
+#include "support/FlakyDevice.h"
 #include "support/HeadlessGame.h"
 
 namespace game {
@@ -53,12 +57,20 @@ namespace fs = std::filesystem;
 // The main scene on a headless App with a fresh in-memory preference store holding `stored` as
 // the level index (-1: nothing stored), and a temporary data folder for analytics.
 struct Flow {
-  // `beforeLaunch` runs once the store is set, before the scene is built.
-  explicit Flow(int stored = -1, const std::function<void()>& beforeLaunch = {}) {
+  // `beforeLaunch` runs once the store is set, before the scene is built. With `flakyDevice` the
+  // game draws through a device whose read-backs fail on demand (`flaky`).
+  explicit Flow(int stored = -1, const std::function<void()>& beforeLaunch = {},
+                bool flakyDevice = false) {
     app.GetLog().SetEcho(false);
     std::string error;
-    if (!testing_support::AddHeadlessGameSystems(app, {.windowWidth = 540, .windowHeight = 960},
-                                                 error)) {
+    testing_support::HeadlessGameOptions options{.windowWidth = 540, .windowHeight = 960};
+    if (flakyDevice)
+      options.wrapDevice = [this](eng::RenderDevice& real) -> eng::RenderDevice& {
+        flaky = std::make_unique<testing_support::FlakyDevice>(real);
+        flaky->failReadsOnly = true;
+        return *flaky;
+      };
+    if (!testing_support::AddHeadlessGameSystems(app, options, error)) {
       skipped = "no headless platform: " + error;
       return;
     }
@@ -137,6 +149,7 @@ struct Flow {
   }
 
   eng::MemoryPrefStore prefs;
+  std::unique_ptr<testing_support::FlakyDevice> flaky;  // outlives the App that draws with it
   eng::App app;
   fs::path dataDir;
   std::string skipped;
@@ -222,8 +235,16 @@ TEST(GameFlow, AWinStoresTheProgressAndNextPlaysTheFollowingLevel) {
     ASSERT_NE(winScreen, nullptr);
     winScreen->OnInAnimationStartEvent.Add(
         [&storedAtWinScreen] { storedAtWinScreen = PrefsManager::LevelIndex(); });
+    // The stars fill as the screen comes in: full by the time its buttons take presses.
+    std::vector<float> fillsWhenPressable;
+    winScreen->OnInAnimationEndEvent.Add([&fillsWhenPressable, winScreen] {
+      for (Star* star : winScreen->GetNode().GetComponentsInChildren<Star>())
+        fillsWhenPressable.push_back(star->FillGraphic()->LocalScale().x);
+    });
     f.gameplay->OnLevelWin();
     f.Seconds(2);
+    ASSERT_EQ(fillsWhenPressable.size(), 3u);
+    for (float fill : fillsWhenPressable) EXPECT_NEAR(fill, 1.0f, 0.1f) << "a star still empty";
     EXPECT_EQ(f.Top(), "WinState");
     EXPECT_EQ(f.StackSize(), 2u) << "the gameplay state stays below";
     EXPECT_EQ(PrefsManager::LevelIndex(), c.stored + 1);
@@ -454,6 +475,55 @@ TEST(GameFlow, PauseStopsThePlayTimeUntilBack) {
   EXPECT_FALSE(f.gameplay->PlaytimeStopped());
   EXPECT_EQ(f.Popups(), "");
   EXPECT_GT(result->Time, paused + 0.5f);
+}
+
+// Coverage samples that fail leave the stage unfinishable: the gameplay screen says so under the
+// picture and the log once, until a sample works again, which the log says too.
+TEST(GameFlow, FailingSamplesAreShownUntilTheyWorkAgain) {
+  Flow f(-1, {}, true);
+  if (!f.skipped.empty()) GTEST_SKIP() << f.skipped;
+  ASSERT_TRUE(f.ok && f.flaky) << f.app.FailureMessage();
+  f.home->HandlePlayButton();
+  f.Seconds(2);
+  LevelPrefab* level = LevelPrefab::Current();
+  ASSERT_TRUE(level && level->Result());
+  LevelResult* result = level->Result();
+  auto* gameCamera = f.app.ActiveScene()->FindComponent<GameCamera2D>();
+  ASSERT_TRUE(gameCamera && gameCamera->InvisibleCameraComponent());
+  eng::Camera& scoring = *gameCamera->InvisibleCameraComponent();
+  // A sample as five held frames take it, counted at the end of the frame.
+  auto heldFrames = [&] {
+    for (int i = 0; i < 5; ++i) {
+      result->UpdateScore(scoring);
+      f.gameplay->OnUpdateScore();
+    }
+    f.Frames(1);
+    f.gameplay->OnUpdateScore();
+  };
+  eng::Node* notice = f.app.ActiveScene()->FindNode("Gameplay")->FindDescendant("Scoring Notice");
+  ASSERT_NE(notice, nullptr);
+  auto lines = [&f](std::string_view start) {
+    int n = 0;
+    for (const auto& line : f.app.GetLog().Lines()) n += line.text.rfind(start, 0) == 0 ? 1 : 0;
+    return n;
+  };
+
+  heldFrames();
+  EXPECT_FALSE(notice->ActiveInHierarchy());
+  ASSERT_FALSE(result->FirstUpdatePending()) << "a working sample";
+
+  f.flaky->fail = true;
+  for (int i = 0; i < 3; ++i) heldFrames();
+  EXPECT_TRUE(result->SamplesFailing());
+  EXPECT_TRUE(notice->ActiveInHierarchy());
+  EXPECT_EQ(f.Text("Gameplay", "Scoring Notice"), GameplayViewController::kScoringNotice);
+  EXPECT_EQ(lines("RENDER: a coverage sample failed"), 1);
+
+  f.flaky->fail = false;
+  heldFrames();
+  EXPECT_FALSE(result->SamplesFailing());
+  EXPECT_FALSE(notice->ActiveInHierarchy());
+  EXPECT_EQ(lines("RENDER: coverage samples work again"), 1);
 }
 
 // Settings from home: the home screen hides; back re-enters home, alone on the stack, once per

@@ -24,10 +24,22 @@ void HomeViewController::OnInputOpen() {
 }
 
 void GameplayViewController::Setup(eng::UILabel* levelText, ProgressBar* progressBar,
-                                   TimeDisplay* timeDisplay) {
+                                   TimeDisplay* timeDisplay, eng::UILabel* scoringNotice) {
   _levelText = eng::Ref<eng::UILabel>(levelText);
   _levelProgressBar = eng::Ref<ProgressBar>(progressBar);
   _timeDisplay = eng::Ref<TimeDisplay>(timeDisplay);
+  _scoringNotice = eng::Ref<eng::UILabel>(scoringNotice);
+  ShowScoringNotice(false);
+}
+
+void GameplayViewController::ShowScoringNotice(bool shown) {
+  if (auto* label = _scoringNotice.Get(); label && label->GetNode().ActiveSelf() != shown)
+    label->GetNode().SetActive(shown);
+}
+
+bool GameplayViewController::ScoringNoticeShown() const {
+  auto* label = _scoringNotice.Get();
+  return label && label->GetNode().ActiveInHierarchy();
 }
 
 void GameplayViewController::UpdateLevelText(int levelIndex) {
