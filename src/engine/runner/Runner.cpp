@@ -114,7 +114,7 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   std::string contentDir = options.contentDir;
   if (contentDir.empty()) {
     std::vector<std::string> tried;
-    contentDir = DefaultContentDir(&tried);
+    contentDir = FindContentDir(PlatformProgramDir(), &tried);
     if (contentDir.empty()) {
       std::string list;
       for (const std::string& t : tried) list += (list.empty() ? "" : ", ") + t;

@@ -10,7 +10,7 @@
 #include "engine/paint/PaintSystem.h"
 #include "engine/particles/ParticlePresets.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/render/BackdropRenderer.h"
+#include "engine/resources/BackdropRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/SpriteWhileActive.h"

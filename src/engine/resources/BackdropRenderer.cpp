@@ -1,4 +1,4 @@
-#include "engine/render/BackdropRenderer.h"
+#include "engine/resources/BackdropRenderer.h"
 
 #include <algorithm>
 #include <cmath>
