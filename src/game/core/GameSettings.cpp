@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/RunningApp.h"
-#include "game/ui/game/ButtonImageSwitch.h"
 
 namespace game {
 
@@ -14,9 +13,6 @@ bool GameSettings::_muteMaster = false;
 
 void GameSettings::Setup(Content content) {
   _audioMixer = content.audioMixer;
-  _musicButtons.assign(content.musicButtons.begin(), content.musicButtons.end());
-  _soundButtons.assign(content.soundButtons.begin(), content.soundButtons.end());
-  _vibrationButtons.assign(content.vibrationButtons.begin(), content.vibrationButtons.end());
 }
 
 void GameSettings::Awake() {
@@ -29,17 +25,22 @@ void GameSettings::Start() {
   UpdateVolumes();
 }
 
-void GameSettings::AddMusicButton(ButtonImageSwitch* button) {
-  _musicButtons.emplace_back(button);
-  if (_started && button) button->UpdateState(!MuteMusic());
+void GameSettings::Listen(Choice choice, std::function<void(bool muted)> show) {
+  if (!show) return;
+  if (_started) show(Muted(choice));
+  _shown[static_cast<size_t>(choice)].Add(std::move(show));
 }
-void GameSettings::AddSoundButton(ButtonImageSwitch* button) {
-  _soundButtons.emplace_back(button);
-  if (_started && button) button->UpdateState(!MuteSound());
-}
-void GameSettings::AddVibrationButton(ButtonImageSwitch* button) {
-  _vibrationButtons.emplace_back(button);
-  if (_started && button) button->UpdateState(!MuteVibrations());
+
+bool GameSettings::Muted(Choice choice) {
+  switch (choice) {
+    case Choice::Music:
+      return MuteMusic();
+    case Choice::Sound:
+      return MuteSound();
+    case Choice::Vibration:
+      return MuteVibrations();
+  }
+  return false;
 }
 
 void GameSettings::OnDestroy() {
@@ -101,20 +102,14 @@ void GameSettings::UpdateVolumes() {
   UpdateSoundButtons(sound);
 }
 
-void GameSettings::UpdateButtons(const std::vector<eng::Ref<ButtonImageSwitch>>& buttons,
-                                 bool value) {
-  for (const auto& ref : buttons)
-    if (ButtonImageSwitch* b = ref.Get()) b->UpdateState(!value);
-}
-
 void GameSettings::UpdateMusicButtons(bool value) {
-  UpdateButtons(_musicButtons, value);
+  _shown[static_cast<size_t>(Choice::Music)].Invoke(value);
 }
 void GameSettings::UpdateSoundButtons(bool value) {
-  UpdateButtons(_soundButtons, value);
+  _shown[static_cast<size_t>(Choice::Sound)].Invoke(value);
 }
 void GameSettings::UpdateVibrationButtons(bool value) {
-  UpdateButtons(_vibrationButtons, value);
+  _shown[static_cast<size_t>(Choice::Vibration)].Invoke(value);
 }
 
 }  // namespace game

@@ -8,7 +8,8 @@
 //
 // Applying the choices writes three exposed parameters of the audio mixer, −80 dB when muted and
 // 0 dB when not ("volume_master" follows MuteMaster, "volume_music" MuteMusic, "volume_sfx"
-// MuteSound), and refreshes the toggle images of each choice (UpdateState(not muted)).
+// MuteSound), and tells the toggles of each choice (its listeners, see Listen) whether it is
+// muted; the settings know nothing of the toggles' looks.
 //
 // The choice properties are static: every read goes to the store (nothing is cached); every write
 // stores the value, even an unchanged one, and then applies it through I:
@@ -21,11 +22,11 @@
 // Lifecycle: on creation I = this component (a later one replaces it; I is cleared when that one
 // goes). Before the first frame: UpdateVibrationButtons(MuteVibrations()), then UpdateVolumes().
 
-#include <vector>
+#include <array>
+#include <functional>
 
 #include "engine/core/Component.h"
-#include "engine/core/Object.h"
-#include "game/ui/game/ButtonImageSwitch.h"
+#include "engine/core/Event.h"
 
 namespace eng {
 class Mixer;
@@ -40,17 +41,15 @@ class GameSettings : public eng::Component {
 
   struct Content {
     eng::Mixer* audioMixer = nullptr;
-    std::vector<ButtonImageSwitch*> musicButtons;
-    std::vector<ButtonImageSwitch*> soundButtons;
-    std::vector<ButtonImageSwitch*> vibrationButtons;
   };
   // Set by the content. The mixer must outlive the component (it is the App's).
   void Setup(Content content);
-  // Content that is made after the settings (the popups' toggles) adds its switches here. A
-  // switch added once the settings have started shows the current choice at once.
-  void AddMusicButton(ButtonImageSwitch* button);
-  void AddSoundButton(ButtonImageSwitch* button);
-  void AddVibrationButton(ButtonImageSwitch* button);
+
+  enum class Choice { Music, Sound, Vibration };
+  // The toggles of a choice listen here: `show(muted)` runs each time the choice is applied, and
+  // at once for a listener added after the settings have started. A listener must not outlive
+  // what it shows on (the toggles hold a weak reference to themselves).
+  void Listen(Choice choice, std::function<void(bool muted)> show);
 
   static GameSettings* I() { return _instance; }
 
@@ -77,7 +76,7 @@ class GameSettings : public eng::Component {
 
  private:
   static void Apply(void (*apply)(GameSettings&, bool), bool value, const char* choice);
-  static void UpdateButtons(const std::vector<eng::Ref<ButtonImageSwitch>>& buttons, bool value);
+  static bool Muted(Choice choice);
   void SetParameter(const char* name, bool muted);
 
   static GameSettings* _instance;
@@ -85,9 +84,7 @@ class GameSettings : public eng::Component {
 
   eng::Mixer* _audioMixer = nullptr;
   bool _started = false;
-  std::vector<eng::Ref<ButtonImageSwitch>> _musicButtons;
-  std::vector<eng::Ref<ButtonImageSwitch>> _soundButtons;
-  std::vector<eng::Ref<ButtonImageSwitch>> _vibrationButtons;
+  std::array<eng::Event<bool>, 3> _shown;  // by Choice
 };
 
 }  // namespace game

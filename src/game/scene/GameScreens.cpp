@@ -425,9 +425,9 @@ Popup& BuildPopup(eng::Scene& scene, eng::Node& popups, const char* name, const 
   // The settings are built with the scene, before any of its components wake, so they are found
   // in the scene (the instance is only set once they are awake).
   if (auto* settings = scene.FindComponent<GameSettings>(true)) {
-    settings->AddMusicButton(&musicSwitch);
-    settings->AddSoundButton(&soundSwitch);
-    settings->AddVibrationButton(&vibrationSwitch);
+    musicSwitch.ShowSetting(*settings, GameSettings::Choice::Music);
+    soundSwitch.ShowSetting(*settings, GameSettings::Choice::Sound);
+    vibrationSwitch.ShowSetting(*settings, GameSettings::Choice::Vibration);
   }
 
   UIButton& back = TextButton(scene, panel, "Back Button", kCentre, {0, -360}, {440, 170},

@@ -53,10 +53,11 @@ class GameSettingsTest : public ::testing::Test {
       _settings = &s.CreateNode("GameSettings").AddComponent<GameSettings>();
       GameSettings::Content content;
       content.audioMixer = &_mixer;
-      content.musicButtons = _music;
-      content.soundButtons = {_sound};
-      content.vibrationButtons = {_vibration};
       _settings->Setup(content);
+      for (ButtonImageSwitch* music : _music)
+        music->ShowSetting(*_settings, GameSettings::Choice::Music);
+      _sound->ShowSetting(*_settings, GameSettings::Choice::Sound);
+      _vibration->ShowSetting(*_settings, GameSettings::Choice::Vibration);
     });
     _world->Frames(1);
   }
@@ -168,7 +169,7 @@ TEST_F(GameSettingsTest, ASwitchAddedLaterShowsTheChoiceAtOnce) {
   content.image = &image;
   content.colorSwitch = true;
   sw.Setup(content);
-  _settings->AddMusicButton(&sw);
+  sw.ShowSetting(*_settings, GameSettings::Choice::Music);
   EXPECT_EQ(image.GetColor(), kOff);
   GameSettings::SetMuteMusic(false);
   EXPECT_EQ(image.GetColor(), kOn) << "and follows every change";
