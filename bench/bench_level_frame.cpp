@@ -132,8 +132,8 @@ struct LevelWorld {
       game::Game::AddPlayFieldSystems(a);
       game::Prefs::SetStore(&prefs);
       game::LevelController::SetAssetLoader(a, game::MakeLevelAssetLoader(a));
-      game::MainSceneOptions mainOptions;
-      mainOptions.session = game::LevelSession::Options{game::LevelSession::Mode::Repeat, 0};
+      game::MainSceneOptions mainOptions =
+          game::MainSceneWith(game::LevelSession::Options{game::LevelSession::Mode::Repeat, 0});
       a.RegisterScene(
           "Main", [mainOptions](eng::Scene& scene) { game::BuildMainScene(scene, mainOptions); });
       return a.Launch("Main");

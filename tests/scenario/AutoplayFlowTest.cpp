@@ -59,11 +59,12 @@ Outcome RunAutoplay(const std::function<void(eng::Scene&)>& breakIt) {
   game::sdk::AppEventsSdk::SetDataDir(dir.Path().string());
 
   std::ostringstream table;
-  game::MainSceneOptions main;
-  main.session.mode = game::LevelSession::Mode::Autoplay;
-  main.session.level = 0;
-  main.session.styles = {game::AutoplayStyle::Careful};
-  main.session.output = &table;
+  game::LevelSession::Options options;
+  options.mode = game::LevelSession::Mode::Autoplay;
+  options.level = 0;
+  options.styles = {game::AutoplayStyle::Careful};
+  options.output = &table;
+  game::MainSceneOptions main = game::MainSceneWith(options);
   app.RegisterScene("Main", [main](eng::Scene& s) { game::BuildMainScene(s, main); });
   if (app.Launch("Main")) {
     app.Step(1.0f / 60.0f);  // the scene's first frame: every component has started

@@ -16,10 +16,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GameConstants.h"
-#include "game/core/GameData.h"
 #include "game/core/Prefs.h"
 #include "game/core/PrefsManager.h"
 #include "game/gameplay/GameCamera2D.h"
+#include "game/levels/GameData.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefab.h"
@@ -439,6 +439,16 @@ eng::Vector2 LevelSession::FingerFor(eng::Vector2 artPoint) const {
   if (LevelPrefab* level = _level.Get()) world += level->GetNode().Position();
   eng::Vector3 screen = camera->WorldToScreenPoint(world);
   return {screen.x, screen.y + LevelPrefab::kPointerOffset};
+}
+
+MainSceneOptions MainSceneWith(const LevelSession::Options& session) {
+  MainSceneOptions options;
+  options.startInPlay = session.mode == LevelSession::Mode::Repeat;
+  if (session.mode != LevelSession::Mode::Play)
+    options.attach = [session](eng::Scene& scene) {
+      scene.CreateNode("LevelSession").AddComponent<LevelSession>(session);
+    };
+  return options;
 }
 
 }  // namespace game

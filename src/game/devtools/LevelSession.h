@@ -37,6 +37,7 @@
 #include "engine/core/Object.h"
 #include "game/devtools/AutoplayBot.h"
 #include "game/devtools/AutoplayReport.h"
+#include "game/scene/MainScene.h"
 
 namespace game {
 
@@ -141,5 +142,9 @@ class LevelSession : public eng::Component {
   int _progressAtStart = -1;
   int64_t _endFrame = -1;  // Repeat: when the level ended
 };
+
+// The scene "Main" with this session attached: straight into play for Repeat (--play-level N),
+// and the session's node beside the states in every mode but Play.
+MainSceneOptions MainSceneWith(const LevelSession::Options& session);
 
 }  // namespace game

@@ -9,8 +9,8 @@
 #include "engine/di/Container.h"
 #include "engine/resources/TextureCache.h"
 #include "game/core/GameConstants.h"
-#include "game/core/GameData.h"
 #include "game/core/RunningApp.h"
+#include "game/levels/GameData.h"
 
 namespace game {
 

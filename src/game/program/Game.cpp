@@ -19,16 +19,16 @@
 #include "game/analytics/AnalyticsSettings.h"
 #include "game/analytics/sdk/AppEventsSdk.h"
 #include "game/content/ContentCheckRecord.h"
-#include "game/content/ContentValidator.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameEngine.h"
 #include "game/core/Prefs.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefab.h"
+#include "game/program/ContentValidator.h"
+#include "game/scene/ExampleScreen.h"
 #include "game/scene/GameAudio.h"
 #include "game/scene/LevelBuilder.h"
 #include "game/scene/MainScene.h"
-#include "game/ui/example/ExampleScreen.h"
 
 namespace game {
 
@@ -138,7 +138,7 @@ bool Game::Setup(eng::App& app, const GameOptions& options) {
   // The start-up routine makes sure the main scene runs; a developer scene asked for by name
   // (--scene) is left alone.
   if (options.firstScene == "Main") GameEngine::RegisterStartupHook(app);
-  MainSceneOptions mainOptions{options.session};
+  MainSceneOptions mainOptions = MainSceneWith(options.session);
   app.RegisterScene("Main",
                     [mainOptions](eng::Scene& scene) { BuildMainScene(scene, mainOptions); });
   eng::RegisterExampleScene(app, {}, BuildExampleScreen);

@@ -8,10 +8,10 @@
 #include "engine/di/Container.h"
 #include "engine/prefs/MemoryPrefStore.h"
 #include "game/core/GameConstants.h"
-#include "game/core/GameData.h"
 #include "game/core/GameEngine.h"
 #include "game/core/Prefs.h"
 #include "game/core/RunningApp.h"
+#include "game/levels/GameData.h"
 #include "game/levels/LevelController.h"
 
 using game::GameConstants;

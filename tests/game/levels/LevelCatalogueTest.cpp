@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/app/App.h"
-#include "game/core/GameData.h"
 #include "game/core/GameEngine.h"
+#include "game/levels/GameData.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefabBase.h"
