@@ -23,6 +23,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/app/Jobs.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/RoutineScheduler.h"
@@ -65,6 +66,8 @@ class App {
   Random& GetRandom() { return _random; }
   RoutineScheduler& Routines() { return _routines; }
   TweenManager& Tweens() { return *_tweens; }
+  // Background work (see Jobs.h for what a job may touch).
+  Jobs& GetJobs() { return _jobs; }
 
   // Start-up settings.
   int TargetFrameRate() const { return _targetFrameRate; }
@@ -140,6 +143,7 @@ class App {
   void RunPhase(FramePhase phase);
 
   Log _log;
+  Jobs _jobs;
   Time _time;
   Random _random;
   RoutineScheduler _routines;
