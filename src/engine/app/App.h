@@ -56,11 +56,6 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Every App that lives now, oldest first. Each App joins when it is constructed and leaves when
-  // it is destroyed, so a destroyed App is never listed. Only for the game's static helpers that
-  // have no App at hand; engine code never reads it.
-  static const std::vector<App*>& LiveApps();
-
   Log& GetLog() { return _log; }
   Time& GetTime() { return _time; }
   Random& GetRandom() { return _random; }

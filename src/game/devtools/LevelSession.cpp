@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GameConstants.h"
+#include "game/core/GameServices.h"
 #include "game/core/Prefs.h"
 #include "game/core/PrefsManager.h"
 #include "game/gameplay/GameCamera2D.h"
@@ -57,8 +58,8 @@ void LevelSession::Start() {
   _states = GetScene().FindComponent<GameStatesManager>();
   const int count = _levelController->LevelsCount();
   if (_options.level >= count || (_options.mode == Mode::Repeat && _options.level < 0)) {
-    LogError(fmt::format("--play-level: there is no level {} (levels 0 to {})", _options.level,
-                         count - 1));
+    GetApp().GetLog().Error(fmt::format("--play-level: there is no level {} (levels 0 to {})",
+                                        _options.level, count - 1));
     GetApp().Quit(2);
     return;
   }
@@ -120,7 +121,7 @@ void LevelSession::RepeatAfterTheEnd() {
 // --- The flow -----------------------------------------------------------------------------------
 
 void LevelSession::StartAutoplay() {
-  _progressAtStart = PrefsManager::LevelIndex();
+  _progressAtStart = PrefsManager::LevelIndex(GameServices::Of(GetApp()).PrefStore());
   if (!_states || !_ui) {
     Fail("the main scene has no state machine or no screens");
     return;
@@ -150,7 +151,8 @@ void LevelSession::StartAutoplay() {
 // With one level asked for, the stored progress is put back to just before it, so PLAY and NEXT
 // lead there. (The game itself never lowers the progress; this is autoplay's own save.)
 void LevelSession::AimAtChosenLevel() {
-  if (_options.level >= 0) Prefs::Store()->SetInt(PrefsManager::LEVEL_INDEX, _options.level - 1);
+  if (_options.level >= 0)
+    GameServices::Of(GetApp()).PrefStore().SetInt(PrefsManager::LEVEL_INDEX, _options.level - 1);
 }
 
 void LevelSession::PressButton(Press press) {
@@ -213,8 +215,8 @@ void LevelSession::StepPress() {
       input->Script().Up(frame + 3, centre);
       _releaseFrame = frame + 3;
       _phase = Phase::WaitState;
-      LogInfo(fmt::format("autoplay: presses \"{}\" on \"{}\" at ({:.0f}, {:.0f})", _press.button,
-                          _press.canvas, centre.x, centre.y));
+      GetApp().GetLog().Info(fmt::format("autoplay: presses \"{}\" on \"{}\" at ({:.0f}, {:.0f})",
+                                         _press.button, _press.canvas, centre.x, centre.y));
       return;
     }
     if (frame - _phaseFrame > kButtonFrames)
@@ -254,8 +256,9 @@ void LevelSession::BeginPlay(bool replay) {
     return;
   }
   _phase = Phase::Painting;
-  LogInfo(fmt::format("autoplay: level {} ({}) {}{}", _levelIndex, _runTitle,
-                      AutoplayStyleName(style), replay ? ", replayed to move on" : ""));
+  GetApp().GetLog().Info(fmt::format("autoplay: level {} ({}) {}{}", _levelIndex, _runTitle,
+                                     AutoplayStyleName(style),
+                                     replay ? ", replayed to move on" : ""));
 }
 
 void LevelSession::OnLevelEnded(bool won) {
@@ -265,8 +268,8 @@ void LevelSession::OnLevelEnded(bool won) {
       Fail(fmt::format("the careful replay of level {} ({}) lost", _levelIndex, _runTitle));
       return;
     }
-    LogInfo(fmt::format("autoplay: level {} ({}) replayed: {} stars", _levelIndex, _runTitle,
-                        level ? level->GetStars() : 0));
+    GetApp().GetLog().Info(fmt::format("autoplay: level {} ({}) replayed: {} stars", _levelIndex,
+                                       _runTitle, level ? level->GetStars() : 0));
     AfterWin();
     return;
   }
@@ -303,16 +306,16 @@ void LevelSession::EndRun(AutoplayRun::Outcome outcome, const std::string& note)
   run.seconds = static_cast<float>(GetApp().FrameCount() - first + 1) /
                 static_cast<float>(GameConstants::TargetFrameRate);
   run.note = note;
-  LogInfo(fmt::format("autoplay: level {} ({}) {}: {}", run.level, run.title,
-                      AutoplayStyleName(run.style), run.Cell()));
+  GetApp().GetLog().Info(fmt::format("autoplay: level {} ({}) {}: {}", run.level, run.title,
+                                     AutoplayStyleName(run.style), run.Cell()));
   _report.Add(std::move(run));
 }
 
 // The states stored the progress as they went; the data folder gets it back as it was.
 void LevelSession::PutProgressBack() {
-  if (Prefs::Store()->GetInt(PrefsManager::LEVEL_INDEX, PrefsManager::DEFAULT_LEVEL_INDEX) !=
-      _progressAtStart)
-    Prefs::Store()->SetInt(PrefsManager::LEVEL_INDEX, _progressAtStart);
+  if (GameServices::Of(GetApp()).PrefStore().GetInt(
+          PrefsManager::LEVEL_INDEX, PrefsManager::DEFAULT_LEVEL_INDEX) != _progressAtStart)
+    GameServices::Of(GetApp()).PrefStore().SetInt(PrefsManager::LEVEL_INDEX, _progressAtStart);
 }
 
 void LevelSession::Fail(const std::string& message) {
@@ -320,7 +323,7 @@ void LevelSession::Fail(const std::string& message) {
   _phase = Phase::Done;
   PutProgressBack();
   _failure = message;
-  LogError("autoplay: " + message);
+  GetApp().GetLog().Error("autoplay: " + message);
   std::ostream& out = _options.output ? *_options.output : std::cout;
   if (!_report.Runs().empty()) out << _report.Table();
   out << "autoplay failed: " << message << "\n";
@@ -352,8 +355,9 @@ void LevelSession::Update() {
     if (_phase == Phase::Painting) {
       if (LevelStage* stage = level->CurrentStage(); stage && stage->Index != _runStage) {
         if (_runStage >= 0)
-          LogInfo(fmt::format("autoplay: stage {} painted at frame {}, {} bad points", _runStage,
-                              GetApp().FrameCount() - _levelStartFrame, level->BadPoints()));
+          GetApp().GetLog().Info(
+              fmt::format("autoplay: stage {} painted at frame {}, {} bad points", _runStage,
+                          GetApp().FrameCount() - _levelStartFrame, level->BadPoints()));
         _runStage = stage->Index;
       }
     }
@@ -383,7 +387,7 @@ void LevelSession::LateUpdate() {
                        why));
       return;
     }
-    LogError(
+    GetApp().GetLog().Error(
         fmt::format("autoplay: level {} {}: {}", _levelIndex, AutoplayStyleName(RunStyle()), why));
     EndRun(AutoplayRun::Outcome::GaveUp, why);
     // The level is still in play: the careful bot finishes it from where it is.

@@ -24,6 +24,7 @@
 #include "game/levels/StrokeJudge.h"
 
 namespace eng {
+class App;
 class Brush;
 class SpriteRenderer;
 }  // namespace eng
@@ -62,8 +63,8 @@ class LevelPrefab : public LevelPrefabBase {
   // Set by the content.
   void Setup(Content content);
 
-  // The level initialised last (null once that level object is gone).
-  static LevelPrefab* Current();
+  // The level of `app` initialised last (null once that level object is gone).
+  static LevelPrefab* Current(eng::App& app);
 
   void Init(eng::Callback onWin, eng::Callback onLose, eng::Callback onActiveStage,
             eng::Callback onUpdateScore, GameCamera2D* gameCamera,
@@ -109,6 +110,9 @@ class LevelPrefab : public LevelPrefabBase {
   void Update() override;
 
  private:
+  struct CurrentSlot {
+    eng::Ref<LevelPrefab> level;
+  };
   void SetAllowPaint(bool value);
   void NextStage();
   void UpdateScore();

@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/input/AppInput.h"
-#include "game/core/RunningApp.h"
 #include "game/states/GameStates.h"
 #include "game/states/GameStatesManager.h"
 #include "game/ui/framework/UIMasterCanvas.h"
@@ -47,13 +46,13 @@ void GameKeys::OnBack() {
   if (PopupBase* popup = OpenPopup()) {
     // Like a press of its back button: not while the popup is still animating in or out.
     if (ui->Popups()->AllowInput()) {
-      LogInfo("KEYS: back closes " + popup->CanvasName());
+      GetApp().GetLog().Info("KEYS: back closes " + popup->CanvasName());
       popup->HandleBackButton();
     }
     return;
   }
   if (Playing() && ui->Screens() && ui->Screens()->AllowInput()) {
-    LogInfo("KEYS: back opens Pause");
+    GetApp().GetLog().Info("KEYS: back opens Pause");
     static_cast<GameplayState*>(_states->CurrentState())->HandlePauseButton();
   }
 }
@@ -61,16 +60,16 @@ void GameKeys::OnBack() {
 void GameKeys::OnFocusLost() {
   if (auto* audio = GetApp().GetSystem<eng::AudioSystem>()) audio->SetPaused(true);
   if (Playing() && !OpenPopup()) {
-    LogInfo("KEYS: focus lost; the sound pauses and Pause opens");
+    GetApp().GetLog().Info("KEYS: focus lost; the sound pauses and Pause opens");
     static_cast<GameplayState*>(_states->CurrentState())->HandlePauseButton();
   } else {
-    LogInfo("KEYS: focus lost; the sound pauses");
+    GetApp().GetLog().Info("KEYS: focus lost; the sound pauses");
   }
 }
 
 void GameKeys::OnFocusGained() {
   if (auto* audio = GetApp().GetSystem<eng::AudioSystem>()) audio->SetPaused(false);
-  LogInfo("KEYS: focus back; the sound resumes");
+  GetApp().GetLog().Info("KEYS: focus back; the sound resumes");
 }
 
 }  // namespace game

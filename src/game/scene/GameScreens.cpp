@@ -12,6 +12,7 @@
 #include "engine/ui/ScreenCanvas.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UILabel.h"
+#include "game/core/GameServices.h"
 #include "game/core/GameSettings.h"
 #include "game/core/PrefsManager.h"
 #include "game/scene/GameAudio.h"
@@ -259,9 +260,10 @@ void BuildHome(eng::Scene& scene, eng::Node& screens, HomeState* state) {
   });
   // The level to be played, as the gameplay screen will number it.
   UICanvas& canvas = *node.GetComponent<HomeViewController>();
-  canvas.OnInAnimationStart.Add([label] {
+  canvas.OnInAnimationStart.Add([label, &services = GameServices::Of(scene.GetApp())] {
     if (auto* l = label.Get())
-      l->SetText(LevelText(std::min(PrefsManager::LevelIndex(), INT_MAX - 1) + 1));
+      l->SetText(
+          LevelText(std::min(PrefsManager::LevelIndex(services.PrefStore()), INT_MAX - 1) + 1));
   });
 }
 

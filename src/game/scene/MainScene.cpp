@@ -24,7 +24,6 @@
 #include "game/content/LevelLoader.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameEngine.h"
-#include "game/core/RunningApp.h"
 #include "game/gameplay/GameCamera2D.h"
 #include "game/gameplay/GameEnvironment.h"
 #include "game/levels/GameData.h"
@@ -129,8 +128,8 @@ class HomePainter : public eng::Component {
     const std::string file = std::string(GameConstants::LevelResourcesPath) +
                              (level ? level->Name() : std::string("?")) + ".json";
     if (!level || !LoadLevelDefinition(GetApp(), file, def, problems)) {
-      LogError("HOME: no painter on the home screen: " + file + " can't be read" +
-               (problems.empty() ? "" : ": " + problems[0].ToString()));
+      GetApp().GetLog().Error("HOME: no painter on the home screen: " + file + " can't be read" +
+                              (problems.empty() ? "" : ": " + problems[0].ToString()));
       return;
     }
     eng::Node& stand = GetNode().CreateChild("Painter Stand");
