@@ -55,6 +55,8 @@ LevelPrefab* LevelSession::CurrentLevel() const {
 }
 
 void LevelSession::Start() {
+  _uiSystem = GetApp().GetSystem<eng::UISystem>();
+  _input = GetApp().GetSystem<eng::PointerInput>();
   _states = GetScene().FindComponent<GameStatesManager>();
   const int count = _levelController->LevelsCount();
   if (_options.level >= count || (_options.mode == Mode::Repeat && _options.level < 0)) {
@@ -184,7 +186,7 @@ bool LevelSession::Pressable(UIButton& button, eng::Vector2& centre) const {
   UIMasterCanvas* master = button.MasterCanvas();
   if (master && !master->AllowInput()) return false;
   auto* rect = button.GetNode().GetComponent<eng::RectTransform>();
-  auto* ui = GetApp().GetSystem<eng::UISystem>();
+  eng::UISystem* ui = _uiSystem;
   eng::Button* toolkit = button.ToolkitButton();
   if (!rect || !ui || !toolkit) return false;
   ui->Layout();
@@ -205,7 +207,7 @@ void LevelSession::StepPress() {
     eng::Vector2 centre;
     // The bot's finger is lifted first.
     if ((!_bot || !_bot->Pressed()) && Pressable(*button, centre)) {
-      auto* input = GetApp().GetSystem<eng::PointerInput>();
+      eng::PointerInput* input = _input;
       if (!input) {
         Fail("there is no pointer input");
         return;
@@ -349,7 +351,7 @@ void LevelSession::Update() {
   if (_phase == Phase::WaitButton || _phase == Phase::WaitState) StepPress();
   // The bot is stepped after the end too: it lifts its finger once the level takes no more input.
   LevelPrefab* level = _level.Get();
-  auto* input = GetApp().GetSystem<eng::PointerInput>();
+  eng::PointerInput* input = _input;
   if (_bot && level && input) {
     _bot->Step(*level, input->Script(), GetApp().FrameCount() + 1);
     if (_phase == Phase::Painting) {

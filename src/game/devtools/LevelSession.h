@@ -39,6 +39,11 @@
 #include "game/devtools/AutoplayReport.h"
 #include "game/scene/MainScene.h"
 
+namespace eng {
+class PointerInput;
+class UISystem;
+}  // namespace eng
+
 namespace game {
 
 class GameCamera2D;
@@ -87,6 +92,8 @@ class LevelSession : public eng::Component {
 
  private:
   enum class Phase { Idle, WaitButton, WaitState, Painting, Done };
+  eng::UISystem* _uiSystem = nullptr;  // the App's, taken at Start
+  eng::PointerInput* _input = nullptr;
   struct Press {
     std::string canvas;  // the canvas the button is on
     std::string button;  // the button's node name

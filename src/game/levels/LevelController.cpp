@@ -31,6 +31,7 @@ void LevelController::Inject(eng::Container& container) {
 }
 
 void LevelController::Awake() {
+  _cache = GetApp().GetSystem<eng::TextureCache>();
   if (_gameData != nullptr)
     _gameData->CurrentLevel = {};
   else
@@ -63,7 +64,7 @@ void LevelController::PrepareArt(const Level& level) {
 
 void LevelController::Update() {
   if (_artNext >= _artQueue.size()) return;
-  if (auto* cache = GetApp().GetSystem<eng::TextureCache>()) {
+  if (eng::TextureCache* cache = _cache) {
     const Level::Art& art = _artQueue[_artNext];
     if (art.maskPixels > 0) {
       if (auto image = cache->GetImage(art.path, art.maskPixels, art.maskPixels))

@@ -175,10 +175,15 @@ void LevelPrefab::StrokeSample(eng::Vector3 brushPoint, float travel) {
   if (env) env->SetBackgroundAdaptive(!good, Danger());
 }
 
+void LevelPrefab::Awake() {
+  _input = GetApp().GetSystem<eng::PointerInput>();
+  _physics = GetApp().GetSystem<eng::Physics>();
+}
+
 void LevelPrefab::Update() {
   if (!_allowInput) return;
   eng::App& app = GetApp();
-  auto* input = app.GetSystem<eng::PointerInput>();
+  eng::PointerInput* input = _input;
   if (!input) return;
   Human* human = _human.Get();
   GameEnvironment* env = _gameEnvironment.Get();
@@ -188,7 +193,7 @@ void LevelPrefab::Update() {
     screen.y -= kPointerOffset;  // screen y grows downwards: up is minus
     GameCamera2D* gameCamera = _gameCamera.Get();
     eng::Camera* camera = gameCamera ? gameCamera->CameraComponent() : nullptr;
-    auto* physics = app.GetSystem<eng::Physics>();
+    eng::Physics* physics = _physics;
     int layer = GameConstants::VisibleLevel(GetApp());
     eng::RaycastHit hit;
     bool hasHit = false;

@@ -25,6 +25,8 @@
 
 namespace eng {
 class App;
+class Physics;
+class PointerInput;
 class Brush;
 class SpriteRenderer;
 }  // namespace eng
@@ -107,9 +109,12 @@ class LevelPrefab : public LevelPrefabBase {
   static bool InPaintingWindow(eng::Vector3 hit);
 
  protected:
+  void Awake() override;
   void Update() override;
 
  private:
+  eng::PointerInput* _input = nullptr;  // the App's, taken at Awake
+  eng::Physics* _physics = nullptr;
   struct CurrentSlot {
     eng::Ref<LevelPrefab> level;
   };

@@ -15,8 +15,13 @@ namespace game {
 
 GameKeys::GameKeys(GameStatesManager& states, UIController& ui) : _states(&states), _ui(&ui) {}
 
+void GameKeys::Awake() {
+  _input = GetApp().GetSystem<eng::AppInput>();
+  _audio = GetApp().GetSystem<eng::AudioSystem>();
+}
+
 void GameKeys::Update() {
-  auto* input = GetApp().GetSystem<eng::AppInput>();
+  eng::AppInput* input = _input;
   if (!input) return;
   if (input->FocusLost()) OnFocusLost();
   if (input->FocusGained()) OnFocusGained();
@@ -58,7 +63,7 @@ void GameKeys::OnBack() {
 }
 
 void GameKeys::OnFocusLost() {
-  if (auto* audio = GetApp().GetSystem<eng::AudioSystem>()) audio->SetPaused(true);
+  if (_audio) _audio->SetPaused(true);
   if (Playing() && !OpenPopup()) {
     GetApp().GetLog().Info("KEYS: focus lost; the sound pauses and Pause opens");
     static_cast<GameplayState*>(_states->CurrentState())->HandlePauseButton();
@@ -68,7 +73,7 @@ void GameKeys::OnFocusLost() {
 }
 
 void GameKeys::OnFocusGained() {
-  if (auto* audio = GetApp().GetSystem<eng::AudioSystem>()) audio->SetPaused(false);
+  if (_audio) _audio->SetPaused(false);
   GetApp().GetLog().Info("KEYS: focus back; the sound resumes");
 }
 
