@@ -74,6 +74,7 @@
 #include "engine/runner/Runner.h"
 #include "engine/ui/UISystem.h"
 #include "game/content/LevelDefinition.h"
+#include "game/core/GameServices.h"
 #include "game/core/Prefs.h"
 #include "game/devtools/LevelSession.h"
 #include "game/gameplay/GameCamera2D.h"
@@ -132,10 +133,10 @@ struct LevelWorld {
     int rc = eng::RunApp(*app, options, [this](eng::App& a) {
       game::Game::ConfigureLayers(a);
       game::Game::AddPlayFieldSystems(a);
-      game::Prefs::SetStore(&prefs);
+      game::GameServices::Of(a).SetPrefStore(&prefs);
       game::LevelController::SetAssetLoader(a, game::MakeLevelAssetLoader(a));
-      game::MainSceneOptions mainOptions;
-      mainOptions.session = game::LevelSession::Options{game::LevelSession::Mode::Repeat, 0};
+      game::MainSceneOptions mainOptions =
+          game::MainSceneWith(game::LevelSession::Options{game::LevelSession::Mode::Repeat, 0});
       a.RegisterScene(
           "Main", [mainOptions](eng::Scene& scene) { game::BuildMainScene(scene, mainOptions); });
       return a.Launch("Main");
@@ -178,8 +179,7 @@ struct LevelWorld {
   }
 
   ~LevelWorld() {
-    app.reset();  // scene teardown still reads the preferences
-    game::Prefs::SetStore(nullptr);
+    app.reset();  // scene teardown still reads the preferences; the App's services go with it
   }
 
   eng::Vector2 Finger(long k) const {
@@ -192,7 +192,7 @@ struct LevelWorld {
   int64_t NextFrame() const { return app->FrameCount() + 1; }
 
   // The level in play (the one the gameplay state spawned last).
-  game::LevelPrefab* CurrentLevel() const { return game::LevelPrefab::Current(); }
+  game::LevelPrefab* CurrentLevel() const { return game::LevelPrefab::Current(*app); }
 
   // True while the level takes paint.
   bool Playing() const {

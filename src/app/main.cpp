@@ -9,7 +9,7 @@
 
 #include "engine/app/App.h"
 #include "engine/runner/Runner.h"
-#include "game/content/ContentValidator.h"
+#include "game/program/ContentValidator.h"
 #include "game/program/Game.h"
 
 // In the browser the frames run after main has returned, so the world lives on the heap there

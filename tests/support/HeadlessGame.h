@@ -44,7 +44,7 @@ inline bool AddHeadlessGameSystems(eng::App& app, const HeadlessGameOptions& wha
       what.wrapDevice ? what.wrapDevice(platform->Device()) : platform->Device();
   app.AddSystem<eng::PlatformSystem>(std::move(platform));
   auto& resources = app.AddSystem<eng::Resources>(app.GetLog());
-  app.AddSystem<eng::TextureCache>(device, resources);
+  app.AddSystem<eng::TextureCache>(device, resources, app.GetJobs());
   eng::PointerInput* pointer = what.pointerInput ? &app.AddSystem<eng::PointerInput>() : nullptr;
   if (input) *input = pointer;
   app.AddSystem<eng::RenderSystem>(device);

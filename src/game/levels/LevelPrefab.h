@@ -25,6 +25,9 @@
 #include "game/levels/StrokeJudge.h"
 
 namespace eng {
+class App;
+class Physics;
+class PointerInput;
 class Brush;
 class SpriteRenderer;
 }  // namespace eng
@@ -63,8 +66,8 @@ class LevelPrefab : public LevelPrefabBase {
   // Set by the content.
   void Setup(Content content);
 
-  // The level initialised last (null once that level object is gone).
-  static LevelPrefab* Current();
+  // The level of `app` initialised last (null once that level object is gone).
+  static LevelPrefab* Current(eng::App& app);
 
   void Init(eng::Callback onWin, eng::Callback onLose, eng::Callback onActiveStage,
             eng::Callback onUpdateScore, GameCamera2D* gameCamera,
@@ -107,9 +110,15 @@ class LevelPrefab : public LevelPrefabBase {
   static bool InPaintingWindow(eng::Vector3 hit);
 
  protected:
+  void Awake() override;
   void Update() override;
 
  private:
+  eng::PointerInput* _input = nullptr;  // the App's, taken at Awake
+  eng::Physics* _physics = nullptr;
+  struct CurrentSlot {
+    eng::Ref<LevelPrefab> level;
+  };
   void SetAllowPaint(bool value);
   void NextStage();
   void UpdateScore();

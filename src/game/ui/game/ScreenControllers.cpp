@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "engine/app/App.h"
 #include "engine/core/ProcessClock.h"
 #include "engine/ui/UILabel.h"
-#include "game/core/RunningApp.h"
 #include "game/ui/game/ProgressBar.h"
 #include "game/ui/game/StarsView.h"
 #include "game/ui/game/TimeDisplay.h"
@@ -20,7 +20,8 @@ std::string LevelText(int levelIndex) {
 void HomeViewController::OnInputOpen() {
   if (_wasInteractive) return;
   _wasInteractive = true;
-  LogInfoF("APP: interactive after {} ms", std::lround(eng::MillisecondsSinceProcessStart()));
+  GetApp().GetLog().InfoF("APP: interactive after {} ms",
+                          std::lround(eng::MillisecondsSinceProcessStart()));
 }
 
 void GameplayViewController::Setup(eng::UILabel* levelText, ProgressBar* progressBar,

@@ -1,4 +1,4 @@
-#include "game/content/ContentValidator.h"
+#include "game/program/ContentValidator.h"
 
 #include <filesystem>
 #include <map>

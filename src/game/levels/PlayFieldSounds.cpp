@@ -1,4 +1,4 @@
-#include "game/gameplay/PlayFieldSounds.h"
+#include "game/levels/PlayFieldSounds.h"
 
 #include <algorithm>
 #include <cmath>

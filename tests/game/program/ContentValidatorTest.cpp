@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/app/App.h"
-#include "game/content/ContentValidator.h"
+#include "game/program/ContentValidator.h"
 #include "support/FlakyDevice.h"
 #include "support/HeadlessGame.h"
 
