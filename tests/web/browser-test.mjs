@@ -1,5 +1,8 @@
 // Plays the browser build in headless Chromium, served from 127.0.0.1:
-//   1. --autoplay=careful in the page prints the same per-level results as the native build's;
+//   1. --autoplay=careful in the page prints the native build's per-level results: the same stars
+//      and bad points, the time within a few coverage samples (the painted share is counted on a
+//      coarse grid drawn by the GPU, and WebGL's rasteriser covers that grid's edge pixels a
+//      little differently from the native GL);
 //   2. in a browser without Web Audio the game runs silent and says so once;
 //   3. level 0 painted with real mouse drags over the canvas, as a careful player paints (rows
 //      inside the shape, lifting over finished paint, done once a release finishes the stage), is
@@ -130,6 +133,17 @@ async function open(page, query, until) {
   await page.waitForFunction(until, { timeout: 600000, polling: 250 });
 }
 const results = (lines) => lines.filter((l) => /stars/.test(l) && !l.startsWith('['));
+// "| 9 Sailboat | 3 stars, 0 bad, 11.2 s |": the same level, stars and bad points in both lists,
+// the times at most `seconds` apart.
+const splitResult = (line) => {
+  const m = /^(.*), ([0-9.]+) s \|$/.exec(line);
+  return m ? [m[1], +m[2]] : [line, NaN];
+};
+const sameResults = (a, b, seconds) => a.length > 0 && a.length === b.length &&
+  a.every((l, i) => {
+    const [p, tp] = splitResult(l), [q, tq] = splitResult(b[i]);
+    return p === q && Math.abs(tp - tq) <= seconds + 1e-9;
+  });
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 const hasLine = (page, pattern) =>
   page.evaluate((p) => window.brushline.lines.some((l) => new RegExp(p).test(l)), pattern.source);
@@ -508,8 +522,10 @@ try {
     const a = results(web), b = results(nativeOut.split('\n'));
     console.log(`browser autoplay: ${seconds} s, ${a.length} result lines, game memory ${memory} MiB`);
     for (const l of a) console.log('  ' + l);
-    check(a.length > 0 && JSON.stringify(a) === JSON.stringify(b),
-          'in a browser without tail calls the autoplay prints the native autoplay\'s per-level results');
+    // Three samples of the careful painter's held frames (every fifth of 60 a second) each way.
+    check(sameResults(a, b, 0.25),
+          'in a browser without tail calls the autoplay prints the native autoplay\'s per-level ' +
+          'results (stars and bad points the same, times within 0.25 s)');
     if (JSON.stringify(a) !== JSON.stringify(b)) console.log('native:\n  ' + b.join('\n  '));
     await page.close();
   }

@@ -18,7 +18,6 @@
 #include "game/content/ArtFiles.h"
 #include "game/content/LevelLoader.h"
 #include "game/core/GameConstants.h"
-#include "game/core/RunningApp.h"
 #include "game/gameplay/Human.h"
 #include "game/gameplay/TutorialHand.h"
 #include "game/levels/Level.h"
@@ -134,7 +133,8 @@ Human& BuildPainter(eng::App& app, eng::Node& parent, const LevelDefinition& def
   root.SetLocalPosition(kPainterPosition);
   const PainterRig* rig = def.character.painter.get();
   if (!rig) {
-    LogError("LEVELS: " + def.file + ": the painter has no layout (" + kPainterRigFile + ")");
+    app.GetLog().Error("LEVELS: " + def.file + ": the painter has no layout (" + kPainterRigFile +
+                       ")");
     static const PainterRig kEmpty = [] {
       PainterRig r;
       for (PainterPart* p : {&r.body, &r.head, &r.arm, &r.brush}) p->size = {1, 1};
@@ -288,8 +288,8 @@ LevelAssetLoader MakeLevelAssetLoader(eng::App& app) {
       std::vector<ContentProblem> problems;
       auto index = Level::ParseIndex(std::filesystem::path(file).stem().string());
       if (index && (*index < 0 || *index > kMaxLevelIndex)) {
-        LogError("LEVELS: skipped " + file + ": level indexes run from 0 to " +
-                 std::to_string(kMaxLevelIndex));
+        app.GetLog().Error("LEVELS: skipped " + file + ": level indexes run from 0 to " +
+                           std::to_string(kMaxLevelIndex));
         continue;
       }
       if (!loader.Load(file, *def, problems)) {
@@ -297,7 +297,7 @@ LevelAssetLoader MakeLevelAssetLoader(eng::App& app) {
         std::string what;
         for (const auto& p : problems)
           what += (what.empty() ? "" : "; ") + p.field + ": " + p.message;
-        LogError("LEVELS: skipped " + file + ": " + what);
+        app.GetLog().Error("LEVELS: skipped " + file + ": " + what);
         continue;
       }
       eng::Prefab prefab(def->assetName, [def](eng::Scene& scene) -> eng::Node& {

@@ -8,12 +8,12 @@
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/di/Container.h"
-#include "game/core/GameData.h"
 #include "game/core/GameEngine.h"
+#include "game/core/GameServices.h"
 #include "game/core/PrefsManager.h"
-#include "game/core/RunningApp.h"
 #include "game/gameplay/GameCamera2D.h"
 #include "game/gameplay/GameEnvironment.h"
+#include "game/levels/GameData.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefab.h"
@@ -30,7 +30,8 @@ namespace game {
 Level* NextLevelAfterProgress(const LevelController& levels) {
   const int count = levels.LevelsCount();
   if (count <= 0) return nullptr;
-  return levels.GetLevel(LevelController::LevelAfterProgress(PrefsManager::LevelIndex(), count));
+  return levels.GetLevel(LevelController::LevelAfterProgress(
+      PrefsManager::LevelIndex(GameServices::Of(levels.GetApp()).PrefStore()), count));
 }
 
 // --- HomeState ----------------------------------------------------------------------------------
@@ -95,15 +96,17 @@ void GameplayState::Enter(IGameState*) {
   _uiController->Show("Gameplay");
   auto* view = _viewController.Get();
   if (view) {
-    view->UpdateLevelText(std::min(PrefsManager::LevelIndex(), INT_MAX - 1) + 1);
+    view->UpdateLevelText(
+        std::min(PrefsManager::LevelIndex(GameServices::Of(GetApp()).PrefStore()), INT_MAX - 1) +
+        1);
     if (auto* bar = view->LevelProgressBar()) bar->ForceValue(0);
   }
   if (!level) {
-    LogError("GameplayState: no level to play");
+    GetApp().GetLog().Error("GameplayState: no level to play");
     return;
   }
-  LogInfo("GameplayState: playing level " + std::to_string(level->Index()) + " (" + level->Name() +
-          ")");
+  GetApp().GetLog().Info("GameplayState: playing level " + std::to_string(level->Index()) + " (" +
+                         level->Name() + ")");
   _currLevel =
       eng::Ref<LevelPrefab>(dynamic_cast<LevelPrefab*>(_levelController->SpawnLevel(*level)));
   LevelPrefab* spawned = _currLevel.Get();
@@ -131,7 +134,7 @@ void GameplayState::Tick() {
   LevelPrefab* level = _currLevel.Get();
   if (!level || !level->Result()) return;
   level->Result()->Time += GetApp().GetTime().DeltaTime();
-  LevelPrefab* current = LevelPrefab::Current();
+  LevelPrefab* current = LevelPrefab::Current(GetApp());
   if (!current || !current->Result()) return;
   if (auto* view = _viewController.Get())
     view->UpdateTimeText(static_cast<int>(std::trunc(current->Result()->Time)));
@@ -155,18 +158,20 @@ void GameplayState::Pause_OnBackButton() {
 
 void GameplayState::OnLevelWin() {
   if (auto* level = _currLevel.Get()) {
-    LogInfo("GameplayState: level ended with " + std::to_string(level->BadPoints()) +
-            " bad points after " + std::to_string(GetApp().FrameCount()) + " frames");
-    LogInfo("won, stars " + std::to_string(level->GetStars()));
+    GetApp().GetLog().Info("GameplayState: level ended with " + std::to_string(level->BadPoints()) +
+                           " bad points after " + std::to_string(GetApp().FrameCount()) +
+                           " frames");
+    GetApp().GetLog().Info("won, stars " + std::to_string(level->GetStars()));
   }
   Manager()->PushState("WinState");
 }
 
 void GameplayState::OnLevelLoose() {
   if (auto* level = _currLevel.Get())
-    LogInfo("GameplayState: level ended with " + std::to_string(level->BadPoints()) +
-            " bad points after " + std::to_string(GetApp().FrameCount()) + " frames");
-  LogInfo("lost");
+    GetApp().GetLog().Info("GameplayState: level ended with " + std::to_string(level->BadPoints()) +
+                           " bad points after " + std::to_string(GetApp().FrameCount()) +
+                           " frames");
+  GetApp().GetLog().Info("lost");
   Manager()->PushState("LoseState");
 }
 
@@ -180,6 +185,8 @@ void GameplayState::OnUpdateScore() {
   LevelPrefab* level = _currLevel.Get();
   if (!view || !level || !level->Result()) return;
   if (auto* bar = view->LevelProgressBar()) bar->SetFill(level->Result()->Score);
+  // Samples that fail leave the score where it was: the stage cannot be finished until they work.
+  view->ShowScoringNotice(level->Result()->SamplesFailing());
 }
 
 // --- WinState -----------------------------------------------------------------------------------
@@ -192,14 +199,13 @@ void WinState::SetViewController(WinViewController* controller) {
     WinState* s = self.Get();
     WinViewController* view = s ? s->_viewController.Get() : nullptr;
     if (!view) return;
-    view->UpdateLevelText(PrefsManager::LevelIndex());
-    if (auto* stars = view->StarsView()) stars->Setup(s->GetReachedStars());
-  });
-  controller->OnInAnimationEndEvent.Add([self] {
-    WinState* s = self.Get();
-    WinViewController* view = s ? s->_viewController.Get() : nullptr;
-    if (!view) return;
-    if (auto* stars = view->StarsView()) stars->Animate(s->GetReachedStars(), {});
+    view->UpdateLevelText(PrefsManager::LevelIndex(GameServices::Of(s->GetApp()).PrefStore()));
+    // The stars fill while the screen comes in: a player who presses NEXT as soon as it takes
+    // presses has seen them.
+    if (auto* stars = view->StarsView()) {
+      stars->Setup(s->GetReachedStars());
+      stars->Animate(s->GetReachedStars(), {});
+    }
   });
 }
 
@@ -212,12 +218,13 @@ void WinState::Inject(eng::Container& container) {
 }
 
 int WinState::GetReachedStars() const {
-  LevelPrefab* level = LevelPrefab::Current();
+  LevelPrefab* level = LevelPrefab::Current(GetApp());
   return level ? level->GetStars() : 1;
 }
 
 void WinState::Enter(IGameState*) {
-  PrefsManager::IncrementLevelIndex(_levelController->LevelsCount());
+  PrefsManager::IncrementLevelIndex(GameServices::Of(GetApp()).PrefStore(),
+                                    _levelController->LevelsCount());
   // Next plays this one: its art is made while the win screen shows.
   if (Level* next = NextLevelAfterProgress(*_levelController)) _levelController->PrepareArt(*next);
   _uiController->Show("Win");
@@ -251,8 +258,9 @@ void LoseState::Inject(eng::Container& container) {
 void LoseState::Enter(IGameState*) {
   // Why: what most of the level's bad points came from.
   if (auto* controller = _viewController.Get())
-    controller->ShowReason(LevelPrefab::Current() ? LevelPrefab::Current()->LossReason()
-                                                  : std::string("Try again"));
+    controller->ShowReason(LevelPrefab::Current(GetApp())
+                               ? LevelPrefab::Current(GetApp())->LossReason()
+                               : std::string("Try again"));
   _uiController->Show("Lose");
   _gameCamera->ActiveWinCamera();
 }

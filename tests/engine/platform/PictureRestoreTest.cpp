@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "engine/app/App.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlPartialRedraw.h"
+#include "engine/platform/sdl/SdlRenderDevice.h"
 #include "engine/runner/Runner.h"
 
 namespace eng::test {
@@ -100,6 +105,37 @@ int Differing(const Image& a, const Image& b, int tolerance) {
   return n;
 }
 
+SdlRenderDevice* SdlDevice(RenderDevice& device) {
+  if (auto* partial = dynamic_cast<SdlPartialRedraw*>(&device)) return &partial->Inner();
+  return dynamic_cast<SdlRenderDevice*>(&device);
+}
+
+// The textures the device's pieces list, with their sizes and what each was made from, in a
+// stable order; and how many of the other GL objects (pixel buffers, fences) they hold.
+using Listed = std::vector<std::tuple<const Texture*, int, int, std::string>>;
+Listed TexturesListed(const SdlRenderDevice& d, int& others) {
+  GpuResources all;
+  d.ListGpuResources(all);
+  Listed textures;
+  others = 0;
+  for (const GpuResource& r : all)
+    if (r.kind == GpuResource::kTexture || r.kind == GpuResource::kTextTexture)
+      textures.emplace_back(r.texture, r.width, r.height, r.madeFrom);
+    else
+      ++others;
+  std::sort(textures.begin(), textures.end());
+  return textures;
+}
+
+// A read of `target` waits in a GL pixel buffer (else it was made at the request).
+bool ReadWaitsInBuffer(const SdlRenderDevice& d, const Texture* target) {
+  GpuResources all;
+  d.ListGpuResources(all);
+  return std::any_of(all.begin(), all.end(), [&](const GpuResource& r) {
+    return r.kind == GpuResource::kPixelBuffer && r.texture == target;
+  });
+}
+
 std::unique_ptr<Platform> MakePlatform(App& app, bool software, bool restorable) {
   PlatformOptions o;
   o.headless = true;
@@ -136,11 +172,41 @@ TEST(PictureRestore, EveryTextureShowsWhatItHeldOnANewRenderer) {
     ASSERT_TRUE(scene.Made());
     const Texture* art = scene.art.get();
     const Image before = scene.Frame(d, true);
+    SdlRenderDevice* sdl = SdlDevice(d);
+    ASSERT_TRUE(sdl) << "the headless platform draws with the SDL device";
+    // A text let go of, and a read of the target asked for and not collected when it goes.
+    ASSERT_TRUE(d.RasterizeText("gone", kFont, 30, 0, TextAlign::Center));
+    const uint64_t ticket = d.RequestReadPixels(scene.target.get(), {0, 0, 16, 16});
+    ASSERT_NE(ticket, 0u);
+    d.Present();  // where reads wait in a pixel buffer, the copy into it is asked for by now
+    const bool waits = ReadWaitsInBuffer(*sdl, scene.target.get());
+    int othersBefore = 0;
+    const Listed listedBefore = TexturesListed(*sdl, othersBefore);
+    const auto freeText = [](const auto& t) {
+      return std::get<3>(t).find("'gone'") != std::string::npos;
+    };
+    ASSERT_TRUE(std::any_of(listedBefore.begin(), listedBefore.end(), freeText))
+        << "the free text is in the pool before";
 
     int textures = 0;
     std::string error;
     ASSERT_TRUE(p->RestorePicture(textures, error)) << error;
     EXPECT_EQ(textures, 4) << "the four textures the scene holds, no more";
+    // The same textures as listed before, at the same sizes and made from the same, but the
+    // free text; the pixel buffers and fences went with the old renderer.
+    int othersAfter = 0;
+    Listed expected = listedBefore;
+    std::erase_if(expected, freeText);
+    EXPECT_EQ(TexturesListed(*sdl, othersAfter), expected);
+    EXPECT_EQ(othersAfter, 0) << "nothing of the old renderer's GL is held";
+    // The read asked of the old renderer: collected from a copy made at the request where reads
+    // are made so, otherwise a failure (its pixel buffer is gone), never a picture it did not take.
+    Image read;
+    const bool readMade = d.CollectReadPixels(ticket, read);
+    if (waits)
+      EXPECT_FALSE(readMade) << "a read whose buffer went with the old renderer";
+    else
+      EXPECT_TRUE(readMade) << "a read made at the request was kept";
     EXPECT_EQ(&p->Device(), &d);
     EXPECT_EQ(scene.art.get(), art) << "the game's handles stay the same";
     for (const auto* t :

@@ -17,6 +17,7 @@
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/prefs/MemoryPrefStore.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -25,10 +26,11 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UILabel.h"
 #include "game/analytics/sdk/AppEventsSdk.h"
-#include "game/core/GameData.h"
+#include "game/core/GameServices.h"
 #include "game/core/GameSettings.h"
-#include "game/core/Prefs.h"
 #include "game/core/PrefsManager.h"
+#include "game/gameplay/GameCamera2D.h"
+#include "game/levels/GameData.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefab.h"
@@ -42,7 +44,9 @@
 #include "game/ui/game/ButtonImageSwitch.h"
 #include "game/ui/game/Popups.h"
 #include "game/ui/game/ScreenControllers.h"
+#include "game/ui/game/Star.h"
 #include "game/ui/game/UIController.h"
+#include "support/FlakyDevice.h"
 #include "support/HeadlessGame.h"
 
 namespace game {
@@ -53,25 +57,33 @@ namespace fs = std::filesystem;
 // The main scene on a headless App with a fresh in-memory preference store holding `stored` as
 // the level index (-1: nothing stored), and a temporary data folder for analytics.
 struct Flow {
-  // `beforeLaunch` runs once the store is set, before the scene is built.
-  explicit Flow(int stored = -1, const std::function<void()>& beforeLaunch = {}) {
+  // `beforeLaunch` runs once the store is set, before the scene is built. With `flakyDevice` the
+  // game draws through a device whose read-backs fail on demand (`flaky`).
+  explicit Flow(int stored = -1, const std::function<void(eng::PrefStore&)>& beforeLaunch = {},
+                bool flakyDevice = false) {
     app.GetLog().SetEcho(false);
     std::string error;
-    if (!testing_support::AddHeadlessGameSystems(app, {.windowWidth = 540, .windowHeight = 960},
-                                                 error)) {
+    testing_support::HeadlessGameOptions options{.windowWidth = 540, .windowHeight = 960};
+    if (flakyDevice)
+      options.wrapDevice = [this](eng::RenderDevice& real) -> eng::RenderDevice& {
+        flaky = std::make_unique<testing_support::FlakyDevice>(real);
+        flaky->failReadsOnly = true;
+        return *flaky;
+      };
+    if (!testing_support::AddHeadlessGameSystems(app, options, error)) {
       skipped = "no headless platform: " + error;
       return;
     }
 
-    Prefs::SetStore(&prefs);
-    if (beforeLaunch) beforeLaunch();
-    if (stored >= 0) PrefsManager::SetLevelIndex(stored);
+    GameServices::Of(app).SetPrefStore(&prefs);
+    if (beforeLaunch) beforeLaunch(prefs);
+    if (stored >= 0) PrefsManager::SetLevelIndex(prefs, stored);
     static int counter = 0;
     dataDir = fs::temp_directory_path() / ("brushline-gameflow-" + std::to_string(::getpid()) +
                                            "-" + std::to_string(++counter));
     fs::remove_all(dataDir);
     fs::create_directories(dataDir);
-    sdk::AppEventsSdk::SetDataDir(dataDir.string());
+    sdk::AppEventsSdk::SetDataDir(app, dataDir.string());
     LevelController::SetAssetLoader(app, MakeLevelAssetLoader(app));
 
     app.RegisterScene("Main", [](eng::Scene& s) { BuildMainScene(s, {}); });
@@ -90,8 +102,8 @@ struct Flow {
     ok = home && gameplay && win && lose && levels->LevelsCount() == 12;
   }
   ~Flow() {
-    Prefs::SetStore(nullptr);
-    sdk::AppEventsSdk::SetDataDir({});
+    GameServices::Of(app).SetPrefStore(nullptr);
+    sdk::AppEventsSdk::SetDataDir(app, {});
     std::error_code ec;
     fs::remove_all(dataDir, ec);
   }
@@ -137,6 +149,7 @@ struct Flow {
   }
 
   eng::MemoryPrefStore prefs;
+  std::unique_ptr<testing_support::FlakyDevice> flaky;  // outlives the App that draws with it
   eng::App app;
   fs::path dataDir;
   std::string skipped;
@@ -180,8 +193,8 @@ TEST(GameFlow, PlayPicksTheLevelAfterTheStoredProgress) {
     f.Seconds(1);
     EXPECT_EQ(f.Top(), "GameplayState");
     EXPECT_EQ(f.ChosenIndex(), c.played);
-    ASSERT_NE(LevelPrefab::Current(), nullptr);
-    EXPECT_EQ(f.levels->CurrentLevel(), LevelPrefab::Current());
+    ASSERT_NE(LevelPrefab::Current(f.app), nullptr);
+    EXPECT_EQ(f.levels->CurrentLevel(), LevelPrefab::Current(f.app));
     EXPECT_EQ(f.Screens(), "Gameplay");
     EXPECT_EQ(f.Text("Gameplay"), c.shown);
   }
@@ -195,13 +208,13 @@ TEST(GameFlow, TheGameplayStatePlaysALevelAlreadyChosen) {
   EXPECT_EQ(f.ChosenIndex(), 7);
   EXPECT_EQ(f.Text("Gameplay"), "LEVEL 1") << "the number follows the stored progress";
   // Entered again without a new choice: a fresh copy of the same level.
-  eng::Ref<LevelPrefab> first(LevelPrefab::Current());
+  eng::Ref<LevelPrefab> first(LevelPrefab::Current(f.app));
   ASSERT_TRUE(first);
   f.states->SwitchState("GameplayState");
   f.Seconds(0.5f);
   EXPECT_EQ(f.ChosenIndex(), 7);
   EXPECT_FALSE(first) << "the first copy is gone";
-  EXPECT_NE(LevelPrefab::Current(), nullptr);
+  EXPECT_NE(LevelPrefab::Current(f.app), nullptr);
 }
 
 // A win stores the progress before the win screen shows it; next plays the level after it.
@@ -221,12 +234,20 @@ TEST(GameFlow, AWinStoresTheProgressAndNextPlaysTheFollowingLevel) {
     auto* winScreen = f.app.ActiveScene()->FindNode("Win")->GetComponent<WinViewController>();
     ASSERT_NE(winScreen, nullptr);
     winScreen->OnInAnimationStartEvent.Add(
-        [&storedAtWinScreen] { storedAtWinScreen = PrefsManager::LevelIndex(); });
+        [&storedAtWinScreen, &f] { storedAtWinScreen = PrefsManager::LevelIndex(f.prefs); });
+    // The stars fill as the screen comes in: full by the time its buttons take presses.
+    std::vector<float> fillsWhenPressable;
+    winScreen->OnInAnimationEndEvent.Add([&fillsWhenPressable, winScreen] {
+      for (Star* star : winScreen->GetNode().GetComponentsInChildren<Star>())
+        fillsWhenPressable.push_back(star->FillGraphic()->LocalScale().x);
+    });
     f.gameplay->OnLevelWin();
     f.Seconds(2);
+    ASSERT_EQ(fillsWhenPressable.size(), 3u);
+    for (float fill : fillsWhenPressable) EXPECT_NEAR(fill, 1.0f, 0.1f) << "a star still empty";
     EXPECT_EQ(f.Top(), "WinState");
     EXPECT_EQ(f.StackSize(), 2u) << "the gameplay state stays below";
-    EXPECT_EQ(PrefsManager::LevelIndex(), c.stored + 1);
+    EXPECT_EQ(PrefsManager::LevelIndex(f.prefs), c.stored + 1);
     EXPECT_EQ(storedAtWinScreen, c.stored + 1);
     EXPECT_EQ(f.Screens(), "Win");
     EXPECT_EQ(f.Text("Win"), c.won);
@@ -241,9 +262,9 @@ TEST(GameFlow, AWinStoresTheProgressAndNextPlaysTheFollowingLevel) {
 }
 
 // Every texture the level on screen draws: its sprites' art and its canvases.
-std::vector<std::weak_ptr<eng::Texture>> LevelTextures() {
+std::vector<std::weak_ptr<eng::Texture>> LevelTextures(eng::App& app) {
   std::vector<std::weak_ptr<eng::Texture>> textures;
-  LevelPrefab* level = LevelPrefab::Current();
+  LevelPrefab* level = LevelPrefab::Current(app);
   if (!level) return textures;
   for (auto* sprite : level->GetNode().GetComponentsInChildren<eng::SpriteRenderer>(true))
     if (sprite->GetSprite().GetTexture()) textures.push_back(sprite->GetSprite().GetTexture());
@@ -280,7 +301,7 @@ TEST(GameFlow, TheNextLevelIsBuiltOnlyOnceThePreviousLevelsTexturesAreGone) {
   ASSERT_NE(cache, nullptr);
   f.home->HandlePlayButton();
   f.Seconds(0.5f);
-  const auto won = OwnTextures(LevelTextures());
+  const auto won = OwnTextures(LevelTextures(f.app));
   ASSERT_GE(won.size(), 6u) << "the first level's art and canvases";
   f.gameplay->OnLevelWin();
   f.Seconds(2);
@@ -290,7 +311,7 @@ TEST(GameFlow, TheNextLevelIsBuiltOnlyOnceThePreviousLevelsTexturesAreGone) {
   // the new level's canvases draw.
   f.win->HandleNextLevelButton();
   std::vector<const eng::Texture*> canvases;
-  if (LevelPrefab* next = LevelPrefab::Current())
+  if (LevelPrefab* next = LevelPrefab::Current(f.app))
     for (auto* surface : next->GetNode().GetComponentsInChildren<eng::PaintSurface>(true))
       canvases.push_back(surface->GetTexture().get());
   for (const auto& t : won) {
@@ -302,7 +323,7 @@ TEST(GameFlow, TheNextLevelIsBuiltOnlyOnceThePreviousLevelsTexturesAreGone) {
   EXPECT_EQ(f.ChosenIndex(), 1);
   f.Seconds(1);
   EXPECT_EQ(f.Screens(), "Gameplay");
-  EXPECT_GE(OwnTextures(LevelTextures()).size(), 6u) << "the following level draws its own";
+  EXPECT_GE(OwnTextures(LevelTextures(f.app)).size(), 6u) << "the following level draws its own";
 
   f.gameplay->OnLevelLoose();
   f.Seconds(1);
@@ -394,7 +415,7 @@ TEST(GameFlow, TheWinScreenMakesTheFollowingLevelsArtAhead) {
   EXPECT_EQ(cache->PreparedCount(), 1u) << "all taken but the rosette's";
   ASSERT_EQ(f.ChosenIndex(), 1);
   size_t shown = 0;
-  for (const auto& t : OwnTextures(LevelTextures())) {
+  for (const auto& t : OwnTextures(LevelTextures(f.app))) {
     auto held = t.lock();
     ASSERT_TRUE(held);
     if (held->Name().starts_with("art/levels/")) ++shown;
@@ -411,7 +432,7 @@ TEST(GameFlow, RetryAfterALossPlaysTheSameLevelUnderTheSameNumber) {
   START_FLOW(f, 2);
   f.home->HandlePlayButton();
   f.Seconds(0.5f);
-  eng::Ref<LevelPrefab> lost(LevelPrefab::Current());
+  eng::Ref<LevelPrefab> lost(LevelPrefab::Current(f.app));
   ASSERT_TRUE(lost);
   f.gameplay->OnLevelLoose();
   f.Seconds(1);
@@ -423,8 +444,8 @@ TEST(GameFlow, RetryAfterALossPlaysTheSameLevelUnderTheSameNumber) {
   EXPECT_EQ(f.StackSize(), 1u);
   EXPECT_EQ(f.ChosenIndex(), 3);
   EXPECT_FALSE(lost) << "the lost copy is gone";
-  EXPECT_NE(LevelPrefab::Current(), nullptr) << "a fresh copy";
-  EXPECT_EQ(PrefsManager::LevelIndex(), 2);
+  EXPECT_NE(LevelPrefab::Current(f.app), nullptr) << "a fresh copy";
+  EXPECT_EQ(PrefsManager::LevelIndex(f.prefs), 2);
   EXPECT_EQ(f.Text("Gameplay"), "LEVEL 4");
 }
 
@@ -434,7 +455,7 @@ TEST(GameFlow, PauseStopsThePlayTimeUntilBack) {
   START_FLOW(f, -1);
   f.home->HandlePlayButton();
   f.Seconds(2.5f);
-  LevelResult* result = LevelPrefab::Current()->Result();
+  LevelResult* result = LevelPrefab::Current(f.app)->Result();
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(f.Text("Gameplay", "Time"), "TIME: 00:02");
   f.gameplay->HandlePauseButton();
@@ -454,6 +475,55 @@ TEST(GameFlow, PauseStopsThePlayTimeUntilBack) {
   EXPECT_FALSE(f.gameplay->PlaytimeStopped());
   EXPECT_EQ(f.Popups(), "");
   EXPECT_GT(result->Time, paused + 0.5f);
+}
+
+// Coverage samples that fail leave the stage unfinishable: the gameplay screen says so under the
+// picture and the log once, until a sample works again, which the log says too.
+TEST(GameFlow, FailingSamplesAreShownUntilTheyWorkAgain) {
+  Flow f(-1, {}, true);
+  if (!f.skipped.empty()) GTEST_SKIP() << f.skipped;
+  ASSERT_TRUE(f.ok && f.flaky) << f.app.FailureMessage();
+  f.home->HandlePlayButton();
+  f.Seconds(2);
+  LevelPrefab* level = LevelPrefab::Current(f.app);
+  ASSERT_TRUE(level && level->Result());
+  LevelResult* result = level->Result();
+  auto* gameCamera = f.app.ActiveScene()->FindComponent<GameCamera2D>();
+  ASSERT_TRUE(gameCamera && gameCamera->InvisibleCameraComponent());
+  eng::Camera& scoring = *gameCamera->InvisibleCameraComponent();
+  // A sample as five held frames take it, counted at the end of the frame.
+  auto heldFrames = [&] {
+    for (int i = 0; i < 5; ++i) {
+      result->UpdateScore(scoring);
+      f.gameplay->OnUpdateScore();
+    }
+    f.Frames(1);
+    f.gameplay->OnUpdateScore();
+  };
+  eng::Node* notice = f.app.ActiveScene()->FindNode("Gameplay")->FindDescendant("Scoring Notice");
+  ASSERT_NE(notice, nullptr);
+  auto lines = [&f](std::string_view start) {
+    int n = 0;
+    for (const auto& line : f.app.GetLog().Lines()) n += line.text.rfind(start, 0) == 0 ? 1 : 0;
+    return n;
+  };
+
+  heldFrames();
+  EXPECT_FALSE(notice->ActiveInHierarchy());
+  ASSERT_FALSE(result->FirstUpdatePending()) << "a working sample";
+
+  f.flaky->fail = true;
+  for (int i = 0; i < 3; ++i) heldFrames();
+  EXPECT_TRUE(result->SamplesFailing());
+  EXPECT_TRUE(notice->ActiveInHierarchy());
+  EXPECT_EQ(f.Text("Gameplay", "Scoring Notice"), GameplayViewController::kScoringNotice);
+  EXPECT_EQ(lines("RENDER: a coverage sample failed"), 1);
+
+  f.flaky->fail = false;
+  heldFrames();
+  EXPECT_FALSE(result->SamplesFailing());
+  EXPECT_FALSE(notice->ActiveInHierarchy());
+  EXPECT_EQ(lines("RENDER: coverage samples work again"), 1);
 }
 
 // Settings from home: the home screen hides; back re-enters home, alone on the stack, once per
@@ -508,26 +578,26 @@ TEST(GameFlow, ThePopupTogglesFlipTheStoredChoices) {
     EXPECT_EQ(Icon(f, popup, "Vibration Button"), "vibration") << popup;
   }
   pause->HandleMusicButton();
-  EXPECT_TRUE(GameSettings::MuteMusic());
-  EXPECT_TRUE(PrefsManager::MusicMute());
+  EXPECT_TRUE(GameSettings::MuteMusic(f.app));
+  EXPECT_TRUE(PrefsManager::MusicMute(f.prefs));
   EXPECT_EQ(Icon(f, "Pause", "Music Button"), "music_off");
   EXPECT_EQ(Icon(f, "Settings", "Music Button"), "music_off");
   pause->HandleMusicButton();
-  EXPECT_FALSE(PrefsManager::MusicMute());
+  EXPECT_FALSE(PrefsManager::MusicMute(f.prefs));
   EXPECT_EQ(Icon(f, "Settings", "Music Button"), "music");
   pause->HandleSFXButton();
   pause->HandleVibrationsButton();
-  EXPECT_TRUE(PrefsManager::SoundMute());
-  EXPECT_TRUE(PrefsManager::VibrationsMute());
+  EXPECT_TRUE(PrefsManager::SoundMute(f.prefs));
+  EXPECT_TRUE(PrefsManager::VibrationsMute(f.prefs));
   EXPECT_EQ(Icon(f, "Settings", "Sound Button"), "sound_off");
   EXPECT_EQ(Icon(f, "Pause", "Vibration Button"), "vibration_off");
 }
 
 // Choices stored by an earlier launch show on the toggles from the start.
 TEST(GameFlow, ThePopupTogglesShowTheChoicesStoredBefore) {
-  Flow f(-1, [] {
-    PrefsManager::SetMusicMute(true);
-    PrefsManager::SetVibrationsMute(true);
+  Flow f(-1, [](eng::PrefStore& prefs) {
+    PrefsManager::SetMusicMute(prefs, true);
+    PrefsManager::SetVibrationsMute(prefs, true);
   });
   if (!f.skipped.empty()) GTEST_SKIP() << f.skipped;
   ASSERT_TRUE(f.ok) << f.app.FailureMessage();
