@@ -292,9 +292,15 @@ def other_field_names(files, codes):
         for old in olds:
             if old not in code:
                 continue
-            for m in re.finditer(FIELD_DECL.format(re.escape(old)), code, re.M):
-                at = m.start() + code[m.start():m.end()].rfind(old)
-                line = code[code.rfind("\n", 0, at) + 1:code.find("\n", at)]
+            # Line by line: a whole-file search of this pattern backtracks for minutes.
+            decl = re.compile(FIELD_DECL.format(re.escape(old)))
+            for w in re.finditer(r"\b" + re.escape(old) + r"\b", code):
+                at = w.start()
+                start = code.rfind("\n", 0, at) + 1
+                line = code[start:code.find("\n", at)]
+                m = decl.search(code, start, code.find("\n", at) + 1 if "\n" in code[at:] else len(code))
+                if not m or m.start() + code[m.start():m.end()].rfind(old) != at:
+                    continue
                 if at in own[f] or re.search(r"\breturn\b|\busing\b|\benum\b", line) or re.search(
                         r"\b(?:struct|class|union)\s+" + old + r"\b", line):
                     continue
