@@ -40,20 +40,20 @@ bool Animator::SetGraph(AnimatorGraph graph) {
   _graph = std::move(graph);
   _hasGraph = true;
   _values.clear();
-  for (const auto& p : _graph.Parameters)
-    _values.push_back(p.Type == ParameterType::Trigger ? 0 : p.Default);
+  for (const auto& p : _graph.parameters)
+    _values.push_back(p.type == ParameterType::Trigger ? 0 : p.defaultValue);
   _transitionFrom.clear();
   _transitionTo.clear();
   _conditionParams.clear();
-  for (const auto& t : _graph.Transitions) {
-    _transitionFrom.push_back(t.FromAnyState() ? -1 : _graph.StateIndex(t.From));
-    _transitionTo.push_back(_graph.StateIndex(t.To));
+  for (const auto& t : _graph.transitions) {
+    _transitionFrom.push_back(t.FromAnyState() ? -1 : _graph.StateIndex(t.from));
+    _transitionTo.push_back(_graph.StateIndex(t.to));
     auto& params = _conditionParams.emplace_back();
-    for (const auto& c : t.Conditions) params.push_back(_graph.ParameterIndex(c.Parameter));
+    for (const auto& c : t.conditions) params.push_back(_graph.ParameterIndex(c.parameter));
   }
   _next.clear();
-  for (const auto& s : _graph.States)
-    _next.push_back(s.Next.empty() ? -1 : _graph.StateIndex(s.Next));
+  for (const auto& s : _graph.states)
+    _next.push_back(s.next.empty() ? -1 : _graph.StateIndex(s.next));
   _state = _graph.DefaultStateIndex();
   _stateTime = 0;
   _fading = false;
@@ -75,7 +75,7 @@ void Animator::BindPart(const std::string& name, Node& node, LookFunction look) 
          false};
   _unboundChecked = false;
   for (size_t i = 0; i < _parts.size(); ++i) {
-    if (_parts[i].Name == name) {
+    if (_parts[i].name == name) {
       _parts[i] = std::move(p);
       return;
     }
@@ -83,18 +83,18 @@ void Animator::BindPart(const std::string& name, Node& node, LookFunction look) 
   _parts.push_back(std::move(p));
   // Room for a snapshot of every part, so interrupting a fade never allocates.
   for (FadeSource* f : {&_from, &_fromSpare}) {
-    f->Values.reserve(_parts.size());
-    f->Looks.reserve(_parts.size());
+    f->values.reserve(_parts.size());
+    f->looks.reserve(_parts.size());
   }
 }
 
 bool Animator::HasPart(std::string_view name) const {
-  return std::any_of(_parts.begin(), _parts.end(), [&](const Part& p) { return p.Name == name; });
+  return std::any_of(_parts.begin(), _parts.end(), [&](const Part& p) { return p.name == name; });
 }
 
 int Animator::Lookup(std::string_view name, ParameterType type) const {
   int index = _hasGraph ? _graph.ParameterIndex(name) : -1;
-  if (index >= 0 && _graph.Parameters[static_cast<size_t>(index)].Type == type) return index;
+  if (index >= 0 && _graph.parameters[static_cast<size_t>(index)].type == type) return index;
   if (_reportedNames.insert(std::string(name)).second) {
     const Node& node = GetNode();
     if (index < 0)
@@ -103,7 +103,7 @@ int Animator::Lookup(std::string_view name, ParameterType type) const {
     else
       GetApp().GetLog().Error(fmt::format(
           "ANIM: Animator on '{}': parameter '{}' is {}, not {}", node.Name(), name,
-          WithArticle(_graph.Parameters[static_cast<size_t>(index)].Type), WithArticle(type)));
+          WithArticle(_graph.parameters[static_cast<size_t>(index)].type), WithArticle(type)));
   }
   return -1;
 }
@@ -135,13 +135,13 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 }
 
 const std::string& Animator::CurrentStateName() const {
-  return _state >= 0 ? _graph.States[static_cast<size_t>(_state)].Name : kNoName;
+  return _state >= 0 ? _graph.states[static_cast<size_t>(_state)].name : kNoName;
 }
 
 bool Animator::StateFinished() const {
   if (_state < 0) return false;
-  const auto& s = _graph.States[static_cast<size_t>(_state)];
-  return !s.Loop && _stateTime >= s.Duration;
+  const auto& s = _graph.states[static_cast<size_t>(_state)];
+  return !s.loop && _stateTime >= s.duration;
 }
 
 bool Animator::Play(std::string_view state, float blend) {
@@ -161,26 +161,26 @@ float Animator::FadeWeight() const {
 }
 
 float Animator::PoseTime(int state, double time) const {
-  const auto& s = _graph.States[static_cast<size_t>(state)];
-  return static_cast<float>(s.Loop ? time : std::min<double>(time, s.Duration));
+  const auto& s = _graph.states[static_cast<size_t>(state)];
+  return static_cast<float>(s.loop ? time : std::min<double>(time, s.duration));
 }
 
 PartValues Animator::SampleFrom(size_t part) const {
-  if (_from.State >= 0)
-    return _graph.States[static_cast<size_t>(_from.State)].Pose.Evaluate(
-        _parts[part].Name, PoseTime(_from.State, _from.Time));
-  return part < _from.Values.size() ? _from.Values[part] : PartValues{};
+  if (_from.state >= 0)
+    return _graph.states[static_cast<size_t>(_from.state)].pose.Evaluate(
+        _parts[part].name, PoseTime(_from.state, _from.time));
+  return part < _from.values.size() ? _from.values[part] : PartValues{};
 }
 
 const std::string& Animator::FromLook(size_t part) const {
-  if (_from.State >= 0)
-    return _graph.States[static_cast<size_t>(_from.State)].Pose.LookOf(_parts[part].Name);
-  return part < _from.Looks.size() ? _from.Looks[part] : kNoName;
+  if (_from.state >= 0)
+    return _graph.states[static_cast<size_t>(_from.state)].pose.LookOf(_parts[part].name);
+  return part < _from.looks.size() ? _from.looks[part] : kNoName;
 }
 
 PartValues Animator::Current(size_t part) const {
-  PartValues to = _graph.States[static_cast<size_t>(_state)].Pose.Evaluate(
-      _parts[part].Name, PoseTime(_state, _stateTime));
+  PartValues to = _graph.states[static_cast<size_t>(_state)].pose.Evaluate(
+      _parts[part].name, PoseTime(_state, _stateTime));
   if (!_fading) return to;
   return PartValues::Lerp(SampleFrom(part), to, FadeWeight());
 }
@@ -191,22 +191,22 @@ void Animator::Enter(int state, float blend) {
       // Interrupting a fade: blend on from what is shown now. The snapshot goes into the spare
       // buffers, which then swap with the current ones: no allocation once they have grown.
       const size_t n = _parts.size();
-      _fromSpare.Values.resize(n);
-      _fromSpare.Looks.resize(n);
+      _fromSpare.values.resize(n);
+      _fromSpare.looks.resize(n);
       for (size_t i = 0; i < n; ++i) {
-        _fromSpare.Values[i] = Current(i);
-        if (_parts[i].LookKnown)
-          _fromSpare.Looks[i] = _parts[i].ShownLook;
+        _fromSpare.values[i] = Current(i);
+        if (_parts[i].lookKnown)
+          _fromSpare.looks[i] = _parts[i].shownLook;
         else
-          _fromSpare.Looks[i].clear();
+          _fromSpare.looks[i].clear();
       }
-      _fromSpare.State = -1;
-      _fromSpare.Time = 0;
+      _fromSpare.state = -1;
+      _fromSpare.time = 0;
       std::swap(_from, _fromSpare);
     } else {
       _from.Reset();
-      _from.State = _state;
-      _from.Time = _stateTime;
+      _from.state = _state;
+      _from.time = _stateTime;
     }
     _fading = true;
     _fadeElapsed = 0;
@@ -217,24 +217,24 @@ void Animator::Enter(int state, float blend) {
   }
   _state = state;
   _stateTime = 0;
-  _stateEntered.Invoke(_graph.States[static_cast<size_t>(state)].Name);
+  _stateEntered.Invoke(_graph.states[static_cast<size_t>(state)].name);
 }
 
 bool Animator::Holds(size_t transition) const {
-  const AnimatorTransition& t = _graph.Transitions[transition];
-  for (size_t c = 0; c < t.Conditions.size(); ++c) {
+  const AnimatorTransition& t = _graph.transitions[transition];
+  for (size_t c = 0; c < t.conditions.size(); ++c) {
     int value = _values[static_cast<size_t>(_conditionParams[transition][c])];
-    const auto& cond = t.Conditions[c];
+    const auto& cond = t.conditions[c];
     bool ok = false;
-    switch (cond.Op) {
+    switch (cond.op) {
       case ConditionOp::Equals:
-        ok = value == cond.Value;
+        ok = value == cond.value;
         break;
       case ConditionOp::Greater:
-        ok = value > cond.Value;
+        ok = value > cond.value;
         break;
       case ConditionOp::Less:
-        ok = value < cond.Value;
+        ok = value < cond.value;
         break;
       case ConditionOp::TriggerSet:
         ok = value != 0;
@@ -251,7 +251,7 @@ void Animator::LateUpdate() {
   _stateTime += dt;
   if (_fading) {
     _fadeElapsed += dt;
-    _from.Time += dt;
+    _from.time += dt;
     if (_fadeElapsed >= _fadeDuration) {
       _fading = false;
       _from.Reset();
@@ -259,20 +259,20 @@ void Animator::LateUpdate() {
   }
 
   bool changed = false;
-  for (size_t i = 0; i < _graph.Transitions.size() && !changed; ++i) {
-    const auto& t = _graph.Transitions[i];
+  for (size_t i = 0; i < _graph.transitions.size() && !changed; ++i) {
+    const auto& t = _graph.transitions[i];
     int from = _transitionFrom[i], to = _transitionTo[i];
-    if (from >= 0 ? from != _state : (to == _state && !t.ToSelf)) continue;
+    if (from >= 0 ? from != _state : (to == _state && !t.toSelf)) continue;
     if (!Holds(i)) continue;
-    for (size_t c = 0; c < t.Conditions.size(); ++c)
-      if (t.Conditions[c].Op == ConditionOp::TriggerSet)
+    for (size_t c = 0; c < t.conditions.size(); ++c)
+      if (t.conditions[c].op == ConditionOp::TriggerSet)
         _values[static_cast<size_t>(_conditionParams[i][c])] = 0;
-    Enter(to, t.Blend);
+    Enter(to, t.blend);
     changed = true;
   }
   if (!changed && StateFinished()) {
     int next = _next[static_cast<size_t>(_state)];
-    if (next >= 0) Enter(next, _graph.States[static_cast<size_t>(_state)].NextBlend);
+    if (next >= 0) Enter(next, _graph.states[static_cast<size_t>(_state)].nextBlend);
   }
   if (!_hasGraph || _state < 0) return;  // a StateEntered handler may have dropped the graph
   ApplyPose();
@@ -280,25 +280,25 @@ void Animator::LateUpdate() {
 
 void Animator::ApplyPose() {
   ReportUnboundParts();
-  const auto& pose = _graph.States[static_cast<size_t>(_state)].Pose;
+  const auto& pose = _graph.states[static_cast<size_t>(_state)].pose;
   const bool lateHalf = FadeWeight() >= 0.5f;
   for (size_t i = 0; i < _parts.size(); ++i) {
     Part& part = _parts[i];
-    Node* node = part.Target.Get();
+    Node* node = part.target.Get();
     if (!node) continue;
     PartValues v = Current(i);
     Vector3 p = node->LocalPosition(), e = node->LocalEulerAngles(), s = node->LocalScale();
-    node->SetLocalPosition({part.RestPosition.x + v.X, part.RestPosition.y + v.Y, p.z});
-    node->SetLocalEulerAngles({e.x, e.y, part.RestEuler.z + v.Rot});
-    node->SetLocalScale({part.RestScale.x * v.ScaleX, part.RestScale.y * v.ScaleY, s.z});
+    node->SetLocalPosition({part.restPosition.x + v.x, part.restPosition.y + v.y, p.z});
+    node->SetLocalEulerAngles({e.x, e.y, part.restEuler.z + v.rot});
+    node->SetLocalScale({part.restScale.x * v.scaleX, part.restScale.y * v.scaleY, s.z});
 
-    const std::string& look = (!_fading || lateHalf) ? pose.LookOf(part.Name) : FromLook(i);
-    if (look.empty() || (part.LookKnown && part.ShownLook == look)) continue;
-    part.ShownLook = look;
-    part.LookKnown = true;
-    if (!part.Look) continue;
+    const std::string& look = (!_fading || lateHalf) ? pose.LookOf(part.name) : FromLook(i);
+    if (look.empty() || (part.lookKnown && part.shownLook == look)) continue;
+    part.shownLook = look;
+    part.lookKnown = true;
+    if (!part.look) continue;
     const unsigned generation = _generation;
-    part.Look(look);  // may rebind parts or replace the graph: touch nothing of `part` after this
+    part.look(look);  // may rebind parts or replace the graph: touch nothing of `part` after this
     if (generation != _generation) return;
   }
 }
@@ -306,13 +306,13 @@ void Animator::ApplyPose() {
 void Animator::ReportUnboundParts() {
   if (_unboundChecked) return;
   _unboundChecked = true;
-  for (const auto& state : _graph.States) {
-    for (const auto& [name, partPose] : state.Pose.Parts) {
+  for (const auto& state : _graph.states) {
+    for (const auto& [name, partPose] : state.pose.parts) {
       if (HasPart(name) || _reportedParts.count(name)) continue;
       _reportedParts.insert(name);
       GetApp().GetLog().Error(
           fmt::format("ANIM: Animator on '{}': state '{}' drives part '{}', which is not bound",
-                      GetNode().Name(), state.Name, name));
+                      GetNode().Name(), state.name, name));
     }
   }
 }

@@ -94,27 +94,27 @@ class Animator : public Component {
 
  private:
   struct Part {
-    std::string Name;
-    Ref<Node> Target;
-    LookFunction Look;
-    Vector3 RestPosition;
-    Vector3 RestEuler;
-    Vector3 RestScale;
-    std::string ShownLook;
-    bool LookKnown = false;
+    std::string name;
+    Ref<Node> target;
+    LookFunction look;
+    Vector3 restPosition;
+    Vector3 restEuler;
+    Vector3 restScale;
+    std::string shownLook;
+    bool lookKnown = false;
   };
 
   // Where the outgoing side of a cross-fade comes from: a state still playing, or the values
   // shown when a fade was interrupted.
   struct FadeSource {
-    int State = -1;  // -1: the snapshot
-    double Time = 0;
-    std::vector<PartValues> Values;  // by part index; read only for a snapshot
-    std::vector<std::string> Looks;
+    int state = -1;  // -1: the snapshot
+    double time = 0;
+    std::vector<PartValues> values;  // by part index; read only for a snapshot
+    std::vector<std::string> looks;
     // Back to "no source"; the buffers keep their storage for the next snapshot.
     void Reset() {
-      State = -1;
-      Time = 0;
+      state = -1;
+      time = 0;
     }
   };
 

@@ -81,14 +81,14 @@ class Reader {
       return Fail(path,
                   fmt::format("expected a number or an object, found {}", SchemaReader::Kind(j)));
     if (!OnlyKeys(j, path, {"base", "amplitude", "frequency", "phase", "wave"})) return false;
-    if (!Number(j, path, "base", out.Base) || !Number(j, path, "amplitude", out.Amplitude) ||
-        !Number(j, path, "frequency", out.Frequency) || !Number(j, path, "phase", out.Phase))
+    if (!Number(j, path, "base", out.base) || !Number(j, path, "amplitude", out.amplitude) ||
+        !Number(j, path, "frequency", out.frequency) || !Number(j, path, "phase", out.phase))
       return false;
-    out.Shape = Wave::Sine;
+    out.shape = Wave::Sine;
     if (!j.contains("wave")) return true;
     std::string wave;
     if (!String(j, path, "wave", wave)) return false;
-    if (!WaveFromName(wave, out.Shape))
+    if (!WaveFromName(wave, out.shape))
       return Fail(Field(path, "wave"), fmt::format("unknown wave '{}' (sine, bounce, none)", wave));
     return true;
   }
@@ -96,25 +96,25 @@ class Reader {
   bool ReadPart(const json& j, const std::string& path, PartPose& out) {
     if (!ExpectObject(j, path)) return false;
     if (!OnlyKeys(j, path, {"look", "x", "y", "rot", "scaleX", "scaleY", "scale"})) return false;
-    if (!String(j, path, "look", out.Look)) return false;
+    if (!String(j, path, "look", out.look)) return false;
     struct Slot {
       std::string_view key;
       Channel* channel;
     };
-    for (Slot s : {Slot{"x", &out.X}, Slot{"y", &out.Y}, Slot{"rot", &out.Rot},
-                   Slot{"scaleX", &out.ScaleX}, Slot{"scaleY", &out.ScaleY}}) {
+    for (Slot s : {Slot{"x", &out.x}, Slot{"y", &out.y}, Slot{"rot", &out.rot},
+                   Slot{"scaleX", &out.scaleX}, Slot{"scaleY", &out.scaleY}}) {
       auto it = j.find(s.key);
       if (it == j.end()) continue;
-      bool scale = s.channel == &out.ScaleX || s.channel == &out.ScaleY;
+      bool scale = s.channel == &out.scaleX || s.channel == &out.scaleY;
       *s.channel = Channel::Constant(scale ? 1.0f : 0.0f);
       if (!ReadChannel(*it, Field(path, s.key), *s.channel)) return false;
     }
     if (auto it = j.find("scale"); it != j.end()) {
       if (j.contains("scaleX") || j.contains("scaleY"))
         return Fail(Field(path, "scale"), "give either 'scale' or 'scaleX'/'scaleY', not both");
-      out.ScaleX = Channel::Constant(1);
-      if (!ReadChannel(*it, Field(path, "scale"), out.ScaleX)) return false;
-      out.ScaleY = out.ScaleX;
+      out.scaleX = Channel::Constant(1);
+      if (!ReadChannel(*it, Field(path, "scale"), out.scaleX)) return false;
+      out.scaleY = out.scaleX;
     }
     return true;
   }
@@ -127,7 +127,7 @@ class Reader {
     if (!ExpectObject(*parts, partsPath)) return false;
     for (auto it = parts->begin(); it != parts->end(); ++it) {
       if (it.key().empty()) return Fail(partsPath, "a part name is empty");
-      if (!ReadPart(it.value(), Field(partsPath, it.key()), out.Parts[it.key()])) return false;
+      if (!ReadPart(it.value(), Field(partsPath, it.key()), out.parts[it.key()])) return false;
     }
     return true;
   }
@@ -135,30 +135,30 @@ class Reader {
   bool ReadParameter(const json& j, const std::string& path, AnimatorParameter& out) {
     if (!ExpectObject(j, path) || !OnlyKeys(j, path, {"name", "type", "default"})) return false;
     if (!j.contains("name")) return Fail(Field(path, "name"), "missing");
-    if (!String(j, path, "name", out.Name)) return false;
+    if (!String(j, path, "name", out.name)) return false;
     std::string type;
     if (!j.contains("type")) return Fail(Field(path, "type"), "missing (bool, int or trigger)");
     if (!String(j, path, "type", type)) return false;
     if (type == "bool")
-      out.Type = ParameterType::Bool;
+      out.type = ParameterType::Bool;
     else if (type == "int")
-      out.Type = ParameterType::Int;
+      out.type = ParameterType::Int;
     else if (type == "trigger")
-      out.Type = ParameterType::Trigger;
+      out.type = ParameterType::Trigger;
     else
       return Fail(Field(path, "type"), fmt::format("unknown type '{}' (bool, int, trigger)", type));
     auto def = j.find("default");
     if (def == j.end()) return true;
     std::string defPath = Field(path, "default");
-    switch (out.Type) {
+    switch (out.type) {
       case ParameterType::Bool:
         if (!def->is_boolean())
           return Fail(defPath, fmt::format("a bool parameter needs true or false, found {}",
                                            SchemaReader::Kind(*def)));
-        out.Default = def->get<bool>() ? 1 : 0;
+        out.defaultValue = def->get<bool>() ? 1 : 0;
         return true;
       case ParameterType::Int:
-        return Integer(*def, defPath, out.Default);
+        return Integer(*def, defPath, out.defaultValue);
       case ParameterType::Trigger:
         return Fail(defPath, "a trigger takes no default");
     }
@@ -172,32 +172,32 @@ class Reader {
     if (!ExpectObject(j, path) || !OnlyKeys(j, path, {"param", "equals", "greater", "less"}))
       return false;
     if (!j.contains("param")) return Fail(Field(path, "param"), "missing");
-    if (!String(j, path, "param", out.Parameter)) return false;
+    if (!String(j, path, "param", out.parameter)) return false;
     const AnimatorParameter* param = nullptr;
     for (const auto& p : params)
-      if (p.Name == out.Parameter) param = &p;
+      if (p.name == out.parameter) param = &p;
     int ops = 0;
     for (std::string_view key : {"equals", "greater", "less"}) {
       auto it = j.find(key);
       if (it == j.end()) continue;
       if (++ops > 1) return Fail(path, "give only one of \"equals\", \"greater\", \"less\"");
       std::string valuePath = Field(path, key);
-      out.Op = key == "equals"    ? ConditionOp::Equals
+      out.op = key == "equals"    ? ConditionOp::Equals
                : key == "greater" ? ConditionOp::Greater
                                   : ConditionOp::Less;
-      if (param && param->Type == ParameterType::Bool) {
+      if (param && param->type == ParameterType::Bool) {
         if (key != "equals" || !it->is_boolean())
           return Fail(path, fmt::format("bool parameter '{}' needs \"equals\": true or false",
-                                        out.Parameter));
-        out.Value = it->get<bool>() ? 1 : 0;
-      } else if (param && param->Type == ParameterType::Trigger) {
+                                        out.parameter));
+        out.value = it->get<bool>() ? 1 : 0;
+      } else if (param && param->type == ParameterType::Trigger) {
         return Fail(valuePath, fmt::format("trigger '{}' takes no comparison: give only \"param\"",
-                                           out.Parameter));
-      } else if (!Integer(*it, valuePath, out.Value)) {
+                                           out.parameter));
+      } else if (!Integer(*it, valuePath, out.value)) {
         return false;
       }
     }
-    if (ops == 0) out.Op = ConditionOp::TriggerSet;
+    if (ops == 0) out.op = ConditionOp::TriggerSet;
     return true;
   }
 
@@ -208,15 +208,15 @@ class Reader {
       return false;
     if (!j.contains("from")) return Fail(Field(path, "from"), "missing (a state name or \"*\")");
     if (!j.contains("to")) return Fail(Field(path, "to"), "missing");
-    if (!String(j, path, "from", out.From) || !String(j, path, "to", out.To) ||
-        !Number(j, path, "blend", out.Blend) || !Bool(j, path, "toSelf", out.ToSelf))
+    if (!String(j, path, "from", out.from) || !String(j, path, "to", out.to) ||
+        !Number(j, path, "blend", out.blend) || !Bool(j, path, "toSelf", out.toSelf))
       return false;
     auto conds = j.find("conditions");
     if (conds == j.end()) return true;
     std::string condPath = Field(path, "conditions");
     if (!ExpectArray(*conds, condPath)) return false;
     for (size_t i = 0; i < conds->size(); ++i)
-      if (!ReadCondition((*conds)[i], Item(condPath, i), params, out.Conditions.emplace_back()))
+      if (!ReadCondition((*conds)[i], Item(condPath, i), params, out.conditions.emplace_back()))
         return false;
     return true;
   }
@@ -226,18 +226,18 @@ class Reader {
         !OnlyKeys(j, path, {"name", "loop", "duration", "next", "nextBlend", "pose"}))
       return false;
     if (!j.contains("name")) return Fail(Field(path, "name"), "missing");
-    if (!String(j, path, "name", out.Name) || !Bool(j, path, "loop", out.Loop) ||
-        !Number(j, path, "duration", out.Duration) || !String(j, path, "next", out.Next) ||
-        !Number(j, path, "nextBlend", out.NextBlend))
+    if (!String(j, path, "name", out.name) || !Bool(j, path, "loop", out.loop) ||
+        !Number(j, path, "duration", out.duration) || !String(j, path, "next", out.next) ||
+        !Number(j, path, "nextBlend", out.nextBlend))
       return false;
-    if (out.Loop && j.contains("duration"))
+    if (out.loop && j.contains("duration"))
       return Fail(Field(path, "duration"),
                   "only a play-once state (\"loop\": false) has a duration");
-    if (out.Loop && j.contains("nextBlend"))
+    if (out.loop && j.contains("nextBlend"))
       return Fail(Field(path, "nextBlend"),
                   "only a play-once state (\"loop\": false) has a next state");
     if (auto pose = j.find("pose"); pose != j.end())
-      return ReadPose(*pose, Field(path, "pose"), out.Pose);
+      return ReadPose(*pose, Field(path, "pose"), out.pose);
     return true;
   }
 
@@ -248,23 +248,23 @@ class Reader {
     if (auto params = j.find("parameters"); params != j.end()) {
       if (!ExpectArray(*params, "parameters")) return false;
       for (size_t i = 0; i < params->size(); ++i)
-        if (!ReadParameter((*params)[i], Item("parameters", i), out.Parameters.emplace_back()))
+        if (!ReadParameter((*params)[i], Item("parameters", i), out.parameters.emplace_back()))
           return false;
     }
     auto states = j.find("states");
     if (states == j.end()) return Fail("states", "missing (at least one state is needed)");
     if (!ExpectArray(*states, "states")) return false;
     for (size_t i = 0; i < states->size(); ++i)
-      if (!ReadState((*states)[i], Item("states", i), out.States.emplace_back())) return false;
+      if (!ReadState((*states)[i], Item("states", i), out.states.emplace_back())) return false;
     if (auto trans = j.find("transitions"); trans != j.end()) {
       if (!ExpectArray(*trans, "transitions")) return false;
       for (size_t i = 0; i < trans->size(); ++i)
-        if (!ReadTransition((*trans)[i], Item("transitions", i), out.Parameters,
-                            out.Transitions.emplace_back()))
+        if (!ReadTransition((*trans)[i], Item("transitions", i), out.parameters,
+                            out.transitions.emplace_back()))
           return false;
     }
-    if (!String(j, "", "defaultState", out.DefaultState)) return false;
-    if (j.contains("defaultState") && out.DefaultState.empty())
+    if (!String(j, "", "defaultState", out.defaultState)) return false;
+    if (j.contains("defaultState") && out.defaultState.empty())
       return Fail("defaultState", "is empty");
     return true;
   }
@@ -281,29 +281,29 @@ bool Fail(SchemaReader& r, const std::string& path, std::string_view what) {
 
 bool ValidateCondition(const AnimatorGraph& g, const AnimatorCondition& c, const std::string& path,
                        SchemaReader& r) {
-  int p = g.ParameterIndex(c.Parameter);
+  int p = g.ParameterIndex(c.parameter);
   if (p < 0)
-    return Fail(r, Field(path, "param"), fmt::format("unknown parameter '{}'", c.Parameter));
-  const AnimatorParameter& param = g.Parameters[static_cast<size_t>(p)];
-  switch (param.Type) {
+    return Fail(r, Field(path, "param"), fmt::format("unknown parameter '{}'", c.parameter));
+  const AnimatorParameter& param = g.parameters[static_cast<size_t>(p)];
+  switch (param.type) {
     case ParameterType::Bool:
-      if (c.Op != ConditionOp::Equals || (c.Value != 0 && c.Value != 1))
+      if (c.op != ConditionOp::Equals || (c.value != 0 && c.value != 1))
         return Fail(
             r, path,
-            fmt::format("bool parameter '{}' needs \"equals\": true or false", c.Parameter));
+            fmt::format("bool parameter '{}' needs \"equals\": true or false", c.parameter));
       return true;
     case ParameterType::Int:
-      if (c.Op == ConditionOp::TriggerSet)
+      if (c.op == ConditionOp::TriggerSet)
         return Fail(r, path,
                     fmt::format("int parameter '{}' needs one of \"equals\", \"greater\", \"less\" "
                                 "with a whole number",
-                                c.Parameter));
+                                c.parameter));
       return true;
     case ParameterType::Trigger:
-      if (c.Op != ConditionOp::TriggerSet)
+      if (c.op != ConditionOp::TriggerSet)
         return Fail(
             r, path,
-            fmt::format("trigger '{}' takes no comparison: give only \"param\"", c.Parameter));
+            fmt::format("trigger '{}' takes no comparison: give only \"param\"", c.parameter));
       return true;
   }
   return true;
@@ -311,62 +311,62 @@ bool ValidateCondition(const AnimatorGraph& g, const AnimatorCondition& c, const
 
 bool ValidateGraph(const AnimatorGraph& g, SchemaReader& r) {
   std::set<std::string_view> names;
-  for (size_t i = 0; i < g.Parameters.size(); ++i) {
-    const auto& p = g.Parameters[i];
+  for (size_t i = 0; i < g.parameters.size(); ++i) {
+    const auto& p = g.parameters[i];
     std::string path = Item("parameters", i);
-    if (p.Name.empty()) return Fail(r, Field(path, "name"), "is empty");
-    if (!names.insert(p.Name).second)
-      return Fail(r, Field(path, "name"), fmt::format("duplicate parameter '{}'", p.Name));
-    if (p.Type == ParameterType::Bool && p.Default != 0 && p.Default != 1)
+    if (p.name.empty()) return Fail(r, Field(path, "name"), "is empty");
+    if (!names.insert(p.name).second)
+      return Fail(r, Field(path, "name"), fmt::format("duplicate parameter '{}'", p.name));
+    if (p.type == ParameterType::Bool && p.defaultValue != 0 && p.defaultValue != 1)
       return Fail(r, Field(path, "default"), "a bool default is 0 or 1");
-    if (p.Type == ParameterType::Trigger && p.Default != 0)
+    if (p.type == ParameterType::Trigger && p.defaultValue != 0)
       return Fail(r, Field(path, "default"), "a trigger takes no default");
   }
-  if (g.States.empty()) return Fail(r, "states", "at least one state is needed");
+  if (g.states.empty()) return Fail(r, "states", "at least one state is needed");
   names.clear();
-  for (size_t i = 0; i < g.States.size(); ++i) {
-    const auto& s = g.States[i];
+  for (size_t i = 0; i < g.states.size(); ++i) {
+    const auto& s = g.states[i];
     std::string path = Item("states", i);
-    if (s.Name.empty()) return Fail(r, Field(path, "name"), "is empty");
-    if (s.Name == AnimatorTransition::kAnyState)
+    if (s.name.empty()) return Fail(r, Field(path, "name"), "is empty");
+    if (s.name == AnimatorTransition::kAnyState)
       return Fail(r, Field(path, "name"), "'*' is reserved for transitions from any state");
-    if (!names.insert(s.Name).second)
-      return Fail(r, Field(path, "name"), fmt::format("duplicate state '{}'", s.Name));
+    if (!names.insert(s.name).second)
+      return Fail(r, Field(path, "name"), fmt::format("duplicate state '{}'", s.name));
   }
-  for (size_t i = 0; i < g.States.size(); ++i) {
-    const auto& s = g.States[i];
+  for (size_t i = 0; i < g.states.size(); ++i) {
+    const auto& s = g.states[i];
     std::string path = Item("states", i);
-    if (!s.Loop && !(s.Duration > 0))
+    if (!s.loop && !(s.duration > 0))
       return Fail(r, Field(path, "duration"),
-                  fmt::format("play-once state '{}' needs a duration above 0", s.Name));
-    if (s.Loop && !s.Next.empty())
+                  fmt::format("play-once state '{}' needs a duration above 0", s.name));
+    if (s.loop && !s.next.empty())
       return Fail(r, Field(path, "next"),
                   "only a play-once state (\"loop\": false) has a next state");
-    if (!s.Next.empty() && g.StateIndex(s.Next) < 0)
-      return Fail(r, Field(path, "next"), fmt::format("unknown state '{}'", s.Next));
-    if (s.NextBlend < 0) return Fail(r, Field(path, "nextBlend"), "must not be negative");
-    for (const auto& [part, pose] : s.Pose.Parts)
+    if (!s.next.empty() && g.StateIndex(s.next) < 0)
+      return Fail(r, Field(path, "next"), fmt::format("unknown state '{}'", s.next));
+    if (s.nextBlend < 0) return Fail(r, Field(path, "nextBlend"), "must not be negative");
+    for (const auto& [part, pose] : s.pose.parts)
       if (part.empty()) return Fail(r, Field(path, "pose.parts"), "a part name is empty");
   }
-  for (size_t i = 0; i < g.Transitions.size(); ++i) {
-    const auto& t = g.Transitions[i];
+  for (size_t i = 0; i < g.transitions.size(); ++i) {
+    const auto& t = g.transitions[i];
     std::string path = Item("transitions", i);
-    if (!t.FromAnyState() && g.StateIndex(t.From) < 0)
+    if (!t.FromAnyState() && g.StateIndex(t.from) < 0)
       return Fail(r, Field(path, "from"),
-                  fmt::format("unknown state '{}' (or \"*\" for any state)", t.From));
-    if (g.StateIndex(t.To) < 0)
-      return Fail(r, Field(path, "to"), fmt::format("unknown state '{}'", t.To));
-    if (t.Blend < 0) return Fail(r, Field(path, "blend"), "must not be negative");
-    if (t.FromAnyState() && t.Conditions.empty())
+                  fmt::format("unknown state '{}' (or \"*\" for any state)", t.from));
+    if (g.StateIndex(t.to) < 0)
+      return Fail(r, Field(path, "to"), fmt::format("unknown state '{}'", t.to));
+    if (t.blend < 0) return Fail(r, Field(path, "blend"), "must not be negative");
+    if (t.FromAnyState() && t.conditions.empty())
       return Fail(r, Field(path, "conditions"),
                   "a transition from any state needs at least one condition");
-    for (size_t c = 0; c < t.Conditions.size(); ++c) {
+    for (size_t c = 0; c < t.conditions.size(); ++c) {
       std::string condPath = Item(Field(path, "conditions"), c);
-      if (!ValidateCondition(g, t.Conditions[c], condPath, r)) return false;
+      if (!ValidateCondition(g, t.conditions[c], condPath, r)) return false;
     }
   }
-  if (!g.DefaultState.empty() && g.StateIndex(g.DefaultState) < 0)
-    return Fail(r, "defaultState", fmt::format("unknown state '{}'", g.DefaultState));
+  if (!g.defaultState.empty() && g.StateIndex(g.defaultState) < 0)
+    return Fail(r, "defaultState", fmt::format("unknown state '{}'", g.defaultState));
   return true;
 }
 
@@ -421,21 +421,21 @@ bool AnimatorGraph::Validate(std::string& error) const {
 }
 
 int AnimatorGraph::StateIndex(std::string_view name) const {
-  for (size_t i = 0; i < States.size(); ++i)
-    if (States[i].Name == name) return static_cast<int>(i);
+  for (size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == name) return static_cast<int>(i);
   return -1;
 }
 
 int AnimatorGraph::ParameterIndex(std::string_view name) const {
-  for (size_t i = 0; i < Parameters.size(); ++i)
-    if (Parameters[i].Name == name) return static_cast<int>(i);
+  for (size_t i = 0; i < parameters.size(); ++i)
+    if (parameters[i].name == name) return static_cast<int>(i);
   return -1;
 }
 
 int AnimatorGraph::DefaultStateIndex() const {
-  if (States.empty()) return -1;
-  if (DefaultState.empty()) return 0;
-  return StateIndex(DefaultState);
+  if (states.empty()) return -1;
+  if (defaultState.empty()) return 0;
+  return StateIndex(defaultState);
 }
 
 }  // namespace eng

@@ -76,9 +76,9 @@ enum class ParameterType { Bool, Int, Trigger };
 const char* ParameterTypeName(ParameterType type);
 
 struct AnimatorParameter {
-  std::string Name{};
-  ParameterType Type = ParameterType::Bool;
-  int Default = 0;  // bool: 0 or 1; trigger: always 0 (unset)
+  std::string name{};
+  ParameterType type = ParameterType::Bool;
+  int defaultValue = 0;  // bool: 0 or 1; trigger: always 0 (unset)
 };
 
 enum class ConditionOp {
@@ -89,36 +89,36 @@ enum class ConditionOp {
 };
 
 struct AnimatorCondition {
-  std::string Parameter{};
-  ConditionOp Op = ConditionOp::TriggerSet;
-  int Value = 0;
+  std::string parameter{};
+  ConditionOp op = ConditionOp::TriggerSet;
+  int value = 0;
 };
 
 struct AnimatorState {
-  std::string Name{};
-  eng::Pose Pose{};
-  bool Loop = true;
-  float Duration = 0;   // seconds; play-once states only (must be > 0)
-  std::string Next{};   // play-once states only; "" = hold the last values
-  float NextBlend = 0;  // cross-fade into Next, seconds
+  std::string name{};
+  eng::Pose pose{};
+  bool loop = true;
+  float duration = 0;   // seconds; play-once states only (must be > 0)
+  std::string next{};   // play-once states only; "" = hold the last values
+  float nextBlend = 0;  // cross-fade into Next, seconds
 };
 
 struct AnimatorTransition {
   static constexpr std::string_view kAnyState = "*";
-  std::string From{};  // a state name, or "*" for any state
-  std::string To{};
-  float Blend = 0;  // seconds of cross-fade
-  std::vector<AnimatorCondition> Conditions{};
-  bool ToSelf = false;  // any-state transitions: may restart the state already playing
+  std::string from{};  // a state name, or "*" for any state
+  std::string to{};
+  float blend = 0;  // seconds of cross-fade
+  std::vector<AnimatorCondition> conditions{};
+  bool toSelf = false;  // any-state transitions: may restart the state already playing
 
-  bool FromAnyState() const { return From == kAnyState; }
+  bool FromAnyState() const { return from == kAnyState; }
 };
 
 struct AnimatorGraph {
-  std::vector<AnimatorParameter> Parameters{};
-  std::vector<AnimatorState> States{};
-  std::vector<AnimatorTransition> Transitions{};
-  std::string DefaultState{};  // "" = the first state
+  std::vector<AnimatorParameter> parameters{};
+  std::vector<AnimatorState> states{};
+  std::vector<AnimatorTransition> transitions{};
+  std::string defaultState{};  // "" = the first state
 
   // Reads an animator graph file: its whole text, named `file` in the problems. The text goes
   // through the content schema layer (size, nesting and every JSON failure are problems), then

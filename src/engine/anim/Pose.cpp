@@ -43,25 +43,25 @@ const char* WaveName(Wave wave) {
 }
 
 float Channel::Evaluate(float t) const {
-  if (Shape == Wave::None || Amplitude == 0.0f) return Base;
+  if (shape == Wave::None || amplitude == 0.0f) return base;
   // Keep the phase argument small so long-running loops do not lose precision.
-  double u = static_cast<double>(Frequency) * t + Phase;
+  double u = static_cast<double>(frequency) * t + phase;
   u -= std::floor(u);
-  return Base + Amplitude * EvaluateWave(Shape, static_cast<float>(u));
+  return base + amplitude * EvaluateWave(shape, static_cast<float>(u));
 }
 
 PartValues PartValues::Lerp(const PartValues& a, const PartValues& b, float t) {
-  return {eng::Lerp(a.X, b.X, t), eng::Lerp(a.Y, b.Y, t), eng::Lerp(a.Rot, b.Rot, t),
-          eng::Lerp(a.ScaleX, b.ScaleX, t), eng::Lerp(a.ScaleY, b.ScaleY, t)};
+  return {eng::Lerp(a.x, b.x, t), eng::Lerp(a.y, b.y, t), eng::Lerp(a.rot, b.rot, t),
+          eng::Lerp(a.scaleX, b.scaleX, t), eng::Lerp(a.scaleY, b.scaleY, t)};
 }
 
 PartValues PartPose::Evaluate(float t) const {
-  return {X.Evaluate(t), Y.Evaluate(t), Rot.Evaluate(t), ScaleX.Evaluate(t), ScaleY.Evaluate(t)};
+  return {x.Evaluate(t), y.Evaluate(t), rot.Evaluate(t), scaleX.Evaluate(t), scaleY.Evaluate(t)};
 }
 
 const PartPose* Pose::Find(std::string_view part) const {
-  auto it = Parts.find(part);
-  return it == Parts.end() ? nullptr : &it->second;
+  auto it = parts.find(part);
+  return it == parts.end() ? nullptr : &it->second;
 }
 
 PartValues Pose::Evaluate(std::string_view part, float t) const {
@@ -72,7 +72,7 @@ PartValues Pose::Evaluate(std::string_view part, float t) const {
 const std::string& Pose::LookOf(std::string_view part) const {
   static const std::string kNone;
   const PartPose* p = Find(part);
-  return p ? p->Look : kNone;
+  return p ? p->look : kNone;
 }
 
 }  // namespace eng

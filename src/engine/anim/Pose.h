@@ -31,11 +31,11 @@ bool WaveFromName(std::string_view name, Wave& out);
 const char* WaveName(Wave wave);
 
 struct Channel {
-  float Base = 0;
-  float Amplitude = 0;
-  float Frequency = 0;
-  float Phase = 0;
-  Wave Shape = Wave::Sine;
+  float base = 0;
+  float amplitude = 0;
+  float frequency = 0;
+  float phase = 0;
+  Wave shape = Wave::Sine;
 
   float Evaluate(float t) const;
   static Channel Constant(float value) { return Channel{value, 0, 0, 0, Wave::None}; }
@@ -43,29 +43,29 @@ struct Channel {
 
 // The numbers a pose gives one part at one moment. Default: the rest transform.
 struct PartValues {
-  float X = 0;
-  float Y = 0;
-  float Rot = 0;
-  float ScaleX = 1;
-  float ScaleY = 1;
+  float x = 0;
+  float y = 0;
+  float rot = 0;
+  float scaleX = 1;
+  float scaleY = 1;
 
   // Linear blend of every number: t = 0 gives a, t = 1 gives b.
   static PartValues Lerp(const PartValues& a, const PartValues& b, float t);
 };
 
 struct PartPose {
-  Channel X{};
-  Channel Y{};
-  Channel Rot{};
-  Channel ScaleX = Channel::Constant(1);
-  Channel ScaleY = Channel::Constant(1);
-  std::string Look{};
+  Channel x{};
+  Channel y{};
+  Channel rot{};
+  Channel scaleX = Channel::Constant(1);
+  Channel scaleY = Channel::Constant(1);
+  std::string look{};
 
   PartValues Evaluate(float t) const;
 };
 
 struct Pose {
-  std::map<std::string, PartPose, std::less<>> Parts{};
+  std::map<std::string, PartPose, std::less<>> parts{};
 
   // The part's pose, or nullptr when this pose leaves the part at rest.
   const PartPose* Find(std::string_view part) const;

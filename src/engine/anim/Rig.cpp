@@ -26,10 +26,10 @@ bool RigSettings::Read(const nlohmann::json& j, std::string_view path, SchemaRea
                        RigSettings& out) {
   if (!r.Object(j, path, {"maxAngle", "maxOffset", "restDirection"})) return false;
   RigSettings s = out;
-  bool ok = r.Number(j, "maxAngle", path, s.MaxAngle, 0, 180, Need::Optional);
-  ok = r.Number(j, "maxOffset", path, s.MaxOffset, 0, 1e3, Need::Optional) && ok;
-  ok = r.Point(j, "restDirection", path, s.RestDirection, -1e3, 1e3, Need::Optional) && ok;
-  if (ok && s.RestDirection.SqrLength() < 1e-12f)
+  bool ok = r.Number(j, "maxAngle", path, s.maxAngle, 0, 180, Need::Optional);
+  ok = r.Number(j, "maxOffset", path, s.maxOffset, 0, 1e3, Need::Optional) && ok;
+  ok = r.Point(j, "restDirection", path, s.restDirection, -1e3, 1e3, Need::Optional) && ok;
+  if (ok && s.restDirection.SqrLength() < 1e-12f)
     ok = r.Problem(FieldPath(path, "restDirection"), "must be a direction, not [0, 0]");
   if (ok) out = s;
   return ok;
@@ -61,13 +61,13 @@ void Rig::SetWeight(float weight) {
 
 void Rig::SetSettings(const RigSettings& settings) {
   _settings = settings;
-  _settings.MaxAngle =
-      std::isfinite(settings.MaxAngle) ? std::clamp(settings.MaxAngle, 0.0f, 180.0f) : 0.0f;
-  _settings.MaxOffset =
-      std::isfinite(settings.MaxOffset) ? std::max(settings.MaxOffset, 0.0f) : 0.0f;
-  Vector2 d = settings.RestDirection;
+  _settings.maxAngle =
+      std::isfinite(settings.maxAngle) ? std::clamp(settings.maxAngle, 0.0f, 180.0f) : 0.0f;
+  _settings.maxOffset =
+      std::isfinite(settings.maxOffset) ? std::max(settings.maxOffset, 0.0f) : 0.0f;
+  Vector2 d = settings.restDirection;
   if (!std::isfinite(d.x) || !std::isfinite(d.y) || d.SqrLength() < 1e-12f)
-    _settings.RestDirection = {1, 0};
+    _settings.restDirection = {1, 0};
 }
 
 void Rig::LateUpdate() {
@@ -93,11 +93,11 @@ void Rig::LateUpdate() {
     float distance = dir.Length();
     if (distance > 1e-6f) {
       float angle = (std::atan2(dir.y, dir.x) -
-                     std::atan2(_settings.RestDirection.y, _settings.RestDirection.x)) *
+                     std::atan2(_settings.restDirection.y, _settings.restDirection.x)) *
                     kRad2Deg;
-      _aimAngle = std::clamp(WrapDegrees(angle), -_settings.MaxAngle, _settings.MaxAngle);
+      _aimAngle = std::clamp(WrapDegrees(angle), -_settings.maxAngle, _settings.maxAngle);
       rotation = Lerp(_baseRotation, _restRotation + _aimAngle, _weight);
-      float leanLength = std::min(_settings.MaxOffset, distance) * _weight;
+      float leanLength = std::min(_settings.maxOffset, distance) * _weight;
       lean = Vector3{dir.x / distance * leanLength, dir.y / distance * leanLength, 0};
     }
   }

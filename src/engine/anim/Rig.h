@@ -39,9 +39,9 @@ class Node;
 class SchemaReader;
 
 struct RigSettings {
-  float MaxAngle = 30;          // degrees, 0..180
-  float MaxOffset = 0;          // local units of the part's parent, >= 0
-  Vector2 RestDirection{1, 0};  // parent space: where the part looks at its rest rotation
+  float maxAngle = 30;          // degrees, 0..180
+  float maxOffset = 0;          // local units of the part's parent, >= 0
+  Vector2 restDirection{1, 0};  // parent space: where the part looks at its rest rotation
 
   // { "maxAngle": 25, "maxOffset": 0.05, "restDirection": [0, -1] } — every key optional,
   // unknown keys are errors; maxAngle 0..180, maxOffset 0..1000, restDirection a non-zero [x, y]

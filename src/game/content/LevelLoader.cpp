@@ -77,7 +77,7 @@ void LevelLoader::CheckCharacter(LevelDefinition& def, std::vector<ContentProble
   const eng::AnimatorGraph& g = *graph.value;
   auto has = [&](const std::string& name, eng::ParameterType type) {
     int i = g.ParameterIndex(name);
-    return i >= 0 && g.Parameters[static_cast<size_t>(i)].Type == type;
+    return i >= 0 && g.parameters[static_cast<size_t>(i)].type == type;
   };
   for (const char* b : {"isGood", "isBad"})
     if (!has(b, eng::ParameterType::Bool))
@@ -92,10 +92,10 @@ void LevelLoader::CheckCharacter(LevelDefinition& def, std::vector<ContentProble
   triggers(def.character.loseTriggers, "character.loseTriggers");
   if (rig.value) {
     std::set<std::string> missing;
-    for (const auto& state : g.States)
-      if (auto it = state.Pose.Parts.find("head"); it != state.Pose.Parts.end())
-        if (!it->second.Look.empty() && !rig.value->headLooks.count(it->second.Look))
-          missing.insert(it->second.Look);
+    for (const auto& state : g.states)
+      if (auto it = state.pose.parts.find("head"); it != state.pose.parts.end())
+        if (!it->second.look.empty() && !rig.value->headLooks.count(it->second.look))
+          missing.insert(it->second.look);
     for (const std::string& look : missing)
       problems.push_back({def.file, "character.animator",
                           path + " shows the head look '" + look + "', which " + kPainterRigFile +

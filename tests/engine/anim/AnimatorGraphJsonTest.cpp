@@ -79,38 +79,38 @@ TEST(AnimatorGraphJson, PainterGraphLoads) {
   AnimatorGraph g;
   std::string error;
   ASSERT_TRUE(AnimatorGraph::FromJson(json::parse(kPainter), g, error)) << error;
-  EXPECT_EQ(g.Parameters.size(), 6u);
-  EXPECT_EQ(g.Parameters[2].Type, ParameterType::Trigger);
-  ASSERT_EQ(g.States.size(), 7u);
+  EXPECT_EQ(g.parameters.size(), 6u);
+  EXPECT_EQ(g.parameters[2].type, ParameterType::Trigger);
+  ASSERT_EQ(g.states.size(), 7u);
   EXPECT_EQ(g.DefaultStateIndex(), g.StateIndex("Idle"));
 
-  const AnimatorState& jump = g.States[static_cast<size_t>(g.StateIndex("Win_Jump"))];
-  EXPECT_FALSE(jump.Loop);
-  EXPECT_FLOAT_EQ(jump.Duration, 1.2f);
-  EXPECT_EQ(jump.Next, "Win_Dance");
-  EXPECT_FLOAT_EQ(jump.NextBlend, 0.15f);
-  const PartPose* body = jump.Pose.Find("body");
+  const AnimatorState& jump = g.states[static_cast<size_t>(g.StateIndex("Win_Jump"))];
+  EXPECT_FALSE(jump.loop);
+  EXPECT_FLOAT_EQ(jump.duration, 1.2f);
+  EXPECT_EQ(jump.next, "Win_Dance");
+  EXPECT_FLOAT_EQ(jump.nextBlend, 0.15f);
+  const PartPose* body = jump.pose.Find("body");
   ASSERT_NE(body, nullptr);
-  EXPECT_EQ(body->Y.Shape, Wave::Bounce);
-  EXPECT_FLOAT_EQ(body->Y.Amplitude, 0.4f);
-  EXPECT_FLOAT_EQ(body->Y.Base, 0.0f);
-  EXPECT_FLOAT_EQ(body->ScaleX.Amplitude, 0.04f) << "\"scale\" sets both scale channels";
-  EXPECT_FLOAT_EQ(body->ScaleY.Amplitude, 0.04f);
-  EXPECT_EQ(jump.Pose.LookOf("head"), "happy");
+  EXPECT_EQ(body->y.shape, Wave::Bounce);
+  EXPECT_FLOAT_EQ(body->y.amplitude, 0.4f);
+  EXPECT_FLOAT_EQ(body->y.base, 0.0f);
+  EXPECT_FLOAT_EQ(body->scaleX.amplitude, 0.04f) << "\"scale\" sets both scale channels";
+  EXPECT_FLOAT_EQ(body->scaleY.amplitude, 0.04f);
+  EXPECT_EQ(jump.pose.LookOf("head"), "happy");
 
-  const PartPose* arm = g.States[0].Pose.Find("arm");
+  const PartPose* arm = g.states[0].pose.Find("arm");
   ASSERT_NE(arm, nullptr);
-  EXPECT_FLOAT_EQ(arm->Rot.Base, -5.0f);
-  EXPECT_EQ(arm->Rot.Shape, Wave::Sine) << "the default wave";
-  EXPECT_FLOAT_EQ(arm->ScaleX.Base, 1.0f) << "unset scale channels stay at 1";
+  EXPECT_FLOAT_EQ(arm->rot.base, -5.0f);
+  EXPECT_EQ(arm->rot.shape, Wave::Sine) << "the default wave";
+  EXPECT_FLOAT_EQ(arm->scaleX.base, 1.0f) << "unset scale channels stay at 1";
 
-  const AnimatorTransition& t = g.Transitions[0];
+  const AnimatorTransition& t = g.transitions[0];
   EXPECT_TRUE(t.FromAnyState());
-  EXPECT_EQ(t.To, "Win_Jump");
-  ASSERT_EQ(t.Conditions.size(), 1u);
-  EXPECT_EQ(t.Conditions[0].Op, ConditionOp::TriggerSet);
-  EXPECT_EQ(g.Transitions[4].Conditions[0].Op, ConditionOp::Equals);
-  EXPECT_EQ(g.Transitions[4].Conditions[0].Value, 1);
+  EXPECT_EQ(t.to, "Win_Jump");
+  ASSERT_EQ(t.conditions.size(), 1u);
+  EXPECT_EQ(t.conditions[0].op, ConditionOp::TriggerSet);
+  EXPECT_EQ(g.transitions[4].conditions[0].op, ConditionOp::Equals);
+  EXPECT_EQ(g.transitions[4].conditions[0].value, 1);
 }
 
 TEST(AnimatorGraphJson, PainterGraphPlaysItsStory) {
@@ -237,13 +237,13 @@ TEST(AnimatorGraphJson, BadDocumentsNameTheField) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.doc);
     AnimatorGraph g;
-    g.DefaultState = "untouched";
+    g.defaultState = "untouched";
     std::string error;
     json doc = json::parse(row.doc, nullptr, false);
     ASSERT_FALSE(doc.is_discarded()) << "the row itself is not JSON";
     EXPECT_FALSE(AnimatorGraph::FromJson(doc, g, error));
     EXPECT_EQ(error.rfind(row.error, 0), 0u) << "error was: " << error;
-    EXPECT_EQ(g.DefaultState, "untouched") << "a failed load leaves the output alone";
+    EXPECT_EQ(g.defaultState, "untouched") << "a failed load leaves the output alone";
   }
 }
 
@@ -256,7 +256,7 @@ TEST(AnimatorGraphJson, AnyPositiveDurationIsAboveZero) {
     json doc = json::parse(std::string(R"({"states": [{"name": "A", "loop": false, "duration": )") +
                            duration + R"(, "next": "B"}, {"name": "B"}]})");
     ASSERT_TRUE(AnimatorGraph::FromJson(doc, g, error)) << error;
-    EXPECT_GT(g.States[0].Duration, 0.0f);
+    EXPECT_GT(g.states[0].duration, 0.0f);
   }
   AnimatorGraph g;
   std::string error;
@@ -268,14 +268,14 @@ TEST(AnimatorGraphJson, AnyPositiveDurationIsAboveZero) {
 
 TEST(AnimatorGraphJson, ValidateChecksGraphsBuiltInCode) {
   AnimatorGraph g;
-  g.Parameters.push_back({.Name = "isGood", .Type = ParameterType::Bool});
-  g.States.push_back({.Name = "Idle"});
-  g.States.push_back({.Name = "Good"});
-  g.Transitions.push_back(
-      {.From = "Idle", .To = "Good", .Conditions = {{"isGood", ConditionOp::Equals, 1}}});
+  g.parameters.push_back({.name = "isGood", .type = ParameterType::Bool});
+  g.states.push_back({.name = "Idle"});
+  g.states.push_back({.name = "Good"});
+  g.transitions.push_back(
+      {.from = "Idle", .to = "Good", .conditions = {{"isGood", ConditionOp::Equals, 1}}});
   std::string error;
   EXPECT_TRUE(g.Validate(error)) << error;
-  g.Transitions[0].Conditions[0].Op = ConditionOp::Greater;
+  g.transitions[0].conditions[0].op = ConditionOp::Greater;
   EXPECT_FALSE(g.Validate(error));
   EXPECT_EQ(
       error,
@@ -320,7 +320,7 @@ TEST(AnimatorGraphFile, AnyBrokenTextIsANamedProblem) {
   }
   auto good = AnimatorGraph::Read(R"({"states": [{"name": "Idle"}]})", "art/a.json");
   ASSERT_TRUE(good.Ok());
-  EXPECT_EQ(good.value->States.at(0).Name, "Idle");
+  EXPECT_EQ(good.value->states.at(0).name, "Idle");
 }
 
 }  // namespace

@@ -368,8 +368,8 @@ TEST(AnimatorSetup, InvalidGraphIsRefusedWithTheFieldAndTheAnimatorIdles) {
   Node& n = w.scene().CreateNode("painter");
   auto& anim = n.AddComponent<Animator>();
   AnimatorGraph g;
-  g.States.push_back({.Name = "Idle"});
-  g.Transitions.push_back({.From = "Idle", .To = "Nope"});
+  g.states.push_back({.name = "Idle"});
+  g.transitions.push_back({.from = "Idle", .to = "Nope"});
   EXPECT_FALSE(anim.SetGraph(g));
   EXPECT_FALSE(anim.HasGraph());
   EXPECT_EQ(anim.CurrentStateName(), "");

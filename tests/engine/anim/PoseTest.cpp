@@ -30,34 +30,34 @@ TEST(Pose, WavesHaveOneCyclePerUnitOfPhase) {
 }
 
 TEST(Pose, ChannelIsBasePlusAmplitudeTimesWaveOfFrequencyTimesTimePlusPhase) {
-  Channel c{.Base = 2, .Amplitude = 3, .Frequency = 0.5f, .Phase = 0.25f, .Shape = Wave::Sine};
+  Channel c{.base = 2, .amplitude = 3, .frequency = 0.5f, .phase = 0.25f, .shape = Wave::Sine};
   struct Row {
     float t;
     float value;
   };
   for (Row row : {Row{0, 5}, Row{0.5f, 2}, Row{1, -1}, Row{2, 5}, Row{10000, 5}})
     EXPECT_NEAR(c.Evaluate(row.t), row.value, 1e-4f) << "t = " << row.t;
-  c.Shape = Wave::None;
+  c.shape = Wave::None;
   EXPECT_FLOAT_EQ(c.Evaluate(0.7f), 2.0f);
 }
 
 TEST(Pose, PartsNotInThePoseSitAtRestAndValuesBlendLinearly) {
   Pose pose;
-  pose.Parts["head"].X = Channel::Constant(4);
-  pose.Parts["head"].Look = "happy";
+  pose.parts["head"].x = Channel::Constant(4);
+  pose.parts["head"].look = "happy";
   PartValues rest = pose.Evaluate("arm", 1);
-  EXPECT_FLOAT_EQ(rest.ScaleX, 1.0f);
-  EXPECT_FLOAT_EQ(rest.X, 0.0f);
+  EXPECT_FLOAT_EQ(rest.scaleX, 1.0f);
+  EXPECT_FLOAT_EQ(rest.x, 0.0f);
   EXPECT_EQ(pose.LookOf("arm"), "");
   EXPECT_EQ(pose.LookOf("head"), "happy");
 
   PartValues a{0, 0, 10, 1, 1}, b{4, -2, 30, 3, 0};
   PartValues half = PartValues::Lerp(a, b, 0.5f);
-  EXPECT_FLOAT_EQ(half.X, 2.0f);
-  EXPECT_FLOAT_EQ(half.Y, -1.0f);
-  EXPECT_FLOAT_EQ(half.Rot, 20.0f);
-  EXPECT_FLOAT_EQ(half.ScaleX, 2.0f);
-  EXPECT_FLOAT_EQ(half.ScaleY, 0.5f);
+  EXPECT_FLOAT_EQ(half.x, 2.0f);
+  EXPECT_FLOAT_EQ(half.y, -1.0f);
+  EXPECT_FLOAT_EQ(half.rot, 20.0f);
+  EXPECT_FLOAT_EQ(half.scaleX, 2.0f);
+  EXPECT_FLOAT_EQ(half.scaleY, 0.5f);
 }
 
 TEST(Pose, WaveNamesRoundTrip) {

@@ -21,7 +21,7 @@ struct RiggedCharacter : anim_test::Character {
   Rig& rig = root.AddComponent<Rig>();
 
   explicit RiggedCharacter(float maxAngle = 30, float maxOffset = 0) : Character(kTiltedHead) {
-    rig.SetSettings({.MaxAngle = maxAngle, .MaxOffset = maxOffset, .RestDirection = {1, 0}});
+    rig.SetSettings({.maxAngle = maxAngle, .maxOffset = maxOffset, .restDirection = {1, 0}});
     rig.Bind(head, &nose);
   }
   void Aim(float x, float y) {
@@ -101,7 +101,7 @@ TEST(Rig, WithoutAnAnimatorTheTurnDoesNotAccumulate) {
   Node& nose = w.scene().CreateNode("nose");
   nose.SetPosition({0, 1, 0});
   auto& rig = head.AddComponent<Rig>();
-  rig.SetSettings({.MaxAngle = 45, .MaxOffset = 0, .RestDirection = {1, 0}});
+  rig.SetSettings({.maxAngle = 45, .maxOffset = 0, .restDirection = {1, 0}});
   rig.Bind(head, &nose);
   w.Frames(10);
   EXPECT_NEAR(head.LocalEulerAngles().z, 55.0f, 1e-3f) << "rest 10 + the clamped 45";
@@ -127,7 +127,7 @@ TEST(Rig, AimsInTheParentsSpace) {
 
 TEST(Rig, RestDirectionIsWhereTheHeadLooksUnturned) {
   RiggedCharacter c(80);
-  c.rig.SetSettings({.MaxAngle = 80, .MaxOffset = 0, .RestDirection = {0, -1}});  // looking down
+  c.rig.SetSettings({.maxAngle = 80, .maxOffset = 0, .restDirection = {0, -1}});  // looking down
   c.Aim(0, -3);
   EXPECT_NEAR(c.HeadRot(), 0.0f, 1e-3f);
   c.Aim(1, -1);
@@ -170,9 +170,9 @@ TEST(RigSettings, LoadsFromJson) {
     "restDirection": [0, -1]})"),
                                     s, error))
       << error;
-  EXPECT_FLOAT_EQ(s.MaxAngle, 25.0f);
-  EXPECT_FLOAT_EQ(s.MaxOffset, 0.05f);
-  EXPECT_EQ(s.RestDirection, (Vector2{0, -1}));
+  EXPECT_FLOAT_EQ(s.maxAngle, 25.0f);
+  EXPECT_FLOAT_EQ(s.maxOffset, 0.05f);
+  EXPECT_EQ(s.restDirection, (Vector2{0, -1}));
 }
 
 TEST(RigSettings, BadDocumentsNameTheField) {
@@ -192,11 +192,11 @@ TEST(RigSettings, BadDocumentsNameTheField) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.doc);
     RigSettings s;
-    s.MaxAngle = 12;
+    s.maxAngle = 12;
     std::string error;
     EXPECT_FALSE(RigSettings::FromJson(nlohmann::json::parse(row.doc), s, error));
     EXPECT_EQ(error.rfind(row.error, 0), 0u) << "error was: " << error;
-    EXPECT_FLOAT_EQ(s.MaxAngle, 12.0f) << "a failed load leaves the output alone";
+    EXPECT_FLOAT_EQ(s.maxAngle, 12.0f) << "a failed load leaves the output alone";
   }
 }
 

@@ -127,7 +127,7 @@ TEST(LevelDefinition, AnyBrokenTextIsANamedProblem) {
   auto result = game::ReadLevelFile(good, "Game/Levels/Level_2.json");
   ASSERT_TRUE(result.Ok());
   EXPECT_EQ(result.value->assetName, "Level_2");
-  EXPECT_FLOAT_EQ(result.value->character.rig.MaxAngle, 28.0f);
+  EXPECT_FLOAT_EQ(result.value->character.rig.maxAngle, 28.0f);
 }
 
 }  // namespace

@@ -25,13 +25,13 @@ constexpr int kTriggerFrames = 15;  // 0.25 s
 // Idle, and one state per end trigger, entered from any state when its trigger is set.
 eng::AnimatorGraph PainterGraph() {
   eng::AnimatorGraph g;
-  g.Parameters = {{"isGood", eng::ParameterType::Bool, 0}, {"isBad", eng::ParameterType::Bool, 0}};
-  g.States.push_back({.Name = "Idle"});
+  g.parameters = {{"isGood", eng::ParameterType::Bool, 0}, {"isBad", eng::ParameterType::Bool, 0}};
+  g.states.push_back({.name = "Idle"});
   for (const char* trigger : {"win_a", "win_b", "lose_a", "lose_b"}) {
-    g.Parameters.push_back({trigger, eng::ParameterType::Trigger, 0});
-    g.States.push_back({.Name = trigger});
-    g.Transitions.push_back(
-        {.From = "*", .To = trigger, .Conditions = {{trigger, eng::ConditionOp::TriggerSet, 0}}});
+    g.parameters.push_back({trigger, eng::ParameterType::Trigger, 0});
+    g.states.push_back({.name = trigger});
+    g.transitions.push_back(
+        {.from = "*", .to = trigger, .conditions = {{trigger, eng::ConditionOp::TriggerSet, 0}}});
   }
   return g;
 }
