@@ -100,7 +100,7 @@ struct AnimatorState {
   bool loop = true;
   float duration = 0;   // seconds; play-once states only (must be > 0)
   std::string next{};   // play-once states only; "" = hold the last values
-  float nextBlend = 0;  // cross-fade into Next, seconds
+  float nextBlend = 0;  // cross-fade into next, seconds
 };
 
 struct AnimatorTransition {
@@ -140,7 +140,7 @@ struct AnimatorGraph {
   // -1 when there is no such state / parameter.
   int StateIndex(std::string_view name) const;
   int ParameterIndex(std::string_view name) const;
-  // The index of the state the animator starts in (DefaultState, or 0 when it is empty).
+  // The index of the state the animator starts in (defaultState, or 0 when it is empty).
   int DefaultStateIndex() const;
 };
 

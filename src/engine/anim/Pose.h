@@ -2,15 +2,15 @@
 // Procedural poses: what an animator state does to the named parts of a character.
 //
 // A pose holds, per part name, five channels and an optional look:
-//   X, Y     offset of the part's local position from its rest position (added)
-//   Rot      rotation about z in degrees, added to the rest rotation
-//   ScaleX/Y factors applied to the rest scale (multiplied)
+//   x, y     offset of the part's local position from its rest position (added)
+//   rot      rotation about z in degrees, added to the rest rotation
+//   scaleX/Y factors applied to the rest scale (multiplied)
 // Each channel's value at time t (seconds in the state) is
-//   Base + Amplitude * wave(Frequency * t + Phase)
-// where Frequency is in cycles per second, Phase in cycles (0..1 is one whole cycle) and
+//   base + amplitude * wave(frequency * t + phase)
+// where frequency is in cycles per second, phase in cycles (0..1 is one whole cycle) and
 //   Sine:   sin(2π·u)        one full swing -1..1 per cycle
 //   Bounce: |sin(π·u)|       one hop 0..1..0 per cycle (0 at the start of every cycle)
-//   None:   0                the channel stays at Base
+//   None:   0                the channel stays at base
 // A part the pose does not mention sits at rest (offsets 0, rotation 0, scale factors 1).
 //
 // The look is a name the game gives meaning to (the head's sprite "neutral", "happy", ...).

@@ -17,11 +17,11 @@
 //              the rig started from then, so its own turn never accumulates);
 //   dir      = from the part's animated position to the target, in the part's parent's space
 //              (so a turned or mirrored character still looks the right way);
-//   angle    = the angle of dir relative to RestDirection, in (-180, 180], clamped to
-//              ±MaxAngle;
+//   angle    = the angle of dir relative to restDirection, in (-180, 180], clamped to
+//              ±maxAngle;
 //   rotation = Lerp(animated, rest + angle, weight)      — weight 1 points the head's rest
 //              direction at the target (within the clamp), weight 0 leaves the animated pose;
-//   position = animated + unit(dir) × min(MaxOffset, |dir|) × weight   — a small lean.
+//   position = animated + unit(dir) × min(maxOffset, |dir|) × weight   — a small lean.
 // With no target (or a dead one), or the target on the part's own position, the rig writes the
 // animated values back. Disabling the rig puts the animated values back as well.
 
@@ -68,7 +68,7 @@ class Rig : public Component {
   float Weight() const { return _weight; }
   void SetWeight(float weight);
 
-  // Out-of-range values are clamped (MaxAngle to 0..180, MaxOffset to >= 0); a zero rest
+  // Out-of-range values are clamped (maxAngle to 0..180, maxOffset to >= 0); a zero rest
   // direction becomes (1, 0).
   void SetSettings(const RigSettings& settings);
   const RigSettings& Settings() const { return _settings; }
