@@ -53,6 +53,10 @@ void AnalyticsManager::LogLoseEvent(int index) {
   Dispatch(kLevelLoseEvent, index);
 }
 
+void AnalyticsManager::LogEvent(std::string_view name, int index) {
+  Dispatch(name, index);
+}
+
 void AnalyticsManager::Dispatch(std::string_view name, int index) {
   const std::string eventName(name);
   const EventParams parameters{{"index", std::to_string(index)}};

@@ -1,6 +1,7 @@
 #pragma once
-// Fans the game's two events (a level won, a level lost) out to the analytics back-ends attached
-// beside it and can echo each event to the log.
+// Fans the game's events (a level of the main road won or lost, and the gallery's: opened, a
+// level replayed, won or lost on a replay, a level left for the home screen) out to the analytics
+// back-ends attached beside it and can echo each event to the log.
 //
 // On creation the manager becomes Instance() and collects the components on its own node that
 // implement IAnalyticsSystem, in component order (both process-wide; a later manager replaces
@@ -26,6 +27,11 @@ class AnalyticsManager : public eng::Component {
  public:
   static constexpr std::string_view kLevelWinEvent = "level_win";
   static constexpr std::string_view kLevelLoseEvent = "level_lose";
+  static constexpr std::string_view kGalleryOpenEvent = "gallery_open";
+  static constexpr std::string_view kReplayStartEvent = "replay_start";
+  static constexpr std::string_view kReplayWinEvent = "replay_win";
+  static constexpr std::string_view kReplayLoseEvent = "replay_lose";
+  static constexpr std::string_view kLevelQuitEvent = "level_quit";
 
   // Set by the content: echo every event to the log.
   bool DebugLogs = false;
@@ -38,6 +44,9 @@ class AnalyticsManager : public eng::Component {
   // `index` is the 1-based level number; sent as the parameter "index" in decimal text.
   static void LogWinEvent(int index);
   static void LogLoseEvent(int index);
+  // Any event of the table above with the one parameter "index" (a 1-based level number;
+  // gallery_open sends the number of levels won so far).
+  static void LogEvent(std::string_view name, int index);
 
   // The log echo; `parameters` null means none (the name stays on one line).
   static void DebugEvent(std::string_view name, const EventParams* parameters);

@@ -74,6 +74,30 @@ void PrefsManager::SetVibrationsMute(bool muted) {
   SetFlag(VIBRATIONS_MUTE, muted);
 }
 
+std::string PrefsManager::BestStarsKey(std::string_view levelId) {
+  std::string key(BEST_STARS);
+  for (char c : levelId) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    key += plain ? c : '_';
+  }
+  return key;
+}
+
+int PrefsManager::BestStars(std::string_view levelId, bool* odd) {
+  const int stored = Prefs::Store()->GetInt(BestStarsKey(levelId), DEFAULT_BEST_STARS);
+  const bool outside = stored < 0 || stored > MAX_STARS;
+  if (odd) *odd = outside;
+  return outside ? DEFAULT_BEST_STARS : stored;
+}
+
+bool PrefsManager::RaiseBestStars(std::string_view levelId, int stars) {
+  stars = stars < 1 ? 1 : stars > MAX_STARS ? MAX_STARS : stars;
+  if (BestStars(levelId) >= stars) return false;
+  Prefs::Store()->SetInt(BestStarsKey(levelId), stars);
+  return true;
+}
+
 LocalDate PrefsManager::DailyReward::GetLastDailyRewardDate() {
   eng::PrefStore* store = Prefs::Store();
   LocalDate date;

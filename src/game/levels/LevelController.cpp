@@ -103,4 +103,14 @@ LevelPrefabBase* LevelController::SpawnLevel(Level& level) {
   return _currentLevel.Get();
 }
 
+void LevelController::RemoveLevel() {
+  eng::Node* previous = _currentLevelNode.Get();
+  if (!previous) return;
+  GetScene().DestroyNow(*previous);
+  _currentLevelNode = {};
+  _currentLevel = {};
+  _spawnedFrom = nullptr;
+  GetApp().RunHousekeeping();
+}
+
 }  // namespace game

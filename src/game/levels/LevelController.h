@@ -54,6 +54,9 @@ class LevelController : public eng::Component {
   // Replaces the spawned level by a fresh copy of `level.Prefab` and returns the level object
   // on its root (null, logged, when the template is empty or its root has none).
   LevelPrefabBase* SpawnLevel(Level& level);
+  // Destroys the spawned level (at once) and lets go of the art nothing holds any more: a level
+  // left for the home screen. Nothing when none is spawned.
+  void RemoveLevel();
   // Makes `level`'s own art ahead (see above); nothing for the level spawned last, whose art is
   // cached. A later call replaces what is left of an earlier one.
   void PrepareArt(const Level& level);

@@ -270,7 +270,10 @@ int LevelPrefab::LevelNumberForAnalytics() const {
 void LevelPrefab::SetWin() {
   _ended = true;
   _judge.End();
-  AnalyticsManager::LogWinEvent(LevelNumberForAnalytics());
+  if (_replayNumber > 0)
+    AnalyticsManager::LogEvent(AnalyticsManager::kReplayWinEvent, _replayNumber);
+  else
+    AnalyticsManager::LogWinEvent(LevelNumberForAnalytics());
   SetAllowInput(false);
   eng::App& app = GetApp();
   if (auto* env = _gameEnvironment.Get()) {
@@ -299,7 +302,10 @@ void LevelPrefab::SetWin() {
 void LevelPrefab::SetLose() {
   _ended = true;
   _judge.End();
-  AnalyticsManager::LogLoseEvent(LevelNumberForAnalytics());
+  if (_replayNumber > 0)
+    AnalyticsManager::LogEvent(AnalyticsManager::kReplayLoseEvent, _replayNumber);
+  else
+    AnalyticsManager::LogLoseEvent(LevelNumberForAnalytics());
   SetAllowInput(false);
   if (auto* env = _gameEnvironment.Get()) {
     env->DeactiveLights();

@@ -6,6 +6,7 @@
 #include "engine/core/Node.h"
 #include "engine/input/AppInput.h"
 #include "game/core/RunningApp.h"
+#include "game/states/GalleryState.h"
 #include "game/states/GameStates.h"
 #include "game/states/GameStatesManager.h"
 #include "game/ui/framework/UIMasterCanvas.h"
@@ -49,6 +50,14 @@ void GameKeys::OnBack() {
     if (ui->Popups()->AllowInput()) {
       LogInfo("KEYS: back closes " + popup->CanvasName());
       popup->HandleBackButton();
+    }
+    return;
+  }
+  GameStatesManager* states = _states.Get();
+  if (auto* gallery = states ? dynamic_cast<GalleryState*>(states->CurrentState()) : nullptr) {
+    if (ui->Screens() && ui->Screens()->AllowInput()) {
+      LogInfo("KEYS: back leaves the gallery");
+      gallery->HandleBackButton();
     }
     return;
   }

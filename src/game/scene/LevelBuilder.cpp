@@ -275,6 +275,20 @@ std::vector<Level::Art> LevelArt(const LevelDefinition& def) {
   return art;
 }
 
+LevelCardArt CardArtOf(const Level& level) {
+  LevelCardArt card;
+  if (!level.ArtList) return card;
+  const std::vector<Level::Art> art = level.ArtList();
+  if (art.empty()) return card;
+  card.endPicture = art.back().path;
+  const std::string_view suffix = kOutlineSuffix;
+  for (const Level::Art& a : art)
+    if (a.path.size() > suffix.size() &&
+        std::string_view(a.path).substr(a.path.size() - suffix.size()) == suffix)
+      card.outlines.push_back(a.path);
+  return card;
+}
+
 LevelAssetLoader MakeLevelAssetLoader(eng::App& app) {
   return [&app](const std::string& resourcesPath) {
     std::vector<std::shared_ptr<eng::Object>> assets;

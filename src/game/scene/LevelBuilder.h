@@ -55,8 +55,17 @@ class Human;
 Human& BuildPainterCharacter(eng::App& app, eng::Node& parent, const LevelDefinition& def,
                              int layer);
 
-// The art of `def` that is the level's own, as BuildLevel asks the texture cache for it.
+// The art of `def` that is the level's own, as BuildLevel asks the texture cache for it; the end
+// picture comes last.
 std::vector<Level::Art> LevelArt(const LevelDefinition& def);
+
+// What the gallery's card of a level shows: the finished picture, and every stage's outline
+// (drawn one over the other, the whole picture's outline). Empty for a level without ArtList.
+struct LevelCardArt {
+  std::string endPicture;
+  std::vector<std::string> outlines;
+};
+LevelCardArt CardArtOf(const Level& level);
 
 // The catalogue's loader: every "Level_*.json" under `resourcesPath`, in file-name order.
 LevelAssetLoader MakeLevelAssetLoader(eng::App& app);

@@ -35,6 +35,7 @@
 #include "game/scene/GameScreens.h"
 #include "game/scene/LevelBuilder.h"
 #include "game/scene/PlayField.h"
+#include "game/states/GalleryState.h"
 #include "game/states/GameStates.h"
 #include "game/states/GameStatesManager.h"
 #include "game/ui/game/UIController.h"
@@ -268,6 +269,7 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   screenStates.gameplay = &statesNode.CreateChild("GameplayState").AddComponent<GameplayState>();
   screenStates.win = &statesNode.CreateChild("WinState").AddComponent<WinState>();
   screenStates.lose = &statesNode.CreateChild("LoseState").AddComponent<LoseState>();
+  screenStates.gallery = &statesNode.CreateChild("GalleryState").AddComponent<GalleryState>();
   UIController& ui = BuildGameScreens(scene, screenStates);
   std::vector<eng::Component*> toBind{&levelController, &gameCamera, &environment, &ui};
   // Escape or the back key, and the window's focus.

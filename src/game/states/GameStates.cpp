@@ -8,6 +8,7 @@
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/di/Container.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/core/GameData.h"
 #include "game/core/GameEngine.h"
 #include "game/core/PrefsManager.h"
@@ -18,6 +19,7 @@
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefab.h"
 #include "game/levels/LevelResult.h"
+#include "game/levels/LevelStars.h"
 #include "game/states/GameStatesManager.h"
 #include "game/ui/game/Popups.h"
 #include "game/ui/game/ProgressBar.h"
@@ -47,7 +49,15 @@ void HomeState::Enter(IGameState*) {
 
 void HomeState::HandlePlayButton() {
   _gameData->CurrentLevel = NextLevelAfterProgress(*_levelController);
+  _gameData->Replay = false;
   Manager()->SwitchState("GameplayState");
+}
+
+void HomeState::HandleGalleryButton() {
+  const int won = std::min(PrefsManager::LevelIndex(), INT_MAX - 1) + 1;
+  LogInfo("HOME: opens the gallery (" + std::to_string(won) + " levels won)");
+  AnalyticsManager::LogEvent(AnalyticsManager::kGalleryOpenEvent, won);
+  Manager()->SwitchState("GalleryState");
 }
 
 void HomeState::HandleSettingsButton() {
@@ -95,7 +105,7 @@ void GameplayState::Enter(IGameState*) {
   _uiController->Show("Gameplay");
   auto* view = _viewController.Get();
   if (view) {
-    view->UpdateLevelText(std::min(PrefsManager::LevelIndex(), INT_MAX - 1) + 1);
+    view->UpdateLevelText(ShownLevelNumber() - 1);
     if (auto* bar = view->LevelProgressBar()) bar->ForceValue(0);
   }
   if (!level) {
@@ -103,11 +113,12 @@ void GameplayState::Enter(IGameState*) {
     return;
   }
   LogInfo("GameplayState: playing level " + std::to_string(level->Index()) + " (" + level->Name() +
-          ")");
+          ")" + (_gameData->Replay ? ", a replay" : ""));
   _currLevel =
       eng::Ref<LevelPrefab>(dynamic_cast<LevelPrefab*>(_levelController->SpawnLevel(*level)));
   LevelPrefab* spawned = _currLevel.Get();
   if (!spawned) return;
+  spawned->SetReplayNumber(_gameData->Replay ? ShownLevelNumber() : 0);
   eng::Ref<GameplayState> self(this);
   spawned->Init(
       [self] {
@@ -124,6 +135,13 @@ void GameplayState::Enter(IGameState*) {
       },
       _gameCamera, _environment);
   spawned->SetAllowInput(true);
+}
+
+int GameplayState::ShownLevelNumber() const {
+  Level* level = _gameData ? _gameData->CurrentLevel.Get() : nullptr;
+  if (_gameData && _gameData->Replay && level && level->Index() >= 0 && level->Index() < INT_MAX)
+    return level->Index() + 1;
+  return std::min(PrefsManager::LevelIndex(), INT_MAX - 2) + 2;
 }
 
 void GameplayState::Tick() {
@@ -145,12 +163,31 @@ void GameplayState::HandlePauseButton() {
     popup->AddBackButtonHandler([self] {
       if (auto* s = self.Get()) s->Pause_OnBackButton();
     });
+    popup->AddHomeButtonHandler([self] {
+      if (auto* s = self.Get()) s->Pause_OnHomeButton();
+    });
   }
 }
 
 void GameplayState::Pause_OnBackButton() {
   _stopPlaytime = false;
   _uiController->HidePopups();
+}
+
+void GameplayState::Pause_OnHomeButton() {
+  _stopPlaytime = false;
+  const int number = ShownLevelNumber();
+  LogInfo("GameplayState: left level " + std::to_string(number) +
+          " for the home screen; the progress stays");
+  AnalyticsManager::LogEvent(AnalyticsManager::kLevelQuitEvent, number);
+  // The level and what follows the brush go: the home screen shows the painter alone.
+  _environment->DeactiveLights();
+  _environment->DeactiveSights();
+  _environment->SetBackgroundWhite();
+  _levelController->RemoveLevel();
+  _currLevel = {};
+  _gameData->Replay = false;
+  Manager()->SwitchState("HomeState");
 }
 
 void GameplayState::OnLevelWin() {
@@ -192,7 +229,10 @@ void WinState::SetViewController(WinViewController* controller) {
     WinState* s = self.Get();
     WinViewController* view = s ? s->_viewController.Get() : nullptr;
     if (!view) return;
-    view->UpdateLevelText(PrefsManager::LevelIndex());
+    Level* level = s->_gameData ? s->_gameData->CurrentLevel.Get() : nullptr;
+    view->UpdateLevelText(s->_gameData && s->_gameData->Replay && level
+                              ? level->Index()
+                              : PrefsManager::LevelIndex());
     if (auto* stars = view->StarsView()) stars->Setup(s->GetReachedStars());
   });
   controller->OnInAnimationEndEvent.Add([self] {
@@ -217,7 +257,11 @@ int WinState::GetReachedStars() const {
 }
 
 void WinState::Enter(IGameState*) {
-  PrefsManager::IncrementLevelIndex(_levelController->LevelsCount());
+  Level* won = _gameData->CurrentLevel.Get();
+  // A replay leaves the main road where it was.
+  if (!_gameData->Replay) PrefsManager::IncrementLevelIndex(_levelController->LevelsCount());
+  if (won && PrefsManager::RaiseBestStars(LevelStarsId(*won), GetReachedStars()))
+    LogInfo("WinState: best stars of " + won->Name() + ": " + std::to_string(GetReachedStars()));
   // Next plays this one: its art is made while the win screen shows.
   if (Level* next = NextLevelAfterProgress(*_levelController)) _levelController->PrepareArt(*next);
   _uiController->Show("Win");
@@ -234,6 +278,7 @@ void WinState::Exit(IGameState*) {
 
 void WinState::HandleNextLevelButton() {
   _gameData->CurrentLevel = NextLevelAfterProgress(*_levelController);
+  _gameData->Replay = false;
   Manager()->SwitchState("GameplayState");
 }
 

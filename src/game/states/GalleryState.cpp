@@ -1,0 +1,116 @@
+#include "game/states/GalleryState.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "engine/core/Log.h"
+#include "engine/di/Container.h"
+#include "game/analytics/AnalyticsManager.h"
+#include "game/core/GameData.h"
+#include "game/core/PrefsManager.h"
+#include "game/core/RunningApp.h"
+#include "game/levels/Chapters.h"
+#include "game/levels/Level.h"
+#include "game/levels/LevelController.h"
+#include "game/levels/LevelStars.h"
+#include "game/states/GameStates.h"
+#include "game/states/GameStatesManager.h"
+#include "game/ui/game/UIController.h"
+
+namespace game {
+
+void GalleryState::SetViewController(GalleryViewController* controller) {
+  _viewController = eng::Ref<GalleryViewController>(controller);
+}
+
+void GalleryState::Inject(eng::Container& container) {
+  _gameData = &container.Resolve<GameData>("GalleryState");
+  _uiController = &container.Resolve<UIController>("GalleryState");
+  _levelController = &container.Resolve<LevelController>("GalleryState");
+}
+
+GalleryCardInfo GalleryState::CardFor(Level& level, int roadCount, bool onRoad) {
+  GalleryCardInfo info;
+  info.level = &level;
+  const std::string id = LevelStarsId(level);
+  bool odd = false;
+  info.stars = PrefsManager::BestStars(id, &odd);
+  if (odd && _reportedOdd.insert(id).second)
+    LogError("PREFS: \"" + PrefsManager::BestStarsKey(id) +
+             "\" holds no number of stars from 0 to 3; the gallery shows " + level.Name() +
+             " without stars");
+  // Levels the main road has passed are won, whether or not their stars were kept.
+  const long long won = static_cast<long long>(PrefsManager::LevelIndex()) + 1;
+  const int index = level.Index();
+  if (onRoad) {
+    info.number = index + 1;
+    info.painted = info.stars > 0 || index < won;
+    info.next = &level == NextLevelAfterProgress(*_levelController);
+    info.reached = info.painted || info.next || won >= roadCount;
+  } else {
+    info.painted = info.stars > 0;
+    info.reached = true;
+  }
+  return info;
+}
+
+std::vector<GallerySectionInfo> GalleryState::Sections() {
+  std::vector<GallerySectionInfo> sections;
+  const int count = _levelController->LevelsCount();
+  for (const ChapterGroup& group : ChaptersFor(count)) {
+    GallerySectionInfo section;
+    section.heading = group.number > 0 ? "Chapter " + std::to_string(group.number) : group.name;
+    section.name = group.number > 0 ? group.name : "";
+    for (int i = group.first; i <= group.last; ++i)
+      if (Level* level = _levelController->GetLevel(i))
+        section.cards.push_back(CardFor(*level, count, true));
+    sections.push_back(std::move(section));
+  }
+  GallerySectionInfo pictures;
+  pictures.heading = "My pictures";
+  pictures.pictures = true;
+  sections.push_back(std::move(pictures));
+  return sections;
+}
+
+void GalleryState::Enter(IGameState*) {
+  std::vector<GallerySectionInfo> sections = Sections();
+  int cards = 0, painted = 0;
+  for (const auto& s : sections)
+    for (const auto& c : s.cards) {
+      ++cards;
+      painted += c.painted ? 1 : 0;
+    }
+  if (auto* view = _viewController.Get()) view->Show(sections);
+  _uiController->Show("Gallery");
+  LogInfo("GALLERY: " + std::to_string(cards) + " levels, " + std::to_string(painted) + " painted");
+}
+
+void GalleryState::HandleCardButton(Level* level) {
+  if (!level) return;
+  GalleryCardInfo info;
+  for (const auto& s : Sections())
+    for (const auto& c : s.cards)
+      if (c.level == level) info = c;
+  if (info.level != level || !info.reached) {
+    LogInfo("GALLERY: " + level->Name() + " is not reached yet");
+    return;
+  }
+  const int number = level->Index() < INT_MAX ? level->Index() + 1 : INT_MAX;
+  _gameData->CurrentLevel = level;
+  _gameData->Replay = !info.next;
+  if (info.next) {
+    LogInfo("GALLERY: plays level " + std::to_string(number) + ", the next on the main road");
+  } else {
+    LogInfo("GALLERY: replays level " + std::to_string(number) + " (" + level->Name() +
+            "); the main road stays where it is");
+    AnalyticsManager::LogEvent(AnalyticsManager::kReplayStartEvent, number);
+  }
+  Manager()->SwitchState("GameplayState");
+}
+
+void GalleryState::HandleBackButton() {
+  Manager()->SwitchState("HomeState");
+}
+
+}  // namespace game
