@@ -29,7 +29,7 @@ const eng::Vector2 kRetry{540, 960 + 300};
 const eng::Vector2 kPause{1080 - 115, 115};
 const eng::Vector2 kPopupMusic{540 + 220, 960 - 170};
 const eng::Vector2 kPopupVibration{540 + 220, 960 + 170};
-const eng::Vector2 kPopupBack{540, 960 + 360};
+const eng::Vector2 kPopupBack{540 - 185, 960 + 360};  // BACK, left of HOME
 
 void Tap(ScriptWriter& script, eng::Vector2 at) {
   script.Down(at);

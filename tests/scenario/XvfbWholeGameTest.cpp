@@ -38,7 +38,7 @@ TEST(Xvfb, TheWholeGameFromLaunchThroughARelaunch) {
   };
   auto findWindow = [&]() { return xvfb.FindGameWindow(); };
   const eng::Vector2 play{540, 1920 - 330}, next{540 + 150, 960 + 790}, pause{1080 - 115, 115},
-      music{540 + 220, 960 - 170}, back{540, 960 + 360};
+      music{540 + 220, 960 - 170}, back{540 - 185, 960 + 360};
 
   {
     const fs::path log = dir.Path() / "game.log";

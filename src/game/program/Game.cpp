@@ -134,7 +134,7 @@ bool Game::Setup(eng::App& app, const GameOptions& options) {
     }
   }
 
-  LevelController::SetAssetLoader(app, MakeLevelAssetLoader(app));
+  LevelController::SetAssetLoader(app, MakeLevelAssetLoader(app, _dataDir));
   // The start-up routine makes sure the main scene runs; a developer scene asked for by name
   // (--scene) is left alone.
   if (options.firstScene == "Main") GameEngine::RegisterStartupHook(app);

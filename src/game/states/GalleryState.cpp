@@ -56,19 +56,27 @@ GalleryCardInfo GalleryState::CardFor(Level& level, int roadCount, bool onRoad) 
 
 std::vector<GallerySectionInfo> GalleryState::Sections() {
   std::vector<GallerySectionInfo> sections;
-  const int count = _levelController->LevelsCount();
-  for (const ChapterGroup& group : ChaptersFor(count)) {
+  // The main road's levels come first in the catalogue, the imported ones after them.
+  const int road = _levelController->MainRoadCount();
+  for (const ChapterGroup& group : ChaptersFor(road)) {
     GallerySectionInfo section;
     section.heading = group.number > 0 ? "Chapter " + std::to_string(group.number) : group.name;
     section.name = group.number > 0 ? group.name : "";
     for (int i = group.first; i <= group.last; ++i)
-      if (Level* level = _levelController->GetLevel(i))
-        section.cards.push_back(CardFor(*level, count, true));
+      if (Level* level = _levelController->GetLevel(i); level && !level->Imported)
+        section.cards.push_back(CardFor(*level, road, true));
     sections.push_back(std::move(section));
   }
   GallerySectionInfo pictures;
   pictures.heading = "My pictures";
   pictures.pictures = true;
+  if (const LevelsContainer* all = _levelController->Levels())
+    for (ILevel* entry : all->Levels())
+      if (auto* level = dynamic_cast<Level*>(entry); level && level->Imported) {
+        GalleryCardInfo card = CardFor(*level, road, false);
+        card.title = level->Title;
+        pictures.cards.push_back(std::move(card));
+      }
   sections.push_back(std::move(pictures));
   return sections;
 }

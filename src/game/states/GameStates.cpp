@@ -30,7 +30,8 @@
 namespace game {
 
 Level* NextLevelAfterProgress(const LevelController& levels) {
-  const int count = levels.LevelsCount();
+  if (Level* picked = levels.PickedLevel()) return picked;
+  const int count = levels.MainRoadCount();
   if (count <= 0) return nullptr;
   return levels.GetLevel(LevelController::LevelAfterProgress(PrefsManager::LevelIndex(), count));
 }
@@ -258,8 +259,9 @@ int WinState::GetReachedStars() const {
 
 void WinState::Enter(IGameState*) {
   Level* won = _gameData->CurrentLevel.Get();
-  // A replay leaves the main road where it was.
-  if (!_gameData->Replay) PrefsManager::IncrementLevelIndex(_levelController->LevelsCount());
+  // A replay, or a level off the main road (an imported one), leaves the progress where it was.
+  if (!_gameData->Replay && (!won || !won->Imported))
+    PrefsManager::IncrementLevelIndex(_levelController->MainRoadCount());
   if (won && PrefsManager::RaiseBestStars(LevelStarsId(*won), GetReachedStars()))
     LogInfo("WinState: best stars of " + won->Name() + ": " + std::to_string(GetReachedStars()));
   // Next plays this one: its art is made while the win screen shows.
