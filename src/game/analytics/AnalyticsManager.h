@@ -32,6 +32,7 @@ class AnalyticsManager : public eng::Component {
   static constexpr std::string_view kReplayWinEvent = "replay_win";
   static constexpr std::string_view kReplayLoseEvent = "replay_lose";
   static constexpr std::string_view kLevelQuitEvent = "level_quit";
+  static constexpr std::string_view kPictureImportEvent = "picture_import";
 
   // Set by the content: echo every event to the log.
   bool DebugLogs = false;
@@ -45,7 +46,8 @@ class AnalyticsManager : public eng::Component {
   static void LogWinEvent(int index);
   static void LogLoseEvent(int index);
   // Any event of the table above with the one parameter "index" (a 1-based level number;
-  // gallery_open sends the number of levels won so far).
+  // gallery_open sends the number of levels won so far, picture_import the number of the
+  // player's pictures after the import).
   static void LogEvent(std::string_view name, int index);
 
   // The log echo; `parameters` null means none (the name stays on one line).

@@ -111,6 +111,19 @@ LevelPrefabBase* LevelController::SpawnLevel(Level& level) {
   return _currentLevel.Get();
 }
 
+bool LevelController::ReloadLevels() {
+  if (_currentLevelNode.Get()) return false;
+  static const LevelAssetLoader kNoLoader;
+  auto* slot = GetApp().GetSystem<LevelAssetLoaderSlot>();
+  _picked = nullptr;
+  _spawnedFrom = nullptr;
+  _artQueue.clear();
+  _artNext = 0;
+  _levelsContainer = std::make_unique<LevelsContainer>(
+      std::string(GameConstants::LevelResourcesPath), slot ? slot->loader : kNoLoader);
+  return true;
+}
+
 void LevelController::RemoveLevel() {
   eng::Node* previous = _currentLevelNode.Get();
   if (!previous) return;

@@ -61,6 +61,10 @@ class LevelController : public eng::Component {
   // Replaces the spawned level by a fresh copy of `level.Prefab` and returns the level object
   // on its root (null, logged, when the template is empty or its root has none).
   LevelPrefabBase* SpawnLevel(Level& level);
+  // Builds the catalogue again through the loader (a picture was imported while the game runs).
+  // Levels of the old catalogue are gone: a level choice or pick that named one reads as none.
+  // Only while no level is spawned (the home screen, the gallery): false otherwise.
+  bool ReloadLevels();
   // Destroys the spawned level (at once) and lets go of the art nothing holds any more: a level
   // left for the home screen. Nothing when none is spawned.
   void RemoveLevel();

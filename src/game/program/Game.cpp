@@ -141,7 +141,7 @@ bool Game::Setup(eng::App& app, const GameOptions& options) {
   // The start-up routine makes sure the main scene runs; a developer scene asked for by name
   // (--scene) is left alone.
   if (options.firstScene == "Main") GameEngine::RegisterStartupHook(app);
-  MainSceneOptions mainOptions{options.session};
+  MainSceneOptions mainOptions{options.session, _dataDir};
   app.RegisterScene("Main",
                     [mainOptions](eng::Scene& scene) { BuildMainScene(scene, mainOptions); });
   eng::RegisterExampleScene(app, {}, BuildExampleScreen);

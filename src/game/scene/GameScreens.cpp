@@ -601,21 +601,33 @@ float BuildGalleryRows(eng::Scene& scene, eng::Node& content,
       }
       y += kCardHeight + kCardGap;
     }
-    if (section.pictures && section.cards.empty()) {
-      eng::Node& hint = Row(scene, "Hint", content, y, 250);
-      auto& panel = hint.AddComponent<eng::UIImage>("art/ui/panel.svg");
-      panel.SetType(eng::ImageType::Sliced);
-      panel.SetBorder(72);
-      panel.SetBorderScale(0.8f);
-      Label(UINode(scene, "Line", hint, kCentre, {0, 40}, {880, 70}), "Your own pictures show here",
-            50, kNavy, 0);
-      Label(UINode(scene, "How", hint, kCentre, {0, -40}, {880, 60}),
-            "brushline --import PICTURE.svg", 38, kPalette[3], 0);
-      y += 250 + kCardGap;
-    }
+    const bool canImport = section.pictures && state.Get() && state.Get()->CanImport();
+    if (canImport) {
+      // The browser's IMPORT, at the right of the heading: it opens the file picker at once
+      // (the browser allows that only right after the press).
+      UIButton& import = TextButton(scene, heading, "Import Button", {1, 0.5f}, {-120, 0},
+                                    {240, 110}, "art/ui/button_green.svg", "IMPORT", 48);
+      import.SetMasterCanvas(view.MasterCanvas());
+      import.OnClick.Add([state] {
+        if (auto* g = state.Get()) g->HandleImportButton();
+    });
   }
-  return y + 60;
+  if (section.pictures && section.cards.empty()) {
+    eng::Node& hint = Row(scene, "Hint", content, y, 250);
+    auto& panel = hint.AddComponent<eng::UIImage>("art/ui/panel.svg");
+    panel.SetType(eng::ImageType::Sliced);
+    panel.SetBorder(72);
+    panel.SetBorderScale(0.8f);
+    Label(UINode(scene, "Line", hint, kCentre, {0, 40}, {880, 70}), "Your own pictures show here",
+          50, kNavy, 0);
+    Label(UINode(scene, "How", hint, kCentre, {0, -40}, {880, 60}),
+          canImport ? "IMPORT a flat-colour SVG picture" : "brushline --import PICTURE.svg", 38,
+          kPalette[3], 0);
+    y += 250 + kCardGap;
+  }
 }
+return y + 60;
+}  // namespace
 
 void BuildGallery(eng::Scene& scene, eng::Node& screens, GalleryState* state) {
   eng::Node& node = Stretched(scene, "Gallery", screens);
@@ -667,6 +679,17 @@ void BuildGallery(eng::Scene& scene, eng::Node& screens, GalleryState* state) {
     if (auto* g = s.Get()) g->HandleBackButton();
   });
 
+  // What became of an imported picture, over the foot of the list for a few seconds.
+  eng::Node& message = UINode(scene, "Message", node, {0.5f, 0}, {0, 150}, {960, 130});
+  auto& messageFace = message.AddComponent<eng::UIImage>("art/ui/panel.svg");
+  messageFace.SetType(eng::ImageType::Sliced);
+  messageFace.SetBorder(72);
+  messageFace.SetBorderScale(0.6f);
+  auto& messageText =
+      Label(UINode(scene, "Text", message, kCentre, {0, 4}, {900, 90}), "", 40, kNavy, 0);
+  message.SetActive(false);
+  controller.SetMessageLabel(&messageText);
+
   eng::Scene* scenePtr = &scene;
   controller.Setup(&scroll, &content, &totalText,
                    [scenePtr, s](eng::Node& rows, const std::vector<GallerySectionInfo>& sections,
@@ -676,7 +699,7 @@ void BuildGallery(eng::Scene& scene, eng::Node& screens, GalleryState* state) {
   if (state) state->SetViewController(&controller);
 }
 
-}  // namespace
+}  // namespace game
 
 UIController& BuildGameScreens(eng::Scene& scene, const GameScreenStates& states) {
   eng::Node& root = scene.CreateNode("UI");

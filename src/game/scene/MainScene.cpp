@@ -269,6 +269,7 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   screenStates.win = &statesNode.CreateChild("WinState").AddComponent<WinState>();
   screenStates.lose = &statesNode.CreateChild("LoseState").AddComponent<LoseState>();
   screenStates.gallery = &statesNode.CreateChild("GalleryState").AddComponent<GalleryState>();
+  screenStates.gallery->SetDataDir(options.dataDir);
   UIController& ui = BuildGameScreens(scene, screenStates);
   std::vector<eng::Component*> toBind{&levelController, &gameCamera, &environment, &ui};
   // Escape or the back key, and the window's focus.

@@ -2,13 +2,20 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/di/Container.h"
+#include "engine/platform/web/BrowserFilePicker.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/core/GameData.h"
 #include "game/core/PrefsManager.h"
 #include "game/core/RunningApp.h"
+#include "game/importer/ImportIntoGame.h"
 #include "game/levels/Chapters.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelController.h"
@@ -119,6 +126,75 @@ void GalleryState::HandleCardButton(Level* level) {
 
 void GalleryState::HandleBackButton() {
   Manager()->SwitchState("HomeState");
+}
+
+bool GalleryState::CanImport() const {
+  return eng::BrowserFilePicker::Available() && !_dataDir.empty();
+}
+
+void GalleryState::HandleImportButton() {
+  if (!CanImport()) return;
+  LogInfo("GALLERY: opens the browser's file picker");
+  eng::BrowserFilePicker::Open((std::filesystem::path(_dataDir) / "pictures").string());
+}
+
+void GalleryState::Tick() {
+  std::string path, problem;
+  if (eng::BrowserFilePicker::Take(path, problem)) OnPicturePicked(path, problem);
+}
+
+namespace {
+
+// What the record of imported pictures says became of `name`: the level's slug, or "" with the
+// reason it was refused.
+std::string RecordedLevel(const std::string& dataDir, const std::string& name,
+                          std::string& refused) {
+  std::ifstream in(std::filesystem::path(dataDir) / "pictures" / "imported.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  const nlohmann::json record = nlohmann::json::parse(text.str(), nullptr, false);
+  refused = "the importer kept no record of it";
+  if (!record.is_object() || !record.contains(name) || !record[name].is_object()) return "";
+  const nlohmann::json& entry = record[name];
+  const std::string level = entry.value("level", std::string());
+  refused = entry.value("refused", std::string());
+  return level;
+}
+
+}  // namespace
+
+std::string GalleryState::OnPicturePicked(const std::string& path, const std::string& problem) {
+  std::string line;
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (path.empty()) {
+    line = "Could not import the picture: " + problem;
+  } else {
+    ImportDroppedPictures(GetApp(), _dataDir);
+    std::string refused;
+    const std::string slug = RecordedLevel(_dataDir, name, refused);
+    if (slug.empty()) {
+      line = name + " was not imported: " + refused;
+    } else {
+      _levelController->ReloadLevels();
+      std::string title = slug;
+      int pictures = 0;
+      if (const LevelsContainer* all = _levelController->Levels())
+        for (ILevel* entry : all->Levels())
+          if (auto* level = dynamic_cast<Level*>(entry); level && level->Imported) {
+            ++pictures;
+            if (LevelStarsId(*level) == "picture_" + slug) title = level->Title;
+          }
+      line = title + " is in My pictures";
+      AnalyticsManager::LogEvent(AnalyticsManager::kPictureImportEvent, pictures);
+    }
+  }
+  LogInfo("GALLERY: " + line);
+  if (auto* view = _viewController.Get()) {
+    view->Show(Sections());
+    view->ShowMessage(line);
+    if (UIScrollView* scroll = view->Scroll()) scroll->SetOffset(scroll->MaxOffset());
+  }
+  return line;
 }
 
 }  // namespace game

@@ -9,6 +9,13 @@
 //                  any other is a replay (GameData::Replay): won or lost, the progress counter
 //                  stays where it was. An unreached level does nothing.
 //   HandleBackButton — back to the home screen.
+//   HandleImportButton — the browser build's IMPORT in My pictures (CanImport): opens the
+//                  browser's file picker; the chosen SVG is kept in <data>/pictures/ (which the
+//                  page keeps in the browser's storage) and imported through the importer as a
+//                  picture dropped there (so it is not imported again at the next start).
+//   OnPicturePicked(path, problem) — what the picker gave (Tick asks for it): the import, one
+//                  line on the screen and in the log saying what became of it, and the catalogue
+//                  read again so the new level's card shows in My pictures.
 // A best-stars value the save holds outside 0..3 counts as none, with one log line per level
 // for the life of the state.
 
@@ -36,10 +43,17 @@ class GalleryState : public GameStateBase {
   void Inject(eng::Container& container) override;
   void Enter(IGameState* from) override;
   void Exit(IGameState*) override {}
-  void Tick() override {}
+  void Tick() override;
 
   void HandleCardButton(Level* level);
   void HandleBackButton();
+  void HandleImportButton();
+
+  // Set by the content: the data folder, where imported pictures and levels live.
+  void SetDataDir(std::string dataDir) { _dataDir = std::move(dataDir); }
+  bool CanImport() const;
+  // A picture the picker wrote to `path`, or the `problem` it had. Returns the line shown.
+  std::string OnPicturePicked(const std::string& path, const std::string& problem);
 
   // What the cards show now.
   std::vector<GallerySectionInfo> Sections();
@@ -52,6 +66,7 @@ class GalleryState : public GameStateBase {
   UIController* _uiController = nullptr;
   LevelController* _levelController = nullptr;
   std::set<std::string> _reportedOdd;
+  std::string _dataDir;
 };
 
 }  // namespace game

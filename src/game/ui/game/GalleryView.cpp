@@ -1,10 +1,12 @@
 #include "game/ui/game/GalleryView.h"
 
+#include "engine/app/App.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UIImage.h"
+#include "game/core/RunningApp.h"
 
 namespace game {
 
@@ -72,6 +74,27 @@ void GalleryViewController::Show(const std::vector<GallerySectionInfo>& sections
     }
   if (auto* label = _starsText.Get())
     label->SetText(std::to_string(won) + "/" + std::to_string(toWin));
+}
+
+}  // namespace game
+
+namespace game {
+
+// The message's node is the label's parent (its backing), shown while the message lasts.
+void GalleryViewController::ShowMessage(const std::string& text) {
+  eng::UILabel* label = _message.Get();
+  if (!label) return;
+  label->SetText(text);
+  if (eng::Node* backing = label->GetNode().Parent()) backing->SetActive(true);
+  _messageLeft = kMessageSeconds;
+}
+
+void GalleryViewController::Update() {
+  if (_messageLeft <= 0) return;
+  _messageLeft -= GetApp().GetTime().DeltaTime();
+  if (_messageLeft > 0) return;
+  if (eng::UILabel* label = _message.Get())
+    if (eng::Node* backing = label->GetNode().Parent()) backing->SetActive(false);
 }
 
 }  // namespace game

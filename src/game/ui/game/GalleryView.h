@@ -81,10 +81,17 @@ class GalleryViewController : public UIViewControllerBase {
   void Setup(UIScrollView* scroll, eng::Node* content, eng::UILabel* starsText, RowBuilder build);
 
   void Show(const std::vector<GallerySectionInfo>& sections);
+  // A line at the foot of the screen (what became of an imported picture), for kMessageSeconds.
+  static constexpr float kMessageSeconds = 5.0f;
+  void SetMessageLabel(eng::UILabel* label) { _message = eng::Ref<eng::UILabel>(label); }
+  void ShowMessage(const std::string& text);
   void AddCard(GalleryCard& card) { _cards.emplace_back(&card); }
 
   const std::vector<eng::Ref<GalleryCard>>& Cards() const { return _cards; }
   UIScrollView* Scroll() const { return _scroll.Get(); }
+
+ protected:
+  void Update() override;
 
  private:
   static std::vector<const Level*> LevelsOf(const std::vector<GallerySectionInfo>& sections);
@@ -93,6 +100,8 @@ class GalleryViewController : public UIViewControllerBase {
   eng::Ref<eng::Node> _content;
   eng::Ref<eng::UILabel> _starsText;
   RowBuilder _build;
+  eng::Ref<eng::UILabel> _message;
+  float _messageLeft = 0;
   std::vector<eng::Ref<GalleryCard>> _cards;
   std::vector<const Level*> _built;  // the levels the rows were built for, in order
   bool _everBuilt = false;
