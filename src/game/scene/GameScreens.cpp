@@ -605,8 +605,8 @@ float BuildGalleryRows(eng::Scene& scene, eng::Node& content,
     if (canImport) {
       // The browser's IMPORT, at the right of the heading: it opens the file picker at once
       // (the browser allows that only right after the press).
-      UIButton& import = TextButton(scene, heading, "Import Button", {1, 0.5f}, {-120, 0},
-                                    {240, 110}, "art/ui/button_green.svg", "IMPORT", 48);
+      UIButton& import = TextButton(scene, heading, "Import Button", {1, 0.5f}, {-130, 0},
+                                    {260, 110}, "art/ui/button_green.svg", "IMPORT", 42);
       import.SetMasterCanvas(view.MasterCanvas());
       import.OnClick.Add([state] {
         if (auto* g = state.Get()) g->HandleImportButton();
