@@ -680,13 +680,13 @@ void BuildGallery(eng::Scene& scene, eng::Node& screens, GalleryState* state) {
   });
 
   // What became of an imported picture, over the foot of the list for a few seconds.
-  eng::Node& message = UINode(scene, "Message", node, {0.5f, 0}, {0, 150}, {960, 130});
+  eng::Node& message = UINode(scene, "Message", node, {0.5f, 0}, {0, 170}, {980, 180});
   auto& messageFace = message.AddComponent<eng::UIImage>("art/ui/panel.svg");
   messageFace.SetType(eng::ImageType::Sliced);
   messageFace.SetBorder(72);
   messageFace.SetBorderScale(0.6f);
   auto& messageText =
-      Label(UINode(scene, "Text", message, kCentre, {0, 4}, {900, 90}), "", 40, kNavy, 0);
+      Label(UINode(scene, "Text", message, kCentre, {0, 6}, {920, 140}), "", 38, kNavy, 0);
   message.SetActive(false);
   controller.SetMessageLabel(&messageText);
 

@@ -84,7 +84,10 @@ namespace game {
 void GalleryViewController::ShowMessage(const std::string& text) {
   eng::UILabel* label = _message.Get();
   if (!label) return;
-  label->SetText(text);
+  // The reason, if any, on a line of its own.
+  std::string shown = text;
+  if (size_t colon = shown.find(": "); colon != std::string::npos) shown.replace(colon, 2, ":\n");
+  label->SetText(shown);
   if (eng::Node* backing = label->GetNode().Parent()) backing->SetActive(true);
   _messageLeft = kMessageSeconds;
 }
