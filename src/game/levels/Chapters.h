@@ -21,7 +21,7 @@ struct Chapter {
 inline constexpr Chapter kChapters[] = {
     {"Sunny Start", 0, 11},
     {"Garden Friends", 12, 23},
-    {"Big Adventures", 24, 35},
+    {"Seaside Town", 24, 35},
 };
 
 struct ChapterGroup {

@@ -190,6 +190,7 @@ std::string GalleryState::OnPicturePicked(const std::string& path, const std::st
   }
   LogInfo("GALLERY: " + line);
   if (auto* view = _viewController.Get()) {
+    view->ForgetRows();
     view->Show(Sections());
     view->ShowMessage(line);
     if (UIScrollView* scroll = view->Scroll()) scroll->SetOffset(scroll->MaxOffset());

@@ -28,9 +28,9 @@ TEST(Chapters, EveryShippedLevelIsInExactlyOneGroupWhateverTheirNumber) {
       {5, {"1:Sunny Start:0-4"}},
       {12, {"1:Sunny Start:0-11"}},
       {13, {"1:Sunny Start:0-11", "2:Garden Friends:12-12"}},
-      {36, {"1:Sunny Start:0-11", "2:Garden Friends:12-23", "3:Big Adventures:24-35"}},
+      {36, {"1:Sunny Start:0-11", "2:Garden Friends:12-23", "3:Seaside Town:24-35"}},
       {40,
-       {"1:Sunny Start:0-11", "2:Garden Friends:12-23", "3:Big Adventures:24-35",
+       {"1:Sunny Start:0-11", "2:Garden Friends:12-23", "3:Seaside Town:24-35",
         "0:More pictures:36-39"}},
   };
   for (const Case& c : cases) {

@@ -86,6 +86,8 @@ class GalleryViewController : public UIViewControllerBase {
   void SetMessageLabel(eng::UILabel* label) { _message = eng::Ref<eng::UILabel>(label); }
   void ShowMessage(const std::string& text);
   void AddCard(GalleryCard& card) { _cards.emplace_back(&card); }
+  // The next Show builds the rows again (the catalogue was read again: its levels are new ones).
+  void ForgetRows() { _everBuilt = false; }
 
   const std::vector<eng::Ref<GalleryCard>>& Cards() const { return _cards; }
   UIScrollView* Scroll() const { return _scroll.Get(); }
