@@ -99,8 +99,11 @@ void GameplayState::Enter(IGameState*) {
   // The win and lose screens show the win view: its art is made ready while the level is played
   // (kept from the screen that closes now, if it showed it).
   _environment->PrepareWinArt();
-  if (!_gameData->CurrentLevel.Get())
+  if (!_gameData->CurrentLevel.Get()) {
+    // Nobody chose: the main road's level, never a replay.
     _gameData->CurrentLevel = NextLevelAfterProgress(*_levelController);
+    _gameData->Replay = false;
+  }
   _gameCamera->ActiveGameplayView();
   Level* level = _gameData->CurrentLevel.Get();
   _uiController->Show("Gameplay");

@@ -36,6 +36,7 @@
 #include "game/program/Game.h"
 #include "game/scene/LevelBuilder.h"
 #include "game/scene/MainScene.h"
+#include "game/states/GalleryState.h"
 #include "game/states/GameStates.h"
 #include "game/states/GameStatesManager.h"
 #include "game/ui/framework/UIMasterCanvas.h"
@@ -582,6 +583,80 @@ TEST(GameFlow, TheScreensNumberLevelsAndFormatTheTime) {
   for (const TimeCase& c : timeCases) {
     gameplayScreen->UpdateTimeText(c.seconds);
     EXPECT_EQ(f.Text("Gameplay", "Time"), c.text) << c.seconds;
+  }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The gallery's cards with five levels won: a won level replays (numbered as itself, its win
+// leaves the progress and raises its best stars, a retry after a loss is still a replay, NEXT goes
+// back to the road), the road's next level plays as PLAY would, a level not reached does nothing;
+// the pause popup's HOME leaves the level for the home screen.
+TEST(GameFlow, TheGalleryReplaysWonLevelsAndKeepsTheRoad) {
+  struct Case {
+    int card;
+    const char* top;       // after the press
+    const char* shown;     // the gameplay screen's number
+    int storedAfterWin;    // the progress after a win there
+    const char* winShown;  // the win screen's number
+  } cases[] = {
+      {2, "GameplayState", "LEVEL 3", 4, "LEVEL 3"},
+      {5, "GameplayState", "LEVEL 6", 5, "LEVEL 6"},
+      {8, "GalleryState", "", 4, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card);
+    START_FLOW(f, 4);
+    f.home->HandleGalleryButton();
+    f.Seconds(1);
+    ASSERT_EQ(f.Top(), "GalleryState");
+    ASSERT_EQ(f.Screens(), "Gallery");
+    auto* gallery = f.states->GetGameState<GalleryState>();
+    ASSERT_NE(gallery, nullptr);
+    gallery->HandleCardButton(f.levels->GetLevel(c.card));
+    f.Seconds(1);
+    EXPECT_EQ(f.Top(), c.top);
+    if (f.Top() != "GameplayState") continue;
+    EXPECT_EQ(f.Text("Gameplay"), c.shown);
+    const bool replay = f.data->Replay;
+    EXPECT_EQ(replay, c.card < 5);
+    // A loss and a retry: the same level, still a replay.
+    ASSERT_NE(LevelPrefab::Current(), nullptr);
+    LevelPrefab::Current()->SetLose();
+    f.Seconds(1);
+    f.lose->HandleResetLevelButton();
+    f.Seconds(1);
+    EXPECT_EQ(f.ChosenIndex(), c.card);
+    EXPECT_EQ(f.data->Replay, replay);
+    ASSERT_NE(LevelPrefab::Current(), nullptr);
+    LevelPrefab::Current()->SetWin();
+    f.Seconds(2);
+    EXPECT_EQ(f.Top(), "WinState");
+    EXPECT_EQ(PrefsManager::LevelIndex(), c.storedAfterWin);
+    EXPECT_EQ(f.Text("Win"), c.winShown);
+    EXPECT_GE(PrefsManager::BestStars(f.levels->GetLevel(c.card)->Name()), 1);
+    f.win->HandleNextLevelButton();
+    f.Seconds(1);
+    EXPECT_EQ(f.ChosenIndex(), c.storedAfterWin + 1) << "NEXT follows the road";
+    EXPECT_FALSE(f.data->Replay);
+    // HOME from the pause popup: the level goes, the progress stays.
+    f.gameplay->HandlePauseButton();
+    f.Seconds(1);
+    auto* pause = f.Popup<PausePopup>("Pause");
+    ASSERT_NE(pause, nullptr);
+    pause->HandleHomeButton();
+    f.Seconds(1);
+    EXPECT_EQ(f.Top(), "HomeState");
+    EXPECT_EQ(f.Screens(), "Home");
+    EXPECT_EQ(f.Popups(), "");
+    EXPECT_EQ(LevelPrefab::Current(), nullptr);
+    EXPECT_EQ(f.levels->CurrentLevel(), nullptr);
+    EXPECT_EQ(PrefsManager::LevelIndex(), c.storedAfterWin);
+    EXPECT_FALSE(f.gameplay->PlaytimeStopped());
   }
 }
 
