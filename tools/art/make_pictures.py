@@ -1,0 +1,375 @@
+#!/usr/bin/env python3
+"""Writes the source pictures of chapters 2 and 3 (standard library only).
+
+    python3 tools/art/make_pictures.py            all pictures and chapters.json
+    python3 tools/art/make_pictures.py cat owl    only these pictures
+
+Each picture is a flat SVG in the 512 x 512 frame, in the shape the level importer reads:
+`<g id="color">` holds the flat fills, one colour per paintable part (2 to 5 parts, a part may be
+several touching shapes of its colour), and `<g id="line">` holds the dark line art drawn above
+them. A picture is a list of layers painted in order, later ones over earlier ones; the line
+group strokes every layer's outline where no later layer covers it (so the seams between parts
+are always under a line and no hidden edge shows), then adds the picture's details (faces,
+patterns...) in the outline colour.
+
+The pictures are written to tools/art/pictures/<slug>.svg with chapters.json beside them; the
+importer turns them into levels. `python3 tools/art/paint_check.py tools/art/pictures/*.svg`
+measures each part (share of the picture, pieces, the widest disc inside, what the brush misses).
+"""
+import json
+import math
+import os
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from levelkit import *  # noqa: E402,F401,F403
+
+OUT = os.path.join(HERE, "pictures")
+MARGIN = 24
+LINE_W = SW          # outline width, as the shipped levels
+DETAIL_W = 9         # inner details (mouths, patterns)
+
+LIME = "#A8D84E"
+WAFFLE = "#F2A65A"
+LAVENDER = "#B79CF0"
+AQUA = "#7FD3F7"
+SAND = "#F7C873"
+STONE = "#9AA5B8"
+
+
+# ------------------------------------------------------------ the picture model
+class Layer:
+    def __init__(self, color, shape, merge=False):
+        self.color = color
+        self.shape = shape if isinstance(shape, Shape) else Shape([shape])
+        self.merge = merge   # no outline where it lies over an earlier layer of its colour
+
+
+class Picture:
+    def __init__(self, slug, title, layers, details=""):
+        self.slug = slug
+        self.title = title
+        self.layers = layers
+        self.details = details
+
+
+PICTURES = []  # functions in chapter order
+
+
+def picture(fn):
+    PICTURES.append(fn)
+    return fn
+
+
+def L(color, *rings, holes=(), merge=False):
+    return Layer(color, Shape(list(rings), list(holes)), merge)
+
+
+def _simplify(pts, tol=0.35):
+    """Douglas-Peucker on an open polyline."""
+    if len(pts) < 3:
+        return pts
+    keep = [False] * len(pts)
+    keep[0] = keep[-1] = True
+    stack = [(0, len(pts) - 1)]
+    while stack:
+        a, b = stack.pop()
+        ax, ay = pts[a]
+        bx, by = pts[b]
+        dx, dy = bx - ax, by - ay
+        ln = math.hypot(dx, dy) or 1e-9
+        best, bi = 0.0, -1
+        for i in range(a + 1, b):
+            d = abs((pts[i][0] - ax) * dy - (pts[i][1] - ay) * dx) / ln
+            if d > best:
+                best, bi = d, i
+        if best > tol:
+            keep[bi] = True
+            stack += [(a, bi), (bi, b)]
+    return [p for p, k in zip(pts, keep) if k]
+
+
+def visible_outline(pic, i):
+    """Path data of layer i's outline where no later layer (nor, for a merging layer, an earlier
+    one of its colour) covers it."""
+    lay = pic.layers[i]
+    covers = [l.shape for l in pic.layers[i + 1:]]
+    if lay.merge:
+        covers += [l.shape for l in pic.layers[:i] if l.color == lay.color]
+    out = []
+    for ring in lay.shape.rings:
+        pts = ring.flat(1.0)
+        vis = [not any(c.contains(p) for c in covers) for p in pts]
+        if all(vis):
+            out.append(ring.d())
+            continue
+        if not any(vis):
+            continue
+        n = len(pts)
+        k0 = vis.index(False)  # start the walk on a hidden point so runs do not wrap
+        run = []
+        for k in range(1, n + 1):
+            j = (k0 + k) % n
+            if vis[j]:
+                run.append(pts[j])
+            if (not vis[j] or k == n) and run:
+                if len(run) > 2:
+                    run = _simplify(run)
+                    out.append("M" + pt(run[0]) + "".join("L" + pt(q) for q in run[1:]))
+                run = []
+    return "".join(out)
+
+
+def check_margin(pic):
+    for lay in pic.layers:
+        b = lay.shape.bbox()
+        if b[0] < MARGIN - 1 or b[1] < MARGIN - 1 or b[2] > FRAME - MARGIN + 1 or b[3] > FRAME - MARGIN + 1:
+            raise SystemExit("%s: a %s shape reaches into the margin: %s"
+                             % (pic.slug, lay.color, [round(v) for v in b]))
+    colours = []
+    for lay in pic.layers:
+        if lay.color not in colours:
+            colours.append(lay.color)
+    if not 2 <= len(colours) <= 5:
+        raise SystemExit("%s: %d colours; a picture has 2 to 5 parts" % (pic.slug, len(colours)))
+
+
+def picture_svg(pic):
+    check_margin(pic)
+    color = "".join('<path d="%s" fill="%s"/>\n' % (lay.shape.d(), lay.color) for lay in pic.layers)
+    line = ""
+    for i in range(len(pic.layers)):
+        d = visible_outline(pic, i)
+        if d:
+            line += s_path(d, sw=LINE_W)
+    line += pic.details
+    return svg_doc(FRAME, FRAME, '<g id="color">\n' + color + '</g>\n<g id="line">\n' + line + "</g>\n")
+
+
+# ------------------------------------------------------------ detail snippets
+def dot_eye(x, y, rx=11, ry=14):
+    return s_ellipse(x, y, rx, ry, OUTLINE)
+
+
+def arc(x0, y0, cx, cy, x1, y1, sw=DETAIL_W):
+    return s_path("M%s %sQ%s %s %s %s" % (fmt(x0), fmt(y0), fmt(cx), fmt(cy), fmt(x1), fmt(y1)), sw=sw)
+
+
+def grin(x, y, w=36, h=12, sw=DETAIL_W):
+    return smile(x, y, w, h, sw)
+
+
+def stroke(points, sw=DETAIL_W):
+    return s_path(smooth_open_d(points), sw=sw)
+
+
+def dots(points, r=7):
+    return "".join(s_circle(x, y, r, OUTLINE) for x, y in points)
+
+
+def clipped(d_points, shapes, sw=DETAIL_W, extra=""):
+    """A smooth detail line through d_points, left out where it crosses any of shapes."""
+    shapes = [sh if isinstance(sh, Shape) else Shape([sh]) for sh in shapes]
+    ring = PathBuilder(d_points[0]).cr(d_points[1:]).ring()
+    pts = ring.flat(1.0)
+    out, run = "", []
+    for q in pts + [None]:
+        if q is not None and not any(sh.contains(q) for sh in shapes):
+            run.append(q)
+            continue
+        if len(run) > 2:
+            run = _simplify(run)
+            out += s_path("M" + pt(run[0]) + "".join("L" + pt(v) for v in run[1:]), sw=sw, extra=extra)
+        run = []
+    return out
+
+
+def leaf_ring(a, b, bulge):
+    """A pointed leaf from a to b, each side bowing out by bulge (fraction of its length)."""
+    mx, my = (a[0] + b[0]) / 2, (a[1] + b[1]) / 2
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    nx, ny = -dy * bulge, dx * bulge
+    return (PathBuilder(a).Q((mx + nx * 2, my + ny * 2), b).Q((mx - nx * 2, my - ny * 2), a).ring())
+
+
+# ================================================================ chapter 2: the garden
+@picture
+def cat():
+    body = smooth([(256, 236), (322, 262), (356, 324), (364, 382), (340, 412), (256, 420),
+                   (172, 412), (148, 382), (156, 324), (190, 262)])
+    tail = (PathBuilder((330, 330)).cr([(372, 320), (398, 282), (404, 226), (392, 182)])
+            .cr([(430, 168), (458, 200), (462, 262), (440, 320), (392, 362), (344, 380)]).ring())
+    head = smooth([(256, 92), (318, 104), (360, 150), (366, 204), (336, 248), (256, 266),
+                   (176, 248), (146, 204), (152, 150), (194, 104)])
+    ear_l = rpoly([(156, 170), (150, 58), (244, 104)], [14, 16, 14])
+    ear_r = ear_l.transformed(mirror_x(256))
+    cushion = smooth([(60, 410), (110, 382), (256, 376), (402, 382), (452, 410), (456, 452),
+                      (402, 478), (256, 484), (110, 478), (56, 452)])
+    details = (dot_eye(212, 178) + dot_eye(300, 178)
+               + s_path("M246 204L266 204L256 216Z", fill=OUTLINE, sw=6)
+               + arc(232, 222, 244, 236, 256, 220) + arc(256, 220, 268, 236, 280, 222)
+               + s_path("M120 196L170 204M118 226L170 218M392 196L342 204M394 226L342 218", sw=6)
+               + stroke([(214, 324), (220, 362), (216, 400)], 8) + stroke([(298, 324), (292, 362), (296, 400)], 8)
+               + s_path("M92 452Q102 444 112 452M400 452Q410 444 420 452M250 470Q262 462 274 470", sw=7))
+    return Picture("cat", "Cat Nap", [
+        L(ORANGE, tail),
+        L(SKY, cushion),
+        L(ORANGE, body, merge=True),
+        L(ORANGE, ear_l), L(ORANGE, ear_r),
+        L(ORANGE, head, merge=True),
+    ], details)
+
+
+@picture
+def owl():
+    branch = rpoly([(36, 384), (476, 368), (478, 462), (36, 476)], 34)
+    body = smooth([(256, 64), (350, 84), (412, 150), (428, 260), (408, 350), (344, 410), (256, 424),
+                   (168, 410), (104, 350), (84, 260), (100, 150), (162, 84)])
+    tuft_l = rpoly([(120, 130), (100, 36), (210, 84)], [10, 14, 10])
+    tuft_r = tuft_l.transformed(mirror_x(256))
+    mask_l, mask_r = circle(210, 186, 58), circle(302, 186, 58)
+    belly = smooth([(256, 270), (310, 288), (334, 336), (316, 382), (256, 398), (196, 382), (178, 336), (202, 288)])
+    details = (s_circle(208, 184, 26, OUTLINE) + s_circle(304, 184, 26, OUTLINE)
+               + s_path("M240 232L272 232L256 262Z", fill=OUTLINE, sw=8)
+               + arc(214, 318, 228, 334, 242, 318, 7) + arc(270, 318, 284, 334, 298, 318, 7)
+               + arc(242, 352, 256, 368, 270, 352, 7)
+               + s_path("M200 416L196 446M222 420L220 446M290 420L292 446M312 416L316 446", sw=10)
+               + s_path("M60 430Q76 418 92 432M420 420Q436 408 452 420", sw=7)
+               + s_path("M112 250Q104 300 132 344M400 250Q408 300 380 344", sw=8)
+               + sparkle_line(448, 92, 16) + sparkle_line(70, 210, 11))
+    return Picture("owl", "Night Owl", [
+        L(LIME, branch),
+        L(BROWN, tuft_l), L(BROWN, tuft_r),
+        L(BROWN, body, merge=True),
+        L(PEACH, belly),
+        L(SUN, mask_l), L(SUN, mask_r, merge=True),
+    ], details)
+
+
+def sparkle_line(x, y, s):
+    return s_path(sparkle_d(x, y, s), fill=OUTLINE, sw=4)
+
+
+@picture
+def snail():
+    ground = smooth([(44, 412), (96, 378), (256, 370), (416, 378), (468, 412), (462, 462), (256, 480), (50, 462)])
+    body = (PathBuilder((96, 376)).cr([(88, 324), (96, 264), (112, 212), (138, 194), (164, 212), (172, 268),
+                                       (184, 328), (250, 354), (380, 352), (450, 368)])
+            .cr([(452, 396), (400, 408), (256, 408), (140, 402)]).ring())
+    shell = circle(296, 234, 128)
+    details = (stroke([(296, 234), (318, 220), (328, 248), (300, 272), (262, 256), (258, 208), (300, 180),
+                       (352, 194), (374, 244), (356, 298), (302, 322), (240, 308)], 10)
+               + s_path("M118 204Q104 142 78 112M150 204Q156 142 176 106", sw=9)
+               + s_circle(78, 108, 12, OUTLINE) + s_circle(178, 102, 12, OUTLINE)
+               + dot_eye(118, 258, 9, 12) + dot_eye(150, 258, 9, 12) + arc(118, 290, 134, 306, 152, 290, 8)
+               + s_path("M62 440Q74 430 86 440M420 446Q432 436 444 446M250 452Q262 442 274 452", sw=7)
+               + sparkle_line(446, 80, 15) + sparkle_line(60, 60, 10))
+    return Picture("snail", "Snail", [
+        L(LEAF, ground),
+        L(SUN, body),
+        L(GRAPE, shell),
+    ], details)
+
+
+@picture
+def ladybug():
+    leaf = leaf_ring((34, 330), (478, 318), 0.27)
+    head = circle(256, 124, 70)
+    shell = smooth([(256, 146), (326, 160), (376, 214), (388, 290), (358, 356), (256, 392),
+                    (154, 356), (124, 290), (136, 214), (186, 160)])
+    details = (s_path("M256 152L256 388", sw=10)
+               + dots([(198, 226), (316, 220), (172, 302), (340, 298), (214, 352), (298, 350)], 19)
+               + s_path("M226 60Q212 30 184 24M286 60Q300 30 328 24", sw=8)
+               + s_circle(182, 26, 10, OUTLINE) + s_circle(330, 26, 10, OUTLINE)
+               + s_circle(230, 112, 13, OUTLINE) + s_circle(282, 112, 13, OUTLINE)
+               + arc(238, 138, 256, 152, 274, 138, 8)
+               + clipped([(70, 330), (256, 326), (440, 320)], [shell], 8, ' opacity="0.45"')
+               + clipped([(150, 300), (120, 270), (100, 262)], [shell], 7, ' opacity="0.45"')
+               + clipped([(362, 300), (392, 268), (412, 258)], [shell], 7, ' opacity="0.45"'))
+    return Picture("ladybug", "Ladybug", [
+        L(LEAF, leaf),
+        L(GRAPE, head),
+        L(TOMATO, shell),
+    ], details)
+
+
+@picture
+def frog():
+    pad = (PathBuilder((256, 380)).L((300, 340)).cr([(380, 344), (450, 370), (476, 414), (444, 462), (256, 484),
+                                                       (68, 462), (36, 414), (66, 370), (206, 342)]).ring())
+    body = smooth([(256, 170), (346, 188), (404, 248), (414, 326), (384, 390), (300, 412), (256, 414),
+                   (212, 412), (128, 390), (98, 326), (108, 248), (166, 188)])
+    bump_l, bump_r = circle(186, 164, 60), circle(326, 164, 60)
+    belly = smooth([(256, 290), (314, 306), (338, 350), (316, 392), (256, 404), (196, 392), (174, 350), (198, 306)])
+    crown = rpoly([(182, 120), (176, 30), (218, 72), (256, 26), (294, 72), (336, 30), (330, 120)],
+                  [10, 8, 6, 8, 6, 8, 10])
+    details = (s_circle(186, 160, 24, OUTLINE) + s_circle(326, 160, 24, OUTLINE)
+               + s_path("M172 252Q256 300 340 252", sw=10)
+               + s_path("M142 398Q156 416 186 416M370 398Q356 416 326 416", sw=9)
+               + s_path("M232 344Q256 356 280 344M238 374Q256 384 274 374", sw=7, extra=' opacity="0.5"')
+
+               + s_path("M70 440Q90 428 110 440M404 446Q424 434 444 446", sw=7)
+               + s_circle(256, 80, 11, OUTLINE) + sparkle_line(452, 120, 14) + sparkle_line(60, 150, 11))
+    return Picture("frog", "Frog Prince", [
+        L(TEAL, pad),
+        L(LEAF, body), L(LEAF, bump_l, merge=True), L(LEAF, bump_r, merge=True),
+        L(SUN, crown),
+        L(LIME, belly),
+    ], details)
+
+
+@picture
+def bee():
+    k, tx, ty = 0.8, -20.0, 0.0
+
+    def f(p):
+        return (p[0] * k + tx, p[1] * k + ty)
+    wing_l = ellipse(206, 140, 74, 104, rot=-28).transformed(f)
+    wing_r = ellipse(318, 136, 70, 100, rot=24).transformed(f)
+    body = smooth([(256, 206), (340, 218), (408, 262), (424, 312), (396, 358), (320, 384), (220, 382),
+                   (140, 360), (100, 312), (118, 262), (180, 220)]).transformed(f)
+    flower = polar(370, 380, lambda a: 74 + 26 * abs(math.cos(2.5 * (a + 0.3))) ** 0.8, n=90)
+    petals = smooth(flower[::2])
+    g = '<g transform="matrix(%s 0 0 %s %s %s)">\n' % (fmt(k), fmt(k), fmt(tx), fmt(ty))
+    details = (g + s_path("M206 214Q186 300 206 380M262 206Q242 296 262 384M318 212Q300 300 318 380", sw=30)
+               + s_circle(140, 292, 14, OUTLINE) + arc(114, 324, 126, 340, 142, 328, 10)
+               + s_path("M118 262Q94 216 70 204M142 250Q132 200 120 178", sw=10)
+               + s_circle(68, 202, 12, OUTLINE) + s_circle(118, 176, 12, OUTLINE)
+               + s_path("M424 312L456 318", sw=12) + "</g>\n"
+               + s_circle(370, 380, 30, OUTLINE, extra=' fill-opacity="0"', sw=10)
+               + dots([(362, 372), (380, 388), (376, 366)], 6)
+               + s_path("M330 100Q350 80 340 60M420 170Q446 160 452 136", sw=7, extra=' opacity="0.5"')
+               + s_path("M60 420Q80 408 100 420M140 452Q160 440 180 452", sw=7))
+    return Picture("bee", "Busy Bee", [
+        L(AQUA, wing_l), L(AQUA, wing_r),
+        L(SUN, body),
+        L(PINK, petals),
+    ], details)
+
+
+# ---------------------------------------------------------------------------- main
+def main():
+    only = [a for a in sys.argv[1:] if not a.startswith("--")]
+    os.makedirs(OUT, exist_ok=True)
+    pics = [fn() for fn in PICTURES]
+    slugs = [p.slug for p in pics]
+    for s in only:
+        if s not in slugs:
+            raise SystemExit("no picture named %s (have: %s)" % (s, ", ".join(slugs)))
+    for p in pics:
+        if only and p.slug not in only:
+            continue
+        write(os.path.join(OUT, p.slug + ".svg"), picture_svg(p))
+        print("  wrote %s.svg" % p.slug)
+    chapters = [
+        {"chapter": 2, "name": "Garden Friends", "pictures": []},
+        {"chapter": 3, "name": "Seaside Town", "pictures": []},
+    ]
+    for k, p in enumerate(pics):
+        chapters[0 if k < 12 else 1]["pictures"].append({"slug": p.slug, "title": p.title})
+    write(os.path.join(OUT, "chapters.json"), json.dumps({"chapters": chapters}, indent=1) + "\n")
+
+
+if __name__ == "__main__":
+    main()
