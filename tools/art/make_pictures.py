@@ -348,6 +348,154 @@ def bee():
     ], details)
 
 
+@picture
+def strawberry():
+    plate = ellipse(256, 430, 222, 54)
+    berry = smooth([(256, 150), (330, 124), (398, 150), (424, 214), (404, 292), (350, 362), (256, 424),
+                    (162, 362), (108, 292), (88, 214), (114, 150), (182, 124)])
+    calyx = rpoly(star_points(256, 136, 116, 62, n=5, phase=-90 + 36), 14)
+    seeds = ""
+    for x, y, a in ((170, 220, -20), (340, 222, 20), (210, 300, -10), (304, 304, 10), (146, 280, -30),
+                    (370, 282, 30), (256, 354, 0), (206, 372, -10), (306, 370, 10), (256, 250, 0)):
+        seeds += s_ellipse(x, y, 6, 10, OUTLINE, extra=' transform="rotate(%d %d %d)"' % (a, x, y))
+    details = (seeds
+               + dot_eye(222, 258, 9, 12) + dot_eye(290, 258, 9, 12) + arc(240, 282, 256, 296, 272, 282, 8)
+               + s_path("M80 440Q110 470 170 478M432 440Q402 470 342 478", sw=7, extra=' opacity="0.4"')
+               + sparkle_line(446, 90, 15) + sparkle_line(66, 130, 11))
+    return Picture("strawberry", "Strawberry", [
+        L(SKY, plate),
+        L(TOMATO, berry),
+        L(LEAF, calyx),
+    ], details)
+
+
+@picture
+def carrot():
+    ground = smooth([(40, 420), (110, 376), (256, 364), (402, 376), (472, 420), (462, 468), (256, 484), (50, 468)])
+    root = (PathBuilder((96, 424)).cr([(150, 356), (230, 264), (300, 196)])
+            .cr([(334, 178), (370, 196), (384, 232), (372, 264)])
+            .cr([(294, 330), (194, 398), (104, 440)]).ring())
+    f1 = leaf_ring((346, 200), (320, 36), 0.27)
+    f2 = leaf_ring((356, 206), (462, 66), 0.27)
+    f3 = leaf_ring((366, 216), (478, 226), 0.3)
+    details = (s_path("M212 300L244 328M262 252L290 276M160 360L184 382M312 220L330 236", sw=9)
+               + dot_eye(286, 262, 8, 11) + dot_eye(318, 240, 8, 11)
+               + s_path("M292 292Q314 296 330 276", sw=8)
+               + s_path("M340 130L350 190M410 132L370 200M440 206L380 214", sw=7, extra=' opacity="0.45"')
+               + s_path("M96 448Q110 436 124 448M380 446Q394 434 408 446M226 462Q240 450 254 462", sw=7)
+               + sparkle_line(90, 110, 15) + sparkle_line(190, 64, 10))
+    return Picture("carrot", "Carrot", [
+        L(BROWN, ground),
+        L(LEAF, f1), L(LEAF, f2), L(LEAF, f3),
+        L(ORANGE, root),
+    ], details)
+
+
+@picture
+def cactus():
+    trunk = (PathBuilder((196, 330)).L((196, 170)).C((196, 120), (224, 96), (256, 96)).C((288, 96), (316, 120), (316, 170))
+             .L((316, 330)).ring())
+    arm_l = (PathBuilder((200, 270)).L((144, 270)).C((112, 270), (96, 250), (96, 220)).L((96, 150))
+             .C((96, 126), (112, 112), (136, 112)).C((160, 112), (176, 126), (176, 150)).L((176, 200)).L((200, 200)).ring())
+    arm_r = (PathBuilder((312, 240)).L((368, 240)).C((400, 240), (416, 220), (416, 190)).L((416, 130))
+             .C((416, 106), (400, 92), (376, 92)).C((352, 92), (336, 106), (336, 130)).L((336, 170)).L((312, 170)).ring())
+    pot = rpoly([(148, 340), (364, 340), (338, 476), (174, 476)], [4, 4, 26, 26])
+    rim = rrect(122, 290, 268, 80, 24)
+    flower = smooth(polar(256, 88, lambda a: 46 + 18 * abs(math.cos(2.5 * a)), n=60)[::2])
+    details = (s_path("M226 150L226 270M286 150L286 270M136 150L136 230M376 130L376 200", sw=7, extra=' opacity="0.4"')
+               + s_path("M210 190L196 186M300 220L316 216M110 180L96 176M404 160L418 156", sw=6)
+               + dot_eye(226, 416, 9, 12) + dot_eye(286, 416, 9, 12) + arc(242, 440, 256, 452, 270, 440, 8)
+               + s_circle(256, 88, 14, OUTLINE)
+               + sparkle_line(70, 330, 15) + sparkle_line(450, 330, 11) + sparkle_line(440, 460, 9))
+    return Picture("cactus", "Cactus", [
+        L(LEAF, trunk), L(LEAF, arm_l, merge=True), L(LEAF, arm_r, merge=True),
+        L(TOMATO, pot),
+        L(PEACH, rim),
+        L(PINK, flower),
+    ], details)
+
+
+@picture
+def chick():
+    grass = smooth([(40, 420), (66, 370), (256, 356), (446, 370), (472, 420), (462, 468), (256, 486), (50, 468)])
+    body = circle(256, 228, 150)
+    tuft = leaf_ring((250, 84), (286, 28), 0.26)
+    zig = []
+    for k in range(9):
+        x = 92 + k * 41
+        zig.append((x, 280 if k % 2 == 0 else 322))
+    shell = (PathBuilder((92, 280)))
+    for q in zig[1:]:
+        shell.L(q)
+    shell = shell.cr([(430, 336), (414, 396), (340, 428), (256, 434), (172, 428), (98, 396), (82, 336), (92, 280)]).ring()
+    details = (dot_eye(212, 196, 12, 16) + dot_eye(300, 196, 12, 16)
+               + s_path("M234 224L278 224L256 252Z", fill=OUTLINE, sw=10)
+               + s_path("M120 214Q98 240 112 270M392 214Q414 240 400 270", sw=9)
+               + dots([(150, 364), (222, 384), (290, 384), (362, 364)], 11)
+               + s_path("M60 452Q72 442 84 452M428 452Q440 442 452 452", sw=7)
+               + sparkle_line(74, 90, 15) + sparkle_line(440, 96, 12))
+    return Picture("chick", "Little Chick", [
+        L(LEAF, grass),
+        L(SUN, tuft),
+        L(SUN, body, merge=True),
+        L(SKY, shell),
+    ], details)
+
+
+@picture
+def bunny():
+    hill = smooth([(36, 430), (100, 390), (256, 378), (412, 390), (476, 430), (466, 472), (256, 486), (46, 472)])
+    ear_l = ellipse(202, 128, 46, 92, rot=-12)
+    ear_r = ellipse(310, 128, 46, 92, rot=12)
+    body = smooth([(256, 270), (330, 290), (372, 344), (370, 398), (326, 426), (256, 432), (186, 426),
+                   (142, 398), (140, 344), (182, 290)])
+    head = ellipse(256, 226, 112, 92)
+    tummy = ellipse(256, 364, 56, 50)
+    details = (dot_eye(214, 220, 11, 14) + dot_eye(298, 220, 11, 14)
+               + s_ellipse(256, 246, 14, 10, OUTLINE)
+               + arc(232, 262, 244, 276, 256, 260) + arc(256, 260, 268, 276, 280, 262)
+               + s_path("M204 60Q196 110 206 170M310 60Q318 110 308 170", sw=7, extra=' opacity="0.4"')
+               + s_path("M172 414Q188 398 210 414M302 414Q324 398 340 414", sw=8)
+               + s_path("M70 448Q82 438 94 448M420 452Q432 442 444 452", sw=7)
+               + sparkle_line(76, 120, 15) + sparkle_line(446, 300, 11))
+    return Picture("bunny", "Bunny", [
+        L(LEAF, hill),
+        L(LAVENDER, ear_l), L(LAVENDER, ear_r),
+        L(LAVENDER, body),
+        L(LAVENDER, head, merge=True),
+        L(PINK, tummy),
+    ], details)
+
+
+@picture
+def hedgehog():
+    ground = smooth([(40, 436), (100, 402), (256, 392), (412, 402), (472, 436), (462, 472), (256, 484), (50, 472)])
+    spikes = []
+    n = 12
+    for i in range(n + 1):
+        a = math.pi * 1.25 + math.pi * 0.75 * i / n
+        r = 192 if i % 2 == 0 else 156
+        spikes.append((272 + r * math.cos(a) * 1.0, 330 + r * math.sin(a) * 0.95))
+    spines = rpoly(spikes + [(452, 420), (180, 420)], [6] * (n + 1) + [20, 20])
+    face = smooth([(84, 330), (110, 262), (168, 234), (236, 262), (262, 330), (244, 396), (190, 428),
+                   (120, 424), (84, 390)])
+    apple = circle(340, 256, 56)
+
+    details = (dot_eye(140, 312, 10, 13) + dot_eye(200, 312, 10, 13)
+               + s_circle(96, 344, 13, OUTLINE) + arc(146, 360, 170, 378, 194, 360, 8)
+               + s_path("M344 206Q348 184 362 172", sw=10) + s_path("M356 184Q386 172 402 188Q376 202 356 184Z", sw=7, fill=OUTLINE)
+               + s_path("M290 300L310 272M400 330L424 306M320 370L346 350M260 210L278 186", sw=8, extra=' opacity="0.45"')
+
+               + s_path("M150 438L150 460M220 438L220 460M330 432L330 460M400 432L400 460", sw=12)
+               + sparkle_line(446, 100, 15) + sparkle_line(80, 140, 11))
+    return Picture("hedgehog", "Hedgehog", [
+        L(LIME, ground),
+        L(BROWN, spines),
+        L(PEACH, face),
+        L(TOMATO, apple),
+    ], details)
+
+
 # ---------------------------------------------------------------------------- main
 def main():
     only = [a for a in sys.argv[1:] if not a.startswith("--")]
