@@ -185,6 +185,37 @@ def clipped(d_points, shapes, sw=DETAIL_W, extra=""):
     return out
 
 
+def side_of(ring, a, b, mids, right=True):
+    """The piece of ring cut off by a smooth curve from a through mids to b (a and b on the ring):
+    the piece to the right of the curve (larger x at its middle) or to the left."""
+    pieces = []
+    for direction in (1, -1):
+        pieces.append(PathBuilder(a).cr(list(mids) + [b]).along(ring, b, a, direction=direction).ring())
+    cx = [(r.bbox()[0] + r.bbox()[2]) / 2 for r in pieces]
+    pick = cx.index(max(cx)) if right else cx.index(min(cx))
+    return pieces[pick]
+
+
+def below(ring, a, b, mids):
+    """The piece of ring under a smooth curve from a through mids to b (a and b on the ring)."""
+    pieces = []
+    for direction in (1, -1):
+        pieces.append(PathBuilder(a).cr(list(mids) + [b]).along(ring, b, a, direction=direction).ring())
+    cy = [(r.bbox()[1] + r.bbox()[3]) / 2 for r in pieces]
+    return pieces[cy.index(max(cy))]
+
+
+def waves(y, x0=36, x1=476, amp=10, n=5, bottom=484, r=24):
+    """A band of sea from a wavy top edge at y down to bottom."""
+    pts = [(x0, y + amp)]
+    for i in range(1, 2 * n):
+        pts.append((x0 + (x1 - x0) * i / (2 * n), y + (amp if i % 2 == 0 else -amp)))
+    pts.append((x1, y + amp))
+    b = PathBuilder(pts[0]).cr(pts[1:])
+    b.corner((x1, bottom), (x0, bottom), r).corner((x0, bottom), (x0, y), r)
+    return b.ring()
+
+
 def leaf_ring(a, b, bulge):
     """A pointed leaf from a to b, each side bowing out by bulge (fraction of its length)."""
     mx, my = (a[0] + b[0]) / 2, (a[1] + b[1]) / 2
@@ -493,6 +524,148 @@ def hedgehog():
         L(BROWN, spines),
         L(PEACH, face),
         L(TOMATO, apple),
+    ], details)
+
+
+# ================================================================ chapter 3: the seaside town
+@picture
+def whale():
+    body = smooth([(56, 290), (80, 200), (160, 146), (260, 140), (346, 180), (392, 260), (380, 340),
+                   (320, 400), (210, 418), (110, 392), (64, 346)])
+    tail = smooth([(318, 330), (372, 290), (398, 230), (392, 170), (346, 126), (358, 92), (410, 116),
+                   (444, 70), (472, 96), (456, 160), (440, 240), (412, 310), (350, 372)])
+    a = boundary_point(body, x=76, pick="max")
+    b = boundary_point(body, x=372, pick="max")
+    belly = below(body, a, b, [(150, 330), (260, 346), (340, 332)])
+    sea = waves(408, amp=12, n=4)
+    details = (dot_eye(150, 262, 12, 15) + arc(104, 300, 124, 318, 146, 306, 9)
+               + s_path("M180 356Q190 340 204 356M240 366Q250 350 264 366M300 360Q310 344 324 360", sw=7, extra=' opacity="0.45"')
+               + s_path("M230 130Q218 90 190 70M246 126L250 66M262 130Q282 90 310 72", sw=10)
+               + s_path("M104 452Q124 440 144 452M226 462Q246 450 266 462M352 452Q372 440 392 452", sw=7)
+               + sparkle_line(80, 90, 15) + sparkle_line(390, 60, 11))
+    return Picture("whale", "Happy Whale", [
+        L(SKY, tail),
+        L(SKY, body, merge=True),
+        L(AQUA, belly),
+        L(TEAL, sea),
+    ], details)
+
+
+@picture
+def crab():
+    sand = smooth([(40, 430), (100, 396), (256, 386), (412, 396), (472, 430), (462, 470), (256, 484), (50, 470)])
+    body = ellipse(236, 300, 150, 96)
+    claw_l = smooth([(96, 236), (70, 180), (84, 120), (130, 96), (150, 130), (122, 156), (164, 160), (170, 200), (140, 240)])
+    claw_r = claw_l.transformed(mirror_x(236))
+    arm_l = PathBuilder((110, 230)).L((142, 214)).L((184, 262)).L((152, 286)).ring()
+    arm_r = arm_l.transformed(mirror_x(236))
+    shell = (PathBuilder((350, 458)).cr([(356, 390), (400, 346), (446, 356), (470, 404), (462, 458)]).ring())
+    details = (s_path("M112 330L70 352M110 360L72 392M360 330L402 352M362 360L400 392", sw=14)
+               + s_path("M200 210L192 160M272 210L280 160", sw=9)
+               + s_circle(190, 152, 17, OUTLINE) + s_circle(282, 152, 17, OUTLINE)
+               + arc(200, 312, 236, 340, 272, 312, 10)
+               + s_path("M380 446Q388 400 404 372M412 450Q420 406 436 380", sw=7, extra=' opacity="0.5"')
+               + s_path("M64 452Q76 442 88 452M250 462Q262 452 274 462", sw=7)
+               + sparkle_line(440, 90, 15) + sparkle_line(60, 60, 10))
+    return Picture("crab", "Beach Crab", [
+        L(SAND, sand),
+        L(TOMATO, arm_l), L(TOMATO, arm_r, merge=True),
+        L(TOMATO, claw_l, merge=True), L(TOMATO, claw_r, merge=True),
+        L(TOMATO, body, merge=True),
+        L(PINK, shell),
+    ], details)
+
+
+@picture
+def octopus():
+    sand = smooth([(40, 436), (100, 404), (256, 396), (412, 404), (472, 436), (462, 472), (256, 484), (50, 472)])
+    weed = (PathBuilder((60, 420)).cr([(40, 340), (80, 270), (58, 190), (90, 120)])
+            .cr([(130, 150), (132, 210), (150, 280), (128, 350), (146, 420)]).ring())
+    head = smooth([(300, 56), (372, 76), (418, 140), (424, 220), (410, 270), (190, 270), (176, 220), (182, 140), (228, 76)])
+    legs = []
+    for i, x in enumerate((196, 250, 304, 358, 412)):
+        legs.append((x, 430 if i % 2 == 0 else 400))
+    skirt = PathBuilder((176, 250)).L((424, 250)).cr([(440, 330), (460, 380), (430, 420)])
+    for i in range(4, -1, -1):
+        x, y = legs[i]
+        skirt.Q((x + 8, y + 28), (x - 27, y - 12))
+    skirt = skirt.cr([(150, 380), (160, 320), (176, 250)]).ring()
+    details = (dot_eye(264, 200, 12, 16) + dot_eye(338, 200, 12, 16)
+               + arc(276, 236, 300, 258, 326, 236, 10)
+               + s_path("M370 120Q390 140 394 170", sw=9, extra=' opacity="0.4"')
+               + s_circle(440, 70, 18, OUTLINE, 7, ' fill-opacity="0"') + s_circle(470, 120, 10, OUTLINE, 6, ' fill-opacity="0"')
+               + s_circle(160, 60, 12, OUTLINE, 6, ' fill-opacity="0"')
+               + dots([(220, 330), (262, 350), (304, 330), (346, 350), (388, 330)], 8)
+               + s_path("M96 150Q110 230 100 300", sw=7, extra=' opacity="0.4"'))
+    return Picture("octopus", "Octopus", [
+        L(SAND, sand),
+        L(LEAF, weed),
+        L(PINK, skirt),
+        L(PINK, head, merge=True),
+    ], details)
+
+
+@picture
+def lighthouse():
+    sea = waves(378, amp=12, n=4)
+    tower = rpoly([(196, 196), (316, 196), (348, 414), (164, 414)], [4, 4, 10, 10])
+    lamp = rrect(186, 116, 140, 96, 16)
+    dome = (PathBuilder((166, 130)).C((166, 70), (206, 34), (256, 34)).C((306, 34), (346, 70), (346, 130))
+            .corner((346, 140), (256, 140), 8).L((256, 140)).corner((166, 140), (166, 130), 8).ring())
+    details = (s_path("M236 116L236 212M276 116L276 212", sw=9)
+               + s_path("M178 286L334 286M170 356L342 356", sw=10)
+               + s_path("M232 390L232 330Q256 310 280 330L280 390", sw=9)
+               + s_path("M150 150L70 120M150 178L62 196M362 150L442 120M362 178L450 196", sw=9, extra=' opacity="0.55"')
+               + s_circle(256, 24, 10, OUTLINE)
+               + s_path("M70 446Q90 434 110 446M400 446Q420 434 440 446M236 462Q256 450 276 462", sw=7)
+               + sparkle_line(80, 300, 13) + sparkle_line(430, 300, 11))
+    return Picture("lighthouse", "Lighthouse", [
+        L(TEAL, sea),
+        L(TOMATO, tower),
+        L(SUN, lamp),
+        L(GRAPE, dome),
+    ], details)
+
+
+@picture
+def beachball():
+    sand = smooth([(40, 432), (100, 398), (256, 388), (412, 398), (472, 432), (462, 470), (256, 484), (50, 470)])
+    ball = circle(256, 238, 196)
+    top, bot = (256, 42), (256, 434)
+    mid = (PathBuilder(top).cr([(176, 140), (168, 238), (176, 336), bot])
+           .cr([(336, 336), (344, 238), (336, 140), top]).ring())
+    right = side_of(ball, top, bot, [(322, 140), (330, 238), (322, 336)], right=True)
+    details = (s_ellipse(256, 238, 34, 22, OUTLINE, extra=' fill-opacity="0"', sw=8)
+               + s_path("M120 140Q140 110 170 96", sw=10, extra=' opacity="0.4"')
+               + s_path("M64 452Q76 442 88 452M420 452Q432 442 444 452", sw=7)
+               + sparkle_line(470, 60, 13) + sparkle_line(46, 70, 10))
+    return Picture("beachball", "Beach Ball", [
+        L(SAND, sand),
+        L(TOMATO, ball),
+        L(SKY, right),
+        L(SUN, mid),
+    ], details)
+
+
+@picture
+def bucket():
+    sand = smooth([(40, 420), (100, 378), (256, 366), (412, 378), (472, 420), (462, 470), (256, 484), (50, 470)])
+    pail = rpoly([(110, 170), (330, 170), (308, 414), (132, 414)], [4, 4, 22, 22])
+    rim = rrect(92, 140, 256, 76, 22)
+    blade = (PathBuilder((372, 240)).cr([(420, 250), (456, 290), (458, 350), (430, 400), (396, 390), (376, 330)])
+             .cr([(360, 290), (372, 240)]).ring())
+    details = (s_path("M100 176C84 90 356 90 340 176", sw=10)
+               + s_path("M392 246L360 60", sw=18) + s_circle(358, 52, 14, OUTLINE)
+               + s_path("M220 282C200 252 150 266 166 304C178 330 210 346 220 360C230 346 262 330 274 304C290 266 240 252 220 282Z",
+                        fill=OUTLINE, sw=4)
+
+               + s_path("M64 452Q76 442 88 452M420 452Q432 442 444 452M240 466Q252 456 264 466", sw=7)
+               + sparkle_line(60, 90, 14) + sparkle_line(450, 110, 11))
+    return Picture("bucket", "Sand Pail", [
+        L(SAND, sand),
+        L(SKY, pail),
+        L(SUN, rim),
+        L(PINK, blade),
     ], details)
 
 
