@@ -55,6 +55,7 @@ class Picture:
 
 
 PICTURES = []  # functions in chapter order
+PER_CHAPTER = 12
 
 
 def picture(fn):
@@ -214,6 +215,14 @@ def waves(y, x0=36, x1=476, amp=10, n=5, bottom=484, r=24):
     b = PathBuilder(pts[0]).cr(pts[1:])
     b.corner((x1, bottom), (x0, bottom), r).corner((x0, bottom), (x0, y), r)
     return b.ring()
+
+
+def nearest(ring, p):
+    return min(ring.flat(1.0), key=lambda q: length(sub(q, p)))
+
+
+def rrect_line(x, y, w, h, r, sw=DETAIL_W):
+    return s_path(rrect(x, y, w, h, r).d(), sw=sw)
 
 
 def leaf_ring(a, b, bulge):
@@ -669,6 +678,149 @@ def bucket():
     ], details)
 
 
+@picture
+def parasol():
+    sand = smooth([(40, 410), (100, 366), (256, 356), (412, 366), (472, 410), (462, 468), (256, 484), (50, 468)])
+    apex = (256, 56)
+    dome = PathBuilder((50, 262)).C((50, 138), (146, 56), apex).C((366, 56), (462, 138), (462, 262))
+    n = 6
+    w = (462 - 50) / n
+    for i in range(n):
+        x1 = 462 - w * (i + 1)
+        dome.Q((x1 + w / 2, 310), (x1, 262))
+    dome = dome.ring()
+    lx, rx = 50 + w * 2, 50 + w * 4
+    mid = (PathBuilder(apex).cr([(204, 130), (lx, 262)]).along(dome, (lx, 262), (rx, 262))
+           .cr([(308, 130), apex]).ring())
+    right = side_of(dome, apex, (rx + 0.5, 262), [(300, 130)], right=True)
+    details = (s_path("M256 300L256 430", sw=16) + s_path("M256 430Q256 456 282 456", sw=12)
+               + s_circle(256, 44, 12, OUTLINE)
+               + s_path("M330 452Q342 442 354 452M410 430Q422 420 434 430M90 420Q102 410 114 420M150 456Q162 446 174 456", sw=7)
+               + s_path("M120 398L150 388M340 392L372 400", sw=7, extra=' opacity="0.4"')
+               + sparkle_line(60, 80, 14) + sparkle_line(452, 80, 11))
+    return Picture("parasol", "Beach Parasol", [
+        L(SAND, sand),
+
+        L(TEAL, dome),
+        L(PINK, right),
+        L(SUN, mid),
+    ], details)
+
+
+@picture
+def sandcastle():
+    ground = smooth([(40, 410), (100, 370), (256, 362), (412, 370), (472, 410), (462, 468), (256, 484), (50, 468)])
+    pts = [(70, 404), (70, 170), (98, 170), (98, 196), (124, 196), (124, 170), (152, 170), (152, 196), (178, 196),
+           (178, 170), (206, 170), (206, 240), (306, 240), (306, 170), (334, 170), (334, 196), (360, 196), (360, 170),
+           (388, 170), (388, 196), (414, 196), (414, 170), (442, 170), (442, 404)]
+    castle = rpoly(pts, 5)
+    door = (PathBuilder((206, 404)).L((206, 330)).C((206, 280), (306, 280), (306, 330)).L((306, 404)).ring())
+    flag = (PathBuilder((262, 60)).cr([(310, 44), (356, 66), (392, 56)]).L((380, 100)).L((394, 146))
+            .cr([(356, 152), (310, 132), (262, 148)]).ring())
+    details = (s_path("M256 240L256 58", sw=12)
+               + s_path("M108 256L108 300Q124 286 140 300L140 256M372 256L372 300Q388 286 404 300L404 256", sw=8)
+               + s_path("M100 360Q116 350 132 360M380 360Q396 350 412 360M226 270Q256 256 286 270", sw=7, extra=' opacity="0.45"')
+               + s_path("M60 452Q72 442 84 452M420 452Q432 442 444 452", sw=7)
+               + sparkle_line(70, 80, 15) + sparkle_line(462, 110, 11) + sparkle_line(170, 110, 9))
+    return Picture("sandcastle", "Sandcastle", [
+        L(PEACH, ground),
+        L(SAND, castle),
+        L(BROWN, door),
+        L(TOMATO, flag),
+    ], details)
+
+
+@picture
+def car():
+    road = rrect(36, 396, 440, 88, 26)
+    body = (PathBuilder((60, 300)).cr([(70, 264), (120, 252)]).L((150, 252)).cr([(176, 190), (212, 152), (270, 146), (330, 150)])
+            .cr([(372, 176), (404, 240), (420, 252)]).cr([(446, 262), (456, 300)]).L((456, 360))
+            .corner((456, 392), (256, 392), 24).L((256, 392)).corner((60, 392), (60, 360), 24).ring())
+    glass = (PathBuilder((176, 246)).cr([(196, 200), (228, 176), (272, 172), (322, 176)])
+             .cr([(356, 200), (380, 246)]).ring())
+    details = (s_path("M276 174L276 248", sw=12) + s_circle(150, 396, 46, OUTLINE) + s_circle(370, 396, 46, OUTLINE)
+               + s_path("M294 282L326 282M140 282L172 282", sw=9)
+               + s_path("M440 292Q446 310 440 326", sw=9)
+               + s_path("M206 212Q220 196 236 190", sw=8, extra=' opacity="0.4"')
+               + s_path("M96 444L150 444M220 444L292 444M362 444L416 444", sw=9, extra=' opacity="0.5"')
+               + s_path("M40 150Q52 140 64 150Q76 140 88 150M420 110Q432 100 444 110Q456 100 468 110", sw=7)
+               + sparkle_line(110, 70, 13) + sparkle_line(440, 190, 10))
+    return Picture("car", "Little Car", [
+        L(STONE, road),
+        L(TOMATO, body),
+        L(SKY, glass),
+    ], details)
+
+
+@picture
+def balloon():
+    env = smooth([(256, 32), (354, 54), (424, 130), (432, 220), (392, 292), (320, 336), (256, 344),
+                  (192, 336), (120, 292), (80, 220), (88, 130), (158, 54)])
+    top, bot = (256, 32), (256, 344)
+    mid = PathBuilder(top).cr([(190, 100), (180, 200), (206, 300), bot]).cr([(306, 300), (332, 200), (322, 100), top]).ring()
+    right = side_of(env, top, bot, [(310, 100), (320, 200), (296, 300)], right=True)
+    basket = rpoly([(190, 396), (322, 396), (308, 476), (204, 476)], [12, 12, 18, 18])
+    details = (s_path("M206 330L206 396M306 330L306 396M240 344L240 396M272 344L272 396", sw=8)
+               + s_path("M200 424L312 424", sw=7, extra=' opacity="0.45"')
+               + s_path("M60 390Q72 378 86 382Q96 364 116 372Q136 366 140 390Z", sw=7, fill="none")
+               + s_path("M372 420Q384 408 398 412Q408 394 428 402Q448 396 452 420Z", sw=7, fill="none")
+               + sparkle_line(60, 80, 15) + sparkle_line(456, 300, 11) + sparkle_line(470, 60, 9))
+    return Picture("balloon", "Hot-Air Balloon", [
+        L(GRAPE, env),
+        L(TOMATO, right),
+        L(SUN, mid),
+        L(BROWN, basket),
+    ], details)
+
+
+@picture
+def kite():
+    t, r, b, l = (266, 36), (446, 190), (238, 404), (70, 206)
+    c = (256, 198)
+    kite_ring = rpoly([t, r, b, l], 14)
+    tl = Shape([rpoly([t, c, l], [14, 0, 14])])
+
+    def quarter(p, q):
+        return PathBuilder(c).L(nearest(kite_ring, p)).along(kite_ring, p, q).L(c).ring()
+    tr, br, bl = quarter(t, r), quarter(r, b), quarter(b, l)
+    details = (s_path("M238 404C220 440 180 440 160 420C140 400 100 404 84 436", sw=8)
+               + s_path("M196 420L180 404L176 440ZM116 400L100 392L106 428Z", sw=8, fill=OUTLINE)
+               + dot_eye(226, 174, 9, 12) + dot_eye(290, 170, 9, 12) + arc(238, 214, 258, 232, 280, 212, 8)
+               + s_path("M380 420Q392 408 406 412Q416 394 436 402Q456 396 460 420Z", sw=7, fill="none")
+               + s_path("M70 90Q82 78 96 82Q106 64 126 72Q146 66 150 90Z", sw=7, fill="none")
+               + sparkle_line(430, 60, 13) + sparkle_line(70, 300, 10))
+    return Picture("kite", "Kite", [
+        L(TOMATO, kite_ring),
+        Layer(SUN, tr), Layer(SKY, br), Layer(LEAF, bl),
+    ], details)
+
+
+@picture
+def bus():
+    road = rrect(36, 404, 440, 80, 24)
+    body = rrect(44, 96, 424, 298, 40)
+    a, b = (44.5, 318), (467.5, 318)
+    stripe = below(body, a, b, [(256, 318)])
+    glass = rpoly([(44, 172), (360, 172), (360, 258), (44, 258)], [0, 16, 16, 0])
+    details = (s_path("M126 172L126 258M208 172L208 258M290 172L290 258", sw=10)
+               + rrect_line(384, 140, 62, 176, 14)
+               + s_circle(128, 402, 42, OUTLINE) + s_circle(384, 402, 42, OUTLINE)
+               + s_path("M396 236L396 252", sw=10)
+               + s_path("M70 188Q84 180 100 182", sw=8, extra=' opacity="0.4"')
+               + s_path("M112 132L300 132", sw=9, extra=' opacity="0.4"')
+
+               + s_path("M96 448L150 448M230 448L290 448M370 448L420 448", sw=9, extra=' opacity="0.5"')
+               + s_path("M60 64Q72 52 86 56Q96 38 116 46Q136 40 140 64Z", sw=7, fill="none")
+               + sparkle_line(440, 60, 14) + sparkle_line(260, 50, 10))
+
+    return Picture("bus", "Town Bus", [
+        L(STONE, road),
+        L(SUN, body),
+        L(TOMATO, stripe),
+        L(SKY, glass),
+    ], details)
+
+
 # ---------------------------------------------------------------------------- main
 def main():
     only = [a for a in sys.argv[1:] if not a.startswith("--")]
@@ -683,13 +835,18 @@ def main():
             continue
         write(os.path.join(OUT, p.slug + ".svg"), picture_svg(p))
         print("  wrote %s.svg" % p.slug)
-    chapters = [
-        {"chapter": 2, "name": "Garden Friends", "pictures": []},
-        {"chapter": 3, "name": "Seaside Town", "pictures": []},
-    ]
-    for k, p in enumerate(pics):
-        chapters[0 if k < 12 else 1]["pictures"].append({"slug": p.slug, "title": p.title})
-    write(os.path.join(OUT, "chapters.json"), json.dumps({"chapters": chapters}, indent=1) + "\n")
+    if len(pics) != 2 * PER_CHAPTER:
+        raise SystemExit("%d pictures; chapters 2 and 3 hold %d each" % (len(pics), PER_CHAPTER))
+    # chapter 2 follows the twelve shipped levels (0-11), chapter 3 follows chapter 2
+    lines = []
+    for k, (num, name) in enumerate(((2, "Garden Friends"), (3, "Seaside Town"))):
+        part = pics[k * PER_CHAPTER:(k + 1) * PER_CHAPTER]
+        entries = ",\n".join("    " + json.dumps({"slug": p.slug, "title": p.title}) for p in part)
+        lines.append('  {"chapter": %d, "name": %s, "firstLevel": %d, "pictures": [\n%s\n  ]}'
+                     % (num, json.dumps(name), 12 + k * PER_CHAPTER, entries))
+    text = '{"chapters": [\n' + ",\n".join(lines) + "\n]}\n"
+    json.loads(text)
+    write(os.path.join(OUT, "chapters.json"), text)
 
 
 if __name__ == "__main__":
