@@ -3,6 +3,7 @@
 
     python3 tools/art/make_pictures.py            all pictures and chapters.json
     python3 tools/art/make_pictures.py cat owl    only these pictures
+    python3 tools/art/make_pictures.py --check    fail when a committed file differs from its drawing
 
 Each picture is a flat SVG in the 512 x 512 frame, in the shape the level importer reads:
 `<g id="color">` holds the flat fills, one colour per paintable part (2 to 5 parts, a part may be
@@ -641,8 +642,12 @@ def beachball():
     sand = smooth([(40, 432), (100, 398), (256, 388), (412, 398), (472, 432), (462, 470), (256, 484), (50, 470)])
     ball = circle(256, 238, 196)
     top, bot = (256, 42), (256, 434)
-    mid = (PathBuilder(top).cr([(176, 140), (168, 238), (176, 336), bot])
-           .cr([(336, 336), (344, 238), (336, 140), top]).ring())
+    # the yellow gore's tips reach 3 px past the ball, under its outline, so no sliver of the
+    # blue or red gore shows between them at the poles
+    tip_t, tip_b = (256, 39), (256, 437)
+    mid = (PathBuilder(tip_t).cr([(176, 140), (168, 238), (176, 336), tip_b])
+           .cr([(336, 336), (344, 238), (336, 140), tip_t]).ring())
+
     right = side_of(ball, top, bot, [(322, 140), (330, 238), (322, 336)], right=True)
     details = (s_ellipse(256, 238, 34, 22, OUTLINE, extra=' fill-opacity="0"', sw=8)
                + s_path("M120 140Q140 110 170 96", sw=10, extra=' opacity="0.4"')
@@ -822,19 +827,7 @@ def bus():
 
 
 # ---------------------------------------------------------------------------- main
-def main():
-    only = [a for a in sys.argv[1:] if not a.startswith("--")]
-    os.makedirs(OUT, exist_ok=True)
-    pics = [fn() for fn in PICTURES]
-    slugs = [p.slug for p in pics]
-    for s in only:
-        if s not in slugs:
-            raise SystemExit("no picture named %s (have: %s)" % (s, ", ".join(slugs)))
-    for p in pics:
-        if only and p.slug not in only:
-            continue
-        write(os.path.join(OUT, p.slug + ".svg"), picture_svg(p))
-        print("  wrote %s.svg" % p.slug)
+def chapters_json(pics):
     if len(pics) != 2 * PER_CHAPTER:
         raise SystemExit("%d pictures; chapters 2 and 3 hold %d each" % (len(pics), PER_CHAPTER))
     # chapter 2 follows the twelve shipped levels (0-11), chapter 3 follows chapter 2
@@ -846,8 +839,35 @@ def main():
                      % (num, json.dumps(name), 12 + k * PER_CHAPTER, entries))
     text = '{"chapters": [\n' + ",\n".join(lines) + "\n]}\n"
     json.loads(text)
-    write(os.path.join(OUT, "chapters.json"), text)
+    return text
 
+
+def main():
+    check = "--check" in sys.argv
+    only = [a for a in sys.argv[1:] if not a.startswith("--")]
+    pics = [fn() for fn in PICTURES]
+    slugs = [p.slug for p in pics]
+    if len(set(slugs)) != len(slugs):
+        raise SystemExit("two pictures share a name: %s" % ", ".join(sorted(s for s in slugs if slugs.count(s) > 1)))
+    for s in only:
+        if s not in slugs:
+            raise SystemExit("no picture named %s (have: %s)" % (s, ", ".join(slugs)))
+    files = [(p.slug + ".svg", picture_svg(p)) for p in pics if not only or p.slug in only]
+    files.append(("chapters.json", chapters_json(pics)))
+    if check:
+        stale = []
+        for name, text in files:
+            path = os.path.join(OUT, name)
+            if not os.path.exists(path) or open(path).read() != text:
+                stale.append(name)
+        if stale:
+            raise SystemExit("make_pictures: these differ from what the generator writes: %s\n"
+                             "run 'python3 tools/art/make_pictures.py' and commit the result" % ", ".join(stale))
+        print("make_pictures: the %d files match their generator" % len(files))
+        return
+    for name, text in files:
+        write(os.path.join(OUT, name), text)
+    print("make_pictures: wrote %d files to %s" % (len(files), os.path.relpath(OUT)))
 
 if __name__ == "__main__":
     main()
