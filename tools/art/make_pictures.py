@@ -419,10 +419,12 @@ def carrot():
     f1 = leaf_ring((346, 200), (320, 36), 0.27)
     f2 = leaf_ring((356, 206), (462, 66), 0.27)
     f3 = leaf_ring((366, 216), (478, 226), 0.3)
-    details = (s_path("M212 300L244 328M262 252L290 276M160 360L184 382M312 220L330 236", sw=9)
+    details = (s_path("M212 300L244 328M160 360L184 382M250 262L270 280", sw=9)
                + dot_eye(286, 262, 8, 11) + dot_eye(318, 240, 8, 11)
                + s_path("M292 292Q314 296 330 276", sw=8)
-               + s_path("M340 130L350 190M410 132L370 200M440 206L380 214", sw=7, extra=' opacity="0.45"')
+               + clipped([(338, 190), (330, 130), (326, 76)], [root], 7, ' opacity="0.45"')
+               + clipped([(372, 190), (404, 140), (436, 100)], [root], 7, ' opacity="0.45"')
+               + clipped([(386, 218), (420, 220), (452, 224)], [root], 7, ' opacity="0.45"')
                + s_path("M96 448Q110 436 124 448M380 446Q394 434 408 446M226 462Q240 450 254 462", sw=7)
                + sparkle_line(90, 110, 15) + sparkle_line(190, 64, 10))
     return Picture("carrot", "Carrot", [
@@ -569,12 +571,14 @@ def crab():
     claw_r = claw_l.transformed(mirror_x(236))
     arm_l = PathBuilder((110, 230)).L((142, 214)).L((184, 262)).L((152, 286)).ring()
     arm_r = arm_l.transformed(mirror_x(236))
-    shell = (PathBuilder((350, 458)).cr([(356, 390), (400, 346), (446, 356), (470, 404), (462, 458)]).ring())
-    details = (s_path("M112 330L70 352M110 360L72 392M360 330L402 352M362 360L400 392", sw=14)
+    shell = (PathBuilder((342, 458)).cr([(348, 390), (392, 346), (438, 356), (462, 404), (454, 458)]).ring())
+    details = (s_path("M92 316Q64 318 50 346M100 350Q74 362 66 392", sw=14)
+               + clipped([(380, 316), (408, 318), (422, 346)], [shell], 14)
+               + clipped([(372, 350), (398, 362), (406, 392)], [shell], 14)
                + s_path("M200 210L192 160M272 210L280 160", sw=9)
                + s_circle(190, 152, 17, OUTLINE) + s_circle(282, 152, 17, OUTLINE)
                + arc(200, 312, 236, 340, 272, 312, 10)
-               + s_path("M380 446Q388 400 404 372M412 450Q420 406 436 380", sw=7, extra=' opacity="0.5"')
+               + s_path("M372 446Q380 400 396 372M404 450Q412 406 428 380", sw=7, extra=' opacity="0.5"')
                + s_path("M64 452Q76 442 88 452M250 462Q262 452 274 462", sw=7)
                + sparkle_line(440, 90, 15) + sparkle_line(60, 60, 10))
     return Picture("crab", "Beach Crab", [
@@ -788,8 +792,12 @@ def kite():
     def quarter(p, q):
         return PathBuilder(c).L(nearest(kite_ring, p)).along(kite_ring, p, q).L(c).ring()
     tr, br, bl = quarter(t, r), quarter(r, b), quarter(b, l)
-    details = (s_path("M238 404C220 440 180 440 160 420C140 400 100 404 84 436", sw=8)
-               + s_path("M196 420L180 404L176 440ZM116 400L100 392L106 428Z", sw=8, fill=OUTLINE)
+    bows = "".join(s_path("M%d %dL%d %dL%d %dZM%d %dL%d %dL%d %dZ" % (x - 18, y - 11, x, y, x - 18, y + 11,
+                                                                  x + 18, y - 11, x, y, x + 18, y + 11),
+                          fill=OUTLINE, sw=6) for x, y in ((196, 446), (124, 424)))
+    details = (s_path("M238 404C228 440 214 448 196 446C170 444 150 414 124 424C104 432 96 448 90 464", sw=8)
+               + bows
+
                + dot_eye(226, 174, 9, 12) + dot_eye(290, 170, 9, 12) + arc(238, 214, 258, 232, 280, 212, 8)
                + s_path("M380 420Q392 408 406 412Q416 394 436 402Q456 396 460 420Z", sw=7, fill="none")
                + s_path("M70 90Q82 78 96 82Q106 64 126 72Q146 66 150 90Z", sw=7, fill="none")
