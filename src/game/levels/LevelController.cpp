@@ -48,6 +48,14 @@ int LevelController::LevelAfterProgress(int levelIndex, int levelsCount) {
   return static_cast<int>(index < 0 ? index + levelsCount : index);
 }
 
+int LevelController::MainRoadCount() const {
+  if (!_levelsContainer) return 0;
+  int count = 0;
+  for (ILevel* level : _levelsContainer->Levels())
+    if (auto* asset = dynamic_cast<Level*>(level); !asset || !asset->Imported) ++count;
+  return count;
+}
+
 Level* LevelController::GetLevel(int index) const {
   return _levelsContainer ? _levelsContainer->GetLevelByIndex<Level>(index) : nullptr;
 }

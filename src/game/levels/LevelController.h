@@ -43,7 +43,14 @@ class LevelController : public eng::Component {
   // loads nothing.
   static void SetAssetLoader(eng::App& app, LevelAssetLoader loader);
 
+  // Every level: the shipped ones, then the imported ones (Level::Imported).
   int LevelsCount() const { return _levelsContainer ? _levelsContainer->LevelsCount() : 0; }
+  // The levels of the main road, which the progress counter walks: the shipped ones.
+  int MainRoadCount() const;
+  // A level PLAY and NEXT start instead of the one after the progress, until it is picked again
+  // (null: the main road). A developer session picks an imported level this way.
+  void PickLevel(Level* level) { _picked = level; }
+  Level* PickedLevel() const { return _picked; }
   // The catalogue index played after the stored progress `levelIndex` (won levels minus one):
   // (levelIndex + 1) modulo `levelsCount`, wrapping to the first level after the last. Any stored
   // value, negative or INT_MAX, picks a level in 0..levelsCount-1 (the remainder is taken as a
@@ -76,6 +83,7 @@ class LevelController : public eng::Component {
   eng::Ref<eng::Node> _currentLevelNode;
   const Level* _spawnedFrom = nullptr;  // the level the spawned copy was made from (compared only)
   std::unique_ptr<LevelsContainer> _levelsContainer;
+  Level* _picked = nullptr;  // one of the container's levels, or null
   std::vector<Level::Art> _artQueue;
   size_t _artNext = 0;
   // Images made ahead, held until the level that asks for them is built (the housekeeping pass

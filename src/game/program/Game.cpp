@@ -23,6 +23,7 @@
 #include "game/core/GameConstants.h"
 #include "game/core/GameEngine.h"
 #include "game/core/Prefs.h"
+#include "game/importer/ImportIntoGame.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefab.h"
 #include "game/scene/GameAudio.h"
@@ -134,7 +135,9 @@ bool Game::Setup(eng::App& app, const GameOptions& options) {
     }
   }
 
-  LevelController::SetAssetLoader(app, MakeLevelAssetLoader(app));
+  // Pictures the player dropped into <data>/pictures become levels, each once.
+  ImportDroppedPictures(app, _dataDir);
+  LevelController::SetAssetLoader(app, MakeLevelAssetLoader(app, _dataDir));
   // The start-up routine makes sure the main scene runs; a developer scene asked for by name
   // (--scene) is left alone.
   if (options.firstScene == "Main") GameEngine::RegisterStartupHook(app);

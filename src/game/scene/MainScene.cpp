@@ -126,9 +126,8 @@ class HomePainter : public eng::Component {
     Level* level = NextLevelAfterProgress(*_levels);
     LevelDefinition def;
     std::vector<ContentProblem> problems;
-    const std::string file = std::string(GameConstants::LevelResourcesPath) +
-                             (level ? level->Name() : std::string("?")) + ".json";
-    if (!level || !LoadLevelDefinition(GetApp(), file, def, problems)) {
+    const std::string file = level ? level->File : std::string("no level");
+    if (!level || !LoadLevelFileOf(GetApp(), *level, def, problems)) {
       LogError("HOME: no painter on the home screen: " + file + " can't be read" +
                (problems.empty() ? "" : ": " + problems[0].ToString()));
       return;

@@ -28,7 +28,8 @@
 namespace game {
 
 Level* NextLevelAfterProgress(const LevelController& levels) {
-  const int count = levels.LevelsCount();
+  if (Level* picked = levels.PickedLevel()) return picked;
+  const int count = levels.MainRoadCount();
   if (count <= 0) return nullptr;
   return levels.GetLevel(LevelController::LevelAfterProgress(PrefsManager::LevelIndex(), count));
 }
@@ -217,7 +218,9 @@ int WinState::GetReachedStars() const {
 }
 
 void WinState::Enter(IGameState*) {
-  PrefsManager::IncrementLevelIndex(_levelController->LevelsCount());
+  // Winning a level off the main road (an imported one) leaves the progress where it was.
+  if (Level* level = _gameData->CurrentLevel.Get(); !level || !level->Imported)
+    PrefsManager::IncrementLevelIndex(_levelController->MainRoadCount());
   // Next plays this one: its art is made while the win screen shows.
   if (Level* next = NextLevelAfterProgress(*_levelController)) _levelController->PrepareArt(*next);
   _uiController->Show("Win");

@@ -38,8 +38,9 @@ class LoseViewController;
 class UIController;
 class WinViewController;
 
-// The level after the stored progress: catalogue index (level_index + 1) mod count, for any
-// stored value (a floor modulo); null with an empty catalogue.
+// The level after the stored progress: catalogue index (level_index + 1) mod the main road's
+// count, for any stored value (a floor modulo); null with an empty main road. A level picked on
+// the controller (LevelController::PickLevel) comes instead.
 Level* NextLevelAfterProgress(const LevelController& levels);
 
 class HomeState : public GameStateBase {
