@@ -1,5 +1,5 @@
 // The four game states and the UI controller on the real main scene (headless, the shipped
-// twelve levels), driven through the handlers that the screens' buttons call.
+// levels), driven through the handlers that the screens' buttons call.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -52,7 +52,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kShipped = 12;  // the shipped levels
+constexpr int kShipped = 36;  // the shipped levels
 
 // The main scene on a headless App with a fresh in-memory preference store holding `stored` as
 // the level index (-1: nothing stored), and a temporary data folder for analytics.
@@ -172,7 +172,10 @@ TEST(GameFlow, PlayPicksTheLevelAfterTheStoredProgress) {
     int stored;  // -1: a fresh install
     int played;
     const char* shown;
-  } cases[] = {{-1, 0, "LEVEL 1"}, {4, 5, "LEVEL 6"}, {10, 11, "LEVEL 12"}, {11, 0, "LEVEL 13"}};
+  } cases[] = {{-1, 0, "LEVEL 1"},
+               {4, 5, "LEVEL 6"},
+               {kShipped - 2, kShipped - 1, "LEVEL 36"},
+               {kShipped - 1, 0, "LEVEL 37"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     START_FLOW(f, c.stored);
@@ -212,7 +215,7 @@ TEST(GameFlow, AWinStoresTheProgressAndNextPlaysTheFollowingLevel) {
     const char* won;
     int next;
     const char* nextShown;
-  } cases[] = {{-1, "LEVEL 1", 1, "LEVEL 2"}, {10, "LEVEL 12", 0, "LEVEL 13"}};
+  } cases[] = {{-1, "LEVEL 1", 1, "LEVEL 2"}, {kShipped - 2, "LEVEL 36", 0, "LEVEL 37"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     START_FLOW(f, c.stored);
