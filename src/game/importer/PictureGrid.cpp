@@ -172,13 +172,18 @@ namespace {
 
 class Sweeper {
  public:
-  Sweeper(const std::vector<uint8_t>& mask, int n, float inset) : _mask(mask), _n(n) {
+  Sweeper(const std::vector<uint8_t>& mask, int n, float inset, float brush) : _mask(mask), _n(n) {
     std::vector<int> groups(mask.size());
     for (size_t i = 0; i < mask.size(); ++i) groups[i] = mask[i] ? 0 : -1;
     _dist = InsideDistance(groups, n);
     float deepest = 0;
     for (float v : _dist) deepest = std::max(deepest, v);
-    _inset = std::min(inset, deepest * 0.5f);
+    // A part not much wider than the brush is painted along its middle: rows near its edges
+    // would put most of the brush outside it.
+    if (deepest < 1.5f * brush)
+      _inset = std::min(0.85f * deepest, std::max(inset, brush - 10.0f));
+    else
+      _inset = std::min(inset, deepest * 0.5f);
   }
 
   bool Ok(int x, int y) const {
@@ -302,8 +307,8 @@ float SweepCoverage(const std::vector<uint8_t>& mask, int n, const std::vector<V
 }
 
 std::vector<V2> SweepMask(const std::vector<uint8_t>& mask, int n, float spacing, float inset,
-                          float reach, float step) {
-  Sweeper s(mask, n, inset);
+                          float reach, float step, float brush) {
+  Sweeper s(mask, n, inset, brush);
   int ymin = -1, ymax = -1;
   for (int y = 0; y < n; ++y)
     if (!s.Runs(y).empty()) {

@@ -515,7 +515,8 @@ void WriteLevel(const fs::path& folder, const std::string& title, const Picture&
     outlines += OutlinePath(d);
 
     const float brush = BrushArt();
-    std::vector<eng::Vector2> sweep = SweepMask(part.mask, N, 18.0f, 6.0f, brush * 0.62f, 24.0f);
+    std::vector<eng::Vector2> sweep =
+        SweepMask(part.mask, N, 18.0f, 6.0f, brush * 0.62f, 24.0f, brush);
     if (sweep.empty()) throw Failure{"has a part too small to paint (no room for the brush)"};
     if (sweep.size() > 4096)
       throw Failure{"is too complex: a part needs a sweep of over 4096 points"};

@@ -1,13 +1,15 @@
 // The four game states and the UI controller on the real main scene (headless, the shipped
-// twelve levels), driven through the handlers that the screens' buttons call.
+// levels), driven through the handlers that the screens' buttons call.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int kShipped = 36;  // the shipped levels
+
 // The main scene on a headless App with a fresh in-memory preference store holding `stored` as
 // the level index (-1: nothing stored), and a temporary data folder for analytics.
 struct Flow {
@@ -65,15 +69,12 @@ struct Flow {
     }
 
     Prefs::SetStore(&prefs);
+    dataDir = fs::path(::testing::TempDir()) / "data";
+    fs::create_directories(dataDir);
     if (beforeLaunch) beforeLaunch();
     if (stored >= 0) PrefsManager::SetLevelIndex(stored);
-    static int counter = 0;
-    dataDir = fs::temp_directory_path() / ("brushline-gameflow-" + std::to_string(::getpid()) +
-                                           "-" + std::to_string(++counter));
-    fs::remove_all(dataDir);
-    fs::create_directories(dataDir);
     sdk::AppEventsSdk::SetDataDir(dataDir.string());
-    LevelController::SetAssetLoader(app, MakeLevelAssetLoader(app));
+    LevelController::SetAssetLoader(app, MakeLevelAssetLoader(app, dataDir.string()));
 
     app.RegisterScene("Main", [](eng::Scene& s) { BuildMainScene(s, {}); });
     if (!app.Launch("Main")) return;
@@ -88,7 +89,7 @@ struct Flow {
     win = states->GetGameState<WinState>();
     lose = states->GetGameState<LoseState>();
     Seconds(1);
-    ok = home && gameplay && win && lose && levels->LevelsCount() == 12;
+    ok = home && gameplay && win && lose && levels->MainRoadCount() == kShipped;
   }
   ~Flow() {
     Prefs::SetStore(nullptr);
@@ -172,7 +173,10 @@ TEST(GameFlow, PlayPicksTheLevelAfterTheStoredProgress) {
     int stored;  // -1: a fresh install
     int played;
     const char* shown;
-  } cases[] = {{-1, 0, "LEVEL 1"}, {4, 5, "LEVEL 6"}, {10, 11, "LEVEL 12"}, {11, 0, "LEVEL 13"}};
+  } cases[] = {{-1, 0, "LEVEL 1"},
+               {4, 5, "LEVEL 6"},
+               {kShipped - 2, kShipped - 1, "LEVEL 36"},
+               {kShipped - 1, 0, "LEVEL 37"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     START_FLOW(f, c.stored);
@@ -212,7 +216,7 @@ TEST(GameFlow, AWinStoresTheProgressAndNextPlaysTheFollowingLevel) {
     const char* won;
     int next;
     const char* nextShown;
-  } cases[] = {{-1, "LEVEL 1", 1, "LEVEL 2"}, {10, "LEVEL 12", 0, "LEVEL 13"}};
+  } cases[] = {{-1, "LEVEL 1", 1, "LEVEL 2"}, {kShipped - 2, "LEVEL 36", 0, "LEVEL 37"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     START_FLOW(f, c.stored);
@@ -459,6 +463,53 @@ TEST(GameFlow, PauseStopsThePlayTimeUntilBack) {
 
 // Settings from home: the home screen hides; back re-enters home, alone on the stack, once per
 // press however often the popup was opened.
+// An imported level comes after the shipped ones and off the main road: the progress never leads
+// to it, winning it leaves the progress alone, and it is played when picked.
+TEST(GameFlow, AnImportedLevelIsOffTheMainRoad) {
+  Flow f(kShipped - 1, [&f] {
+    const fs::path folder = f.dataDir / "levels/pesce";
+    fs::create_directories(folder);
+    const fs::path content = BRUSHLINE_CONTENT_DIR;
+    for (const auto& e : fs::directory_iterator(content / "art/levels/fish"))
+      if (e.path().extension() == ".svg") fs::copy_file(e.path(), folder / e.path().filename());
+    nlohmann::json level =
+        nlohmann::json::parse(std::ifstream(content / "Game/Levels/Level_3.json"));
+    level["art"] = ".";
+    std::ofstream(folder / "level.json") << level.dump();
+  });
+  if (!f.skipped.empty()) GTEST_SKIP() << f.skipped;
+  ASSERT_TRUE(f.ok) << f.app.FailureMessage();
+  ASSERT_EQ(f.levels->LevelsCount(), kShipped + 1);
+  Level* imported = f.levels->GetLevel(kShipped);
+  ASSERT_NE(imported, nullptr);
+  EXPECT_TRUE(imported->Imported);
+  // After the last shipped level the road goes round to the first.
+  f.home->HandlePlayButton();
+  f.Seconds(0.5f);
+  EXPECT_EQ(f.ChosenIndex(), 0);
+  f.states->SwitchState("HomeState");
+  f.Seconds(0.5f);
+  // Picked, it is played, and a win keeps the progress where it was.
+  f.levels->PickLevel(imported);
+  f.home->HandlePlayButton();
+  f.Seconds(0.5f);
+  EXPECT_EQ(f.ChosenIndex(), kShipped);
+  ASSERT_NE(LevelPrefab::Current(), nullptr);
+  f.gameplay->OnLevelWin();
+  f.Seconds(2);
+  EXPECT_EQ(f.Top(), "WinState");
+  EXPECT_EQ(PrefsManager::LevelIndex(), kShipped - 1);
+  f.win->HandleNextLevelButton();
+  f.Seconds(1);
+  EXPECT_EQ(f.ChosenIndex(), kShipped);
+  f.levels->PickLevel(nullptr);
+  f.states->SwitchState("HomeState");
+  f.Seconds(0.5f);
+  f.home->HandlePlayButton();
+  f.Seconds(0.5f);
+  EXPECT_EQ(f.ChosenIndex(), 0);
+}
+
 TEST(GameFlow, TheSettingsPopupOpensAndClosesOverHome) {
   START_FLOW(f, -1);
   auto* settings = f.Popup<SettingsPopup>("Settings");
