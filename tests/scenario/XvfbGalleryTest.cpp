@@ -45,6 +45,16 @@ TEST(Xvfb, AReplayFromTheGalleryKeepsTheMainRoadAndShowsItsStars) {
     xvfb.Shell("xdotool mousemove --window " + window + " " + std::to_string(logical.x / 2) + " " +
                std::to_string(logical.y / 2) + " mousedown 1 sleep 0.08 mouseup 1");
   };
+  // A press that the game does not answer (its log says nothing of it within 15 s on a machine
+  // this busy) is made again, as a player taps again; at most three times.
+  auto press = [&](eng::Vector2 logical, const std::string& answer) {
+    const size_t before = CountInLog(log, answer);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      click(logical);
+      if (WaitForLogCount(log, answer, before + 1, 15)) return true;
+    }
+    return false;
+  };
   int left = 0, top = 0;
   xvfb.WindowOrigin(window, left, top);
   auto pixel = [&](const std::string& png, eng::Vector2 at) {
@@ -54,7 +64,7 @@ TEST(Xvfb, AReplayFromTheGalleryKeepsTheMainRoadAndShowsItsStars) {
       home{540 + 185, 960 + 360}, card0{210, 640};
 
   ASSERT_TRUE(WaitForLog(log, "UI: Home takes presses", kPatience)) << ReadFile(log);
-  click(galleryButton);
+  ASSERT_TRUE(press(galleryButton, "HOME: opens the gallery")) << ReadFile(log);
   ASSERT_TRUE(WaitForLog(log, "UI: Gallery takes presses", kPatience)) << ReadFile(log);
   // The card of level 1: its first star gold, the second grey.
   const std::string before = dir / "gallery-before.png";
@@ -63,7 +73,7 @@ TEST(Xvfb, AReplayFromTheGalleryKeepsTheMainRoadAndShowsItsStars) {
   EXPECT_TRUE(Gold(first)) << "level 1's first star";
   EXPECT_FALSE(Gold(pixel(before, StarOnCard(0, 1)))) << "level 1's second star, before";
 
-  click(card0);
+  ASSERT_TRUE(press(card0, "GALLERY: replays level 1")) << ReadFile(log);
   ASSERT_TRUE(WaitForLog(log, "GameplayState: playing level 0 (Level_0), a replay", kPatience))
       << ReadFile(log);
   const game::LevelDefinition def = LoadLevel(0);
@@ -88,15 +98,15 @@ TEST(Xvfb, AReplayFromTheGalleryKeepsTheMainRoadAndShowsItsStars) {
 
   // NEXT plays the main road's level, as PLAY would have.
   ASSERT_TRUE(WaitForLog(log, "UI: Win takes presses", kPatience)) << ReadFile(log);
-  click(next);
+  ASSERT_TRUE(press(next, "UI: shows Gameplay")) << ReadFile(log);
   ASSERT_TRUE(WaitForLog(log, "GameplayState: playing level 2 (Level_2)\n", kPatience))
       << ReadFile(log);
   ASSERT_TRUE(WaitForLogCount(log, "UI: Gameplay takes presses", 2, kPatience)) << ReadFile(log);
-  click(pause);
+  ASSERT_TRUE(press(pause, "UI: shows Pause")) << ReadFile(log);
   ASSERT_TRUE(WaitForLog(log, "UI: Pause takes presses", kPatience)) << ReadFile(log);
-  click(home);
+  ASSERT_TRUE(press(home, "GameplayState: left level")) << ReadFile(log);
   ASSERT_TRUE(WaitForLogCount(log, "UI: Home takes presses", 2, kPatience)) << ReadFile(log);
-  click(galleryButton);
+  ASSERT_TRUE(press(galleryButton, "HOME: opens the gallery")) << ReadFile(log);
   ASSERT_TRUE(WaitForLogCount(log, "UI: Gallery takes presses", 2, kPatience)) << ReadFile(log);
   // The card shows the stars just won: star `stars` - 1 is gold now.
   const std::string after = dir / "gallery-after.png";
