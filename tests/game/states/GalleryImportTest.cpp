@@ -76,7 +76,8 @@ class GalleryImportTest : public ::testing::Test {
   }
   std::vector<std::string> MyPictures() {
     std::vector<std::string> titles;
-    for (const auto& card : _gallery->Sections().back().cards) titles.push_back(card.title);
+    const auto sections = _gallery->Sections();
+    for (const auto& card : sections.back().cards) titles.push_back(card.title);
     return titles;
   }
 
@@ -99,7 +100,9 @@ TEST_F(GalleryImportTest, APictureBecomesACardAtOnceOrSaysWhyNot) {
   EXPECT_EQ(_gallery->OnPicturePicked(Picture("green-pear.svg", kPear), ""),
             "Green pear is in My pictures");
   EXPECT_EQ(MyPictures(), std::vector<std::string>{"Green pear"});
-  const auto& card = _gallery->Sections().back().cards.front();
+  const auto sections = _gallery->Sections();
+  ASSERT_FALSE(sections.back().cards.empty());
+  const game::GalleryCardInfo& card = sections.back().cards.front();
   EXPECT_TRUE(card.reached);
   EXPECT_FALSE(card.painted);
   // Kept with what became of it: the next start imports neither again.
