@@ -67,7 +67,7 @@ void BM_AudioFrame(benchmark::State& state) {
   eng::App app;
   app.GetLog().SetEcho(false);
   auto& audio = app.AddSystem<eng::AudioSystem>(
-      std::make_unique<eng::NullAudioBackend>(kRate, true), nullptr, app.GetLog());
+      std::make_unique<eng::NullAudioBackend>(kRate, true), nullptr, app.GetLog(), app.GetJobs());
   game::GameAudio::ConfigureMixer(audio.GetMixer());
   std::vector<eng::AudioSource*> sources;
   app.RegisterScene("Bench", [&](eng::Scene& scene) {

@@ -24,8 +24,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/ui/UISystem.h"
-#include "game/core/Prefs.h"
-#include "game/devtools/LevelSession.h"
+#include "game/core/GameServices.h"
 #include "game/levels/LevelController.h"
 #include "game/program/Game.h"
 #include "game/scene/LevelBuilder.h"
@@ -40,13 +39,13 @@ struct World {
   eng::App app;
   eng::MemoryPrefStore prefs;
   game::GameStatesManager* states = nullptr;
-  ~World() { game::Prefs::SetStore(nullptr); }
+  ~World() { game::GameServices::Of(app).SetPrefStore(nullptr); }
 };
 
 std::unique_ptr<World> MakeWorld(std::string& error) {
   auto w = std::make_unique<World>();
   w->app.GetLog().SetEcho(false);
-  game::Prefs::SetStore(&w->prefs);
+  game::GameServices::Of(w->app).SetPrefStore(&w->prefs);
   w->prefs.SetInt("level_index", 4);
   eng::PlatformOptions o;
   o.windowWidth = 540;
@@ -60,17 +59,13 @@ std::unique_ptr<World> MakeWorld(std::string& error) {
   eng::RenderDevice& device = platform->Device();
   w->app.AddSystem<eng::PlatformSystem>(std::move(platform));
   auto& resources = w->app.AddSystem<eng::Resources>(w->app.GetLog());
-  w->app.AddSystem<eng::TextureCache>(device, resources);
+  w->app.AddSystem<eng::TextureCache>(device, resources, w->app.GetJobs());
   w->app.AddSystem<eng::RenderSystem>(device).SetPresentEnabled(false);
   w->app.AddSystem<eng::UISystem>(w->app);
   game::Game::ConfigureLayers(w->app);
   game::Game::AddPlayFieldSystems(w->app);
   game::LevelController::SetAssetLoader(w->app, game::MakeLevelAssetLoader(w->app));
-  w->app.RegisterScene("Main", [](eng::Scene& s) {
-    game::BuildMainScene(s, {});
-    if (auto* session = s.FindComponent<game::LevelSession>(true))
-      session->GetNode().SetActive(false);
-  });
+  w->app.RegisterScene("Main", [](eng::Scene& s) { game::BuildMainScene(s, {}); });
   if (!w->app.Launch("Main")) {
     error = "the main scene did not launch";
     return nullptr;

@@ -7,8 +7,8 @@
 // `ui_drawn` counts its graphics drawn in the last frame), in-memory preferences. A scripted
 // drag moves the finger about 15 logical pixels per frame back and forth over the first stage's
 // shape (drifting slowly up and down), so every held frame paints, adds a stroke sample and (every
-// 5th held frame) takes a coverage sample: the invisible camera rendered into a 432 × 768 target,
-// read back and counted.
+// 5th held frame) takes a coverage sample: the invisible camera rendered at the counted grid
+// (87 × 154 at 1080 × 1920), read back and counted.
 //
 // BM_DragFrame: one iteration is one App::Step(1/60), rendering and presenting included, timed
 // alone (manual time), as the game steps headless: a frame's GL work is still being drawn while
@@ -23,6 +23,8 @@
 //   mean_ms / p50_ms / p99_ms / max_ms   all timed frames
 //   sampling_mean_ms / sampling_max_ms   frames with a coverage sample
 //   other_mean_ms / other_max_ms         the others
+//   sampling_extra_ms / sampling_extra_cpu_ms   what a sampling frame costs over an ordinary one
+//                                        (mean wall time, and every thread's CPU time)
 //   allocs_sampling_frame / allocs_nonsampling_frame   operator new calls per frame of each class
 //   sampling_cpu_ms / other_cpu_ms       every thread's CPU time per frame of each class, the GL
 //                                        driver's rasteriser threads included (steadier than the
@@ -72,6 +74,7 @@
 #include "engine/runner/Runner.h"
 #include "engine/ui/UISystem.h"
 #include "game/content/LevelDefinition.h"
+#include "game/core/GameServices.h"
 #include "game/core/Prefs.h"
 #include "game/devtools/LevelSession.h"
 #include "game/gameplay/GameCamera2D.h"
@@ -130,10 +133,10 @@ struct LevelWorld {
     int rc = eng::RunApp(*app, options, [this](eng::App& a) {
       game::Game::ConfigureLayers(a);
       game::Game::AddPlayFieldSystems(a);
-      game::Prefs::SetStore(&prefs);
+      game::GameServices::Of(a).SetPrefStore(&prefs);
       game::LevelController::SetAssetLoader(a, game::MakeLevelAssetLoader(a));
-      game::MainSceneOptions mainOptions;
-      mainOptions.session = game::LevelSession::Options{game::LevelSession::Mode::Repeat, 0};
+      game::MainSceneOptions mainOptions =
+          game::MainSceneWith(game::LevelSession::Options{game::LevelSession::Mode::Repeat, 0});
       a.RegisterScene(
           "Main", [mainOptions](eng::Scene& scene) { game::BuildMainScene(scene, mainOptions); });
       return a.Launch("Main");
@@ -176,8 +179,7 @@ struct LevelWorld {
   }
 
   ~LevelWorld() {
-    app.reset();  // scene teardown still reads the preferences
-    game::Prefs::SetStore(nullptr);
+    app.reset();  // scene teardown still reads the preferences; the App's services go with it
   }
 
   eng::Vector2 Finger(long k) const {
@@ -190,7 +192,7 @@ struct LevelWorld {
   int64_t NextFrame() const { return app->FrameCount() + 1; }
 
   // The level in play (the one the gameplay state spawned last).
-  game::LevelPrefab* CurrentLevel() const { return game::LevelPrefab::Current(); }
+  game::LevelPrefab* CurrentLevel() const { return game::LevelPrefab::Current(*app); }
 
   // True while the level takes paint.
   bool Playing() const {
@@ -450,6 +452,8 @@ void DragFrames(benchmark::State& state, bool finish) {
   state.counters["other_mean_ms"] = other.Mean();
   state.counters["other_max_ms"] = other.max;
   state.counters["sampling_cpu_ms"] = sampling.CpuMean();
+  state.counters["sampling_extra_ms"] = sampling.Mean() - other.Mean();
+  state.counters["sampling_extra_cpu_ms"] = sampling.CpuMean() - other.CpuMean();
   state.counters["other_cpu_ms"] = other.CpuMean();
   state.counters["sampling_frames"] = static_cast<double>(sampling.frames);
   state.counters["allocs_sampling_frame"] = sampling.AllocsPerFrame();
@@ -518,6 +522,26 @@ void BM_IdleFrameFinished(benchmark::State& state) {
 BENCHMARK(BM_IdleFrameFinished)
     ->Args({540, 960})
     ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond);
+
+// The idle frame in windows of the 1080 × 1920 screen's shape at one scale after another (real
+// pixels per logical one: the third argument, in thousandths): what a megapixel of the window costs
+// (cpu_ms_per_mpixel, every thread's CPU time per frame over the window's megapixels) should not
+// depend on whether the scale is whole.
+void BM_IdleFrameByScale(benchmark::State& state) {
+  BM_IdleFrameFinished(state);
+  const double mpixels = static_cast<double>(state.range(0)) * state.range(1) / 1e6;
+  state.counters["scale"] = static_cast<double>(state.range(2)) / 1000.0;
+  state.counters["cpu_ms_per_mpixel"] = state.counters["process_cpu_ms"] / mpixels;
+}
+BENCHMARK(BM_IdleFrameByScale)
+    ->Args({540, 960, 500})
+    ->Args({720, 1280, 667})
+    ->Args({1080, 1920, 1000})
+    ->Args({1296, 2304, 1200})
+    ->Args({1440, 2560, 1333})
+    ->Args({1620, 2880, 1500})
+    ->Args({2160, 3840, 2000})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Render layer costs: one coverage sample (a hidden camera into a 432 × 768 target, read back and
-// counted at stride 5), a canvas dirty-rectangle upload, and a whole screen frame — each on the GPU
+// Render layer costs: one coverage sample as the game takes it (eng::CoverageSampler: a hidden
+// camera rendered at the counted grid, 87 × 154 for the 1080 × 1920 screen, read back and
+// counted), a canvas dirty-rectangle upload, and a whole screen frame — each on the GPU
 // renderer (SDL's offscreen GL driver) and on the software renderer, in one process. Every
 // iteration waits until the GPU has done its work (RenderDevice::Finish), so the GPU figures are
 // whole costs, not the time to queue the work.
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/app/App.h"
@@ -18,6 +20,7 @@
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CoverageSampler.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -31,14 +34,12 @@ struct World {
   RenderDevice* device = nullptr;
   RenderSystem* render = nullptr;
   Camera* scoring = nullptr;
-  std::shared_ptr<Texture> target;
   std::shared_ptr<Texture> canvas;
   Image canvasPixels;
-  Image readBack;
 };
 
 // The play field: a few sprites, a 512 × 512 streaming canvas quad, a screen camera and a hidden
-// scoring camera into a 432 × 768 target.
+// scoring camera.
 std::unique_ptr<World> MakeWorld(bool software, std::string& error) {
   auto w = std::make_unique<World>();
   w->app.GetLog().SetEcho(false);
@@ -65,8 +66,6 @@ std::unique_ptr<World> MakeWorld(bool software, std::string& error) {
     Camera& scoring = scoreNode.AddComponent<Camera>();
     scoring.SetRenderAutomatically(false);
     scoring.SetBackgroundColor(Color::Clear());
-    raw->target = dev.CreateTexture(432, 768, TextureKind::Target, true);
-    scoring.SetTargetTexture(raw->target);
     raw->scoring = &scoring;
 
     Image art(128, 128, {250, 250, 250, 255});
@@ -103,27 +102,23 @@ World* Get(bool software, benchmark::State& state) {
   return w.get();
 }
 
-int Count(const Image& img) {
-  int n = 0;
-  for (int y = 0; y < img.Height(); y += 5)
-    for (int x = 0; x < img.Width(); x += 5) {
-      Color32 c = img.GetPixel32(x, y);
-      if (c.r >= 217 && c.g >= 217 && c.b >= 217 && c.a >= 192) ++n;
-    }
-  return n;
-}
-
+// One counted pixel per 12.5 screen pixels, as the game counts.
 void CoverageSample(benchmark::State& state, bool software) {
   World* w = Get(software, state);
   if (!w) return;
+  CoverageSampler sampler(12.5f);
   int count = 0;
   for (auto _ : state) {
-    w->scoring->Render();
-    w->device->ReadPixels(w->target.get(), {0, 0, 432, 768}, w->readBack);  // waits for the draw
-    count = Count(w->readBack);
+    std::optional<int> c = sampler.Sample(w->render, *w->scoring);  // waits for the draw
+    if (!c) {
+      state.SkipWithError(("the sample failed: " + sampler.Failure()).c_str());
+      break;
+    }
+    count = *c;
     benchmark::DoNotOptimize(count);
   }
   state.counters["bright"] = count;
+  state.counters["grid_pixels"] = sampler.GridWidth() * sampler.GridHeight();
 }
 
 void CanvasUpload(benchmark::State& state, bool software) {

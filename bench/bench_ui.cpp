@@ -159,7 +159,7 @@ std::unique_ptr<World> MakeWorld(std::string& error, bool present = false) {
   RenderDevice& device = platform->Device();
   w->app.AddSystem<PlatformSystem>(std::move(platform));
   auto& resources = w->app.AddSystem<Resources>(w->app.GetLog());
-  w->app.AddSystem<TextureCache>(device, resources);
+  w->app.AddSystem<TextureCache>(device, resources, w->app.GetJobs());
   w->render = &w->app.AddSystem<RenderSystem>(device);
   w->render->SetPresentEnabled(present);
   w->ui = &w->app.AddSystem<UISystem>(w->app);

@@ -10,8 +10,8 @@
 #include "engine/app/App.h"
 #include "engine/platform/Platform.h"
 #include "engine/runner/Runner.h"
-#include "game/content/ContentValidator.h"
 #include "game/importer/ImportIntoGame.h"
+#include "game/program/ContentValidator.h"
 #include "game/program/Game.h"
 
 // In the browser the frames run after main has returned, so the world lives on the heap there
@@ -148,11 +148,15 @@ int main(int argc, char** argv) {
       game::Game::ConfigureLayers(a);
       game::ContentReport report = game::ValidateContent(a);
       for (const auto& p : report.problems) std::printf("%s\n", p.ToString().c_str());
-      if (report.Ok())
+      if (!report.Complete()) std::printf("%s\n", report.RenderErrorLine().c_str());
+      if (!report.Ok())
+        std::printf("content has %zu problem(s)\n", report.problems.size());
+      else if (report.Complete())
         std::printf("content ok: %d levels, %d stages\n", report.levels, report.stages);
       else
-        std::printf("content has %zu problem(s)\n", report.problems.size());
-      a.Quit(report.Ok() ? 0 : 1);
+        std::printf("content not fully checked: %d stage(s) could not be rendered\n",
+                    report.unsampledStages);
+      a.Quit(report.Ok() && report.Complete() ? 0 : 1);
       return true;
     });
   }

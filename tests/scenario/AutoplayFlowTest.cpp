@@ -21,7 +21,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
 #include "game/analytics/sdk/AppEventsSdk.h"
-#include "game/core/Prefs.h"
+#include "game/core/GameServices.h"
 #include "game/core/PrefsManager.h"
 #include "game/devtools/LevelSession.h"
 #include "game/levels/LevelController.h"
@@ -55,15 +55,16 @@ Outcome RunAutoplay(const std::function<void(eng::Scene&)>& breakIt) {
   }
   game::LevelController::SetAssetLoader(app, game::MakeLevelAssetLoader(app));
   eng::MemoryPrefStore prefs;
-  game::Prefs::SetStore(&prefs);
-  game::sdk::AppEventsSdk::SetDataDir(dir.Path().string());
+  game::GameServices::Of(app).SetPrefStore(&prefs);
+  game::sdk::AppEventsSdk::SetDataDir(app, dir.Path().string());
 
   std::ostringstream table;
-  game::MainSceneOptions main;
-  main.session.mode = game::LevelSession::Mode::Autoplay;
-  main.session.level = 0;
-  main.session.styles = {game::AutoplayStyle::Careful};
-  main.session.output = &table;
+  game::LevelSession::Options options;
+  options.mode = game::LevelSession::Mode::Autoplay;
+  options.level = 0;
+  options.styles = {game::AutoplayStyle::Careful};
+  options.output = &table;
+  game::MainSceneOptions main = game::MainSceneWith(options);
   app.RegisterScene("Main", [main](eng::Scene& s) { game::BuildMainScene(s, main); });
   if (app.Launch("Main")) {
     app.Step(1.0f / 60.0f);  // the scene's first frame: every component has started
@@ -77,9 +78,9 @@ Outcome RunAutoplay(const std::function<void(eng::Scene&)>& breakIt) {
   outcome.exitCode = app.QuitRequested() ? app.ExitCode() : -1;
   outcome.output = table.str();
   outcome.analytics = scenario::ReadFile(dir.Path() / "analytics.jsonl");
-  outcome.levelIndex = game::PrefsManager::LevelIndex();
-  game::Prefs::SetStore(nullptr);
-  game::sdk::AppEventsSdk::SetDataDir({});
+  outcome.levelIndex = game::PrefsManager::LevelIndex(prefs);
+  game::GameServices::Of(app).SetPrefStore(nullptr);
+  game::sdk::AppEventsSdk::SetDataDir(app, {});
   return outcome;
 }
 
@@ -98,7 +99,7 @@ game::UIButton& ButtonNamed(eng::Scene& scene, const char* canvas, const char* n
 TEST(AutoplayFlow, PlaysLevel0FromTheHomeScreenToAWin) {
   Outcome run = RunAutoplay({});
   ASSERT_EQ(run.exitCode, 0) << run.failure << run.output;
-  EXPECT_NE(run.output.find("| 0 Apple | 3 stars, 0 bad, 9.5 s |"), std::string::npos)
+  EXPECT_NE(run.output.find("| 0 Apple | 3 stars, 0 bad, 9.4 s |"), std::string::npos)
       << run.output;
   EXPECT_EQ(scenario::CountLinesWith(run.analytics, "\"level_win\""), 1) << run.analytics;
   EXPECT_EQ(run.levelIndex, -1) << "the progress is put back as it was";

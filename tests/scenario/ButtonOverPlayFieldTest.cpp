@@ -27,7 +27,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/analytics/sdk/AppEventsSdk.h"
 #include "game/content/LevelDefinition.h"
-#include "game/core/Prefs.h"
+#include "game/core/GameServices.h"
 #include "game/gameplay/GameCamera2D.h"
 #include "game/gameplay/GameEnvironment.h"
 #include "game/levels/LevelPrefab.h"
@@ -51,8 +51,8 @@ class ButtonOverPlayField : public ::testing::Test {
     if (!testing_support::AddHeadlessGameSystems(app, {.pointerInput = true, .ui = true}, error,
                                                  &input))
       GTEST_SKIP() << "no headless platform: " << error;
-    game::Prefs::SetStore(&prefs);
-    game::sdk::AppEventsSdk::SetDataDir(dir.Path().string());
+    game::GameServices::Of(app).SetPrefStore(&prefs);
+    game::sdk::AppEventsSdk::SetDataDir(app, dir.Path().string());
     app.RegisterScene("Main", [](eng::Scene& s) {
       game::BuildMainScene(s, {});
       if (auto* session = s.FindComponent<game::LevelSession>(true))
@@ -84,8 +84,8 @@ class ButtonOverPlayField : public ::testing::Test {
     button->OnClick().Add([this] { ++clicks; });
   }
   void TearDown() override {
-    game::Prefs::SetStore(nullptr);
-    game::sdk::AppEventsSdk::SetDataDir({});
+    game::GameServices::Of(app).SetPrefStore(nullptr);
+    game::sdk::AppEventsSdk::SetDataDir(app, {});
   }
 
   void Frames(int n) {

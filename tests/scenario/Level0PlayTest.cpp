@@ -134,10 +134,9 @@ TEST(Level0, TheSameSweepScoresTheSameOnEveryScreenShape) {
 
 TEST(Level0, ScribblingBesideTheShapeLoses) {
   game::LevelDefinition def = Level0();
-  ASSERT_GE(def.thresholds.size(), 3u);
   // Round and round a small circle in the empty top-left corner of the canvas: no sample ever
   // lowers the unpainted count, so after the first eleven frames every frame is a bad point.
-  const int loseFrame = def.thresholds[2] + 12;
+  const int loseFrame = def.thresholds.lose + 12;
   ScriptWriter script;
   const eng::Vector2 centre = FingerFor({40, 40});
   auto onCircle = [&](int step) {
@@ -165,11 +164,10 @@ TEST(Level0, ScribblingBesideTheShapeLoses) {
 // --play-level: the lose screen stays up for three seconds, then the same level starts again.
 TEST(Level0, APlayedLevelStartsAgainAfterItsEnd) {
   game::LevelDefinition def = Level0();
-  ASSERT_GE(def.thresholds.size(), 3u);
   ScriptWriter script;
   const eng::Vector2 centre = FingerFor({40, 40});
   script.Down(centre);
-  for (int step = 1; step < def.thresholds[2] + 40; ++step)
+  for (int step = 1; step < def.thresholds.lose + 40; ++step)
     script.MoveTo(centre + eng::Vector2{std::cos(static_cast<float>(step) * 0.5f),
                                         std::sin(static_cast<float>(step) * 0.5f)} *
                                18.0f);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <regex>
 #include <string>
 
@@ -51,6 +52,33 @@ TEST(Startup, TheLogSaysOnceWhenTheHomeScreenTakesPresses) {
   EXPECT_TRUE(std::regex_search(run.output, line)) << run.output;
   // After the home screen is up.
   EXPECT_LT(run.output.find("UI: shows Home"), run.output.find("APP: interactive after"));
+}
+
+TEST(Startup, TheLogCountsTheRasterisersThreadsInWords) {
+  if (std::getenv("LP_NUM_THREADS"))
+    GTEST_SKIP() << "LP_NUM_THREADS is set here: the game keeps it and says nothing";
+  struct Case {
+    const char* cores;  // for taskset
+    const char* line;
+  };
+  // Two cores leave the rasteriser one (the game's thread keeps the other); five leave it four.
+  const Case cases[] = {
+      {"0,1", "RENDER: the CPU rasteriser draws on 1 thread of the 2 cores"},
+      {"0-4", "RENDER: the CPU rasteriser draws on 4 threads of the 5 cores"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cores);
+    const std::string limit = std::string("taskset -c ") + c.cores + " ";
+    if (std::system((limit + "true >/dev/null 2>&1").c_str()) != 0)
+      GTEST_SKIP() << "taskset can't limit this process to cores " << c.cores;
+    RunResult run = RunBrushlineWithEnv(
+        limit, "--headless --frames 2 --data-dir " + Quote((dir.Path() / "data").string()));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    if (!run.Has("RENDER: the CPU rasteriser draws on"))
+      GTEST_SKIP() << "the GL here is not Mesa's CPU rasteriser: no thread count to say";
+    EXPECT_TRUE(run.Has(c.line)) << run.output;
+  }
 }
 
 }  // namespace

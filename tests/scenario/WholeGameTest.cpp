@@ -54,7 +54,6 @@ std::vector<std::string> Milestones(const std::string& output, const std::vector
 TEST(WholeGame, FromLaunchThroughWinLoseRetryPauseAndARelaunch) {
   game::LevelDefinition level0 = LoadLevel(0);
   game::LevelDefinition level1 = LoadLevel(1);
-  ASSERT_GE(level1.thresholds.size(), 3u);
 
   ScriptWriter script;
   script.Wait(60);  // the home screen animates in
@@ -64,7 +63,7 @@ TEST(WholeGame, FromLaunchThroughWinLoseRetryPauseAndARelaunch) {
   script.Wait(300);  // the end picture, then the win screen and its stars
   Tap(script, kNext);
   script.Wait(90);
-  Scribble(script, level1.thresholds[2] + 30);
+  Scribble(script, level1.thresholds.lose + 30);
   script.Wait(240);  // the lose screen
   Tap(script, kRetry);
   script.Wait(90);

@@ -3,7 +3,8 @@
 //
 //   auto capture = std::make_unique<testing_support::CaptureAudioBackend>();
 //   auto* out = capture.get();
-//   auto& audio = world.app.AddSystem<eng::AudioSystem>(std::move(capture), nullptr, log);
+//   auto& audio = world.app.AddSystem<eng::AudioSystem>(std::move(capture), nullptr, log,
+//                                                      world.app.GetJobs());
 //   ... world.Frames(10);  out->Peak(0, out->Frames())  // what was heard
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 // play field's layers and systems. For tests that run the main scene without the program around
 // it.
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -24,6 +25,9 @@ struct HeadlessGameOptions {
   int windowHeight = 1920;
   bool pointerInput = false;  // adds a PointerInput
   bool ui = false;            // adds the UISystem
+  // When set, the texture cache and the render system draw with the device it returns, made
+  // around the platform's (the caller keeps it alive until the App is gone).
+  std::function<eng::RenderDevice&(eng::RenderDevice& platformDevice)> wrapDevice = nullptr;
 };
 
 // Adds the systems to `app` and returns its pointer input (null unless asked for). False, with the
@@ -36,10 +40,11 @@ inline bool AddHeadlessGameSystems(eng::App& app, const HeadlessGameOptions& wha
   options.windowHeight = what.windowHeight;
   auto platform = eng::CreateHeadlessPlatform(options, app.GetLog(), error);
   if (!platform) return false;
-  eng::RenderDevice& device = platform->Device();
+  eng::RenderDevice& device =
+      what.wrapDevice ? what.wrapDevice(platform->Device()) : platform->Device();
   app.AddSystem<eng::PlatformSystem>(std::move(platform));
   auto& resources = app.AddSystem<eng::Resources>(app.GetLog());
-  app.AddSystem<eng::TextureCache>(device, resources);
+  app.AddSystem<eng::TextureCache>(device, resources, app.GetJobs());
   eng::PointerInput* pointer = what.pointerInput ? &app.AddSystem<eng::PointerInput>() : nullptr;
   if (input) *input = pointer;
   app.AddSystem<eng::RenderSystem>(device);

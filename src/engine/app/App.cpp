@@ -6,20 +6,7 @@
 
 namespace eng {
 
-namespace {
-// Apps join when constructed and leave when destroyed, so a destroyed App is never listed.
-std::vector<App*>& LiveList() {
-  static std::vector<App*> live;
-  return live;
-}
-}  // namespace
-
-const std::vector<App*>& App::LiveApps() {
-  return LiveList();
-}
-
 App::App() : _routines(_time, _log), _tweens(std::make_unique<TweenManager>(_log)) {
-  LiveList().push_back(this);
   _layers[0] = "Default";
   _layers[5] = "UI";
 }
@@ -29,7 +16,6 @@ App::~App() {
   _scene.reset();
   _routines.StopEverything();
   _systems.clear();
-  std::erase(LiveList(), this);
 }
 
 int App::LayerByName(std::string_view name) const {

@@ -23,6 +23,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/app/Jobs.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/RoutineScheduler.h"
@@ -55,16 +56,13 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // Every App that lives now, oldest first. Each App joins when it is constructed and leaves when
-  // it is destroyed, so a destroyed App is never listed. Only for the game's static helpers that
-  // have no App at hand; engine code never reads it.
-  static const std::vector<App*>& LiveApps();
-
   Log& GetLog() { return _log; }
   Time& GetTime() { return _time; }
   Random& GetRandom() { return _random; }
   RoutineScheduler& Routines() { return _routines; }
   TweenManager& Tweens() { return *_tweens; }
+  // Background work (see Jobs.h for what a job may touch).
+  Jobs& GetJobs() { return _jobs; }
 
   // Start-up settings.
   int TargetFrameRate() const { return _targetFrameRate; }
@@ -140,6 +138,7 @@ class App {
   void RunPhase(FramePhase phase);
 
   Log _log;
+  Jobs _jobs;
   Time _time;
   Random _random;
   RoutineScheduler _routines;

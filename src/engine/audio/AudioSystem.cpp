@@ -9,10 +9,12 @@
 
 namespace eng {
 
-AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend, Resources* resources, Log& log)
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend, Resources* resources, Log& log,
+                         Jobs& jobs)
     : _backend(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()),
       _resources(resources),
       _log(log),
+      _jobs(jobs),
       _mixer(_backend->SampleRate(), &log),
       _buffer(2 * kMaxFramesPerStep, 0.0f),
       _decodeLimit(static_cast<size_t>(kMaxDecodedSeconds * _mixer.SampleRate())) {}
@@ -162,14 +164,8 @@ void AudioSystem::LoadClipInBackground(std::string_view path, ClipReady ready, C
 #endif
       return d;
     };
-#ifdef __EMSCRIPTEN__
-    // One thread in the page: decode now, hand over at the next frame as elsewhere.
-    std::promise<Decoded> now;
-    now.set_value(decode());
-    load.decoded = now.get_future();
-#else
-    load.decoded = std::async(std::launch::async, std::move(decode));
-#endif
+    // In the browser the decode runs here and is handed over at the next frame as elsewhere.
+    load.decoded = _jobs.Run(std::move(decode));
   }
   _pending.push_back(std::move(load));
 }

@@ -63,7 +63,8 @@ class AudioSystem : public AppSystem {
   static constexpr double kMaxUnstreamedSeconds = 300.0;
 
   // `resources` may be null (then LoadClip refuses every path). `log` gets the audio lines.
-  AudioSystem(std::unique_ptr<AudioBackend> backend, Resources* resources, Log& log);
+  // Background loads decode on `jobs`, the jobs of the App the system belongs to.
+  AudioSystem(std::unique_ptr<AudioBackend> backend, Resources* resources, Log& log, Jobs& jobs);
   ~AudioSystem() override;
 
   Mixer& GetMixer() { return _mixer; }
@@ -144,6 +145,7 @@ class AudioSystem : public AppSystem {
   std::unique_ptr<AudioBackend> _backend;
   Resources* _resources;
   Log& _log;
+  Jobs& _jobs;
   Mixer _mixer;
   std::map<std::string, AudioClipPtr, std::less<>> _clips;
   std::vector<float> _buffer;

@@ -71,7 +71,7 @@ void RegisterExampleScene(App& app, std::string artFolder, std::function<void(Sc
       return;
     }
     Resources art(a.GetLog(), artFolder);
-    TextureCache cache(rs->Device(), art);
+    TextureCache cache(rs->Device(), art, a.GetJobs());
     float ppu = cam.PixelsPerUnit();
 
     Node& apple = scene.CreateNode("Apple");

@@ -19,6 +19,7 @@ namespace eng {
 
 class AudioBackend;
 class HapticDevice;
+class Jobs;
 class Log;
 
 struct PlatformOptions {
@@ -130,10 +131,11 @@ std::unique_ptr<Platform> CreatePlatform(const PlatformOptions& options, Log& lo
 std::unique_ptr<AudioBackend> CreateAudioBackend(bool pacedByGame, Log& log);
 // The sample rate both open at, always (the device's own rate is converted to it).
 constexpr int kAudioOutputRate = 48000;
-// The same on a worker thread, so the caller can open the window meanwhile (CreatePlatform is safe
-// to call while it runs); get() the future before the first use of the audio, or hand it to an
-// ArrivingAudioBackend. In the browser (one thread) it opens within get().
-std::future<std::unique_ptr<AudioBackend>> CreateAudioBackendInBackground(bool pacedByGame,
+// The same as a job of the App (`jobs`), so the caller can open the window meanwhile
+// (CreatePlatform is safe to call while it runs); get() the future before the first use of the
+// audio, or hand it to an ArrivingAudioBackend. In the browser (one thread) it opens within get().
+std::future<std::unique_ptr<AudioBackend>> CreateAudioBackendInBackground(Jobs& jobs,
+                                                                          bool pacedByGame,
                                                                           Log& log);
 
 // Rumble on the first haptic device or game controller (looked for on first use); headless: none.

@@ -2,8 +2,6 @@
 
 #include <filesystem>
 
-#include "engine/platform/Platform.h"
-
 namespace eng {
 
 namespace fs = std::filesystem;
@@ -21,10 +19,6 @@ std::string FindContentDir(const std::string& programDir, std::vector<std::strin
     if (fs::is_directory(fs::path(c) / "Game", ec)) return c;
   }
   return {};
-}
-
-std::string DefaultContentDir(std::vector<std::string>* tried) {
-  return FindContentDir(PlatformProgramDir(), tried);
 }
 
 }  // namespace eng

@@ -11,12 +11,10 @@
 
 namespace eng {
 
-// The content folder for a program living in `programDir`, or "" when no candidate holds
+// The content folder for a program living in `programDir` (the runner passes the running
+// program's folder, PlatformProgramDir()), or "" when no candidate holds
 // content; `tried` (when given) receives the candidates in the order they were looked at.
 std::string FindContentDir(const std::string& programDir,
                            std::vector<std::string>* tried = nullptr);
-
-// The same for the running program.
-std::string DefaultContentDir(std::vector<std::string>* tried = nullptr);
 
 }  // namespace eng

@@ -118,13 +118,7 @@ void TextureCache::Prepare(std::string_view path, Vector2 worldSize, float pixel
   auto rasterise = [device, image = p.image, bytes = std::move(bytes), name = std::string(path)] {
     return device->DecodeImage(bytes, name, *image);
   };
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-  std::promise<bool> done;
-  done.set_value(rasterise());
-  p.raster = done.get_future();
-#else
-  p.raster = std::async(std::launch::async, std::move(rasterise));
-#endif
+  p.raster = _jobs->Run(std::move(rasterise));
   _preparing.emplace(std::move(key), std::move(p));
 }
 

@@ -50,8 +50,9 @@ namespace eng {
 
 class TextureCache : public AppSystem {
  public:
-  TextureCache(RenderDevice& device, Resources& resources)
-      : _device(&device), _resources(&resources) {}
+  // Prepare rasterises on the jobs of the App the cache belongs to.
+  TextureCache(RenderDevice& device, Resources& resources, Jobs& jobs)
+      : _device(&device), _resources(&resources), _jobs(&jobs) {}
 
   // The texture of a content file; nullptr (logged) when it cannot be read or decoded.
   std::shared_ptr<Texture> Get(std::string_view path, int pixelWidth = 0, int pixelHeight = 0);
@@ -138,6 +139,7 @@ class TextureCache : public AppSystem {
 
   RenderDevice* _device;
   Resources* _resources;
+  Jobs* _jobs;
   float _ppu = 192.0f;  // 1920 px tall / (2 × 5 units): the default camera on a 1080 × 1920 screen
   std::map<Key, std::shared_ptr<Texture>> _textures;
   std::map<Key, std::shared_ptr<const Image>> _images;

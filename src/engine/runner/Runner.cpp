@@ -114,7 +114,7 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   std::string contentDir = options.contentDir;
   if (contentDir.empty()) {
     std::vector<std::string> tried;
-    contentDir = DefaultContentDir(&tried);
+    contentDir = FindContentDir(PlatformProgramDir(), &tried);
     if (contentDir.empty()) {
       std::string list;
       for (const std::string& t : tried) list += (list.empty() ? "" : ", ") + t;
@@ -133,7 +133,7 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   PreparePlatform(po);
   std::string error;
   // The audio output opens while the window and its renderer do (each takes tens of ms).
-  auto audioOpening = CreateAudioBackendInBackground(options.headless, log);
+  auto audioOpening = CreateAudioBackendInBackground(app.GetJobs(), options.headless, log);
   std::unique_ptr<Platform> created = CreatePlatform(po, app.GetLog(), error);
   if (!created) {
     log.Error(error);
@@ -142,16 +142,16 @@ int RunApp(App& app, const RunOptions& options, const std::function<bool(App&)>&
   Platform& platform = *created;
   app.AddSystem<PlatformSystem>(std::move(created));
   Resources& resources = app.AddSystem<Resources>(app.GetLog(), contentDir);
-  app.AddSystem<TextureCache>(platform.Device(), resources);
+  app.AddSystem<TextureCache>(platform.Device(), resources, app.GetJobs());
 #ifdef __EMSCRIPTEN__
-  auto& audio = app.AddSystem<AudioSystem>(audioOpening.get(), &resources, log);
+  auto& audio = app.AddSystem<AudioSystem>(audioOpening.get(), &resources, log, app.GetJobs());
 #else
   // The game builds its first screen while the output is still opening; what needs the output
   // waits for it then.
   auto& audio = app.AddSystem<AudioSystem>(
       std::make_unique<ArrivingAudioBackend>(std::move(audioOpening), kAudioOutputRate,
                                              options.headless, log),
-      &resources, log);
+      &resources, log, app.GetJobs());
 #endif
   app.AddHousekeeping([&audio] { audio.UnloadUnused(); });
   app.AddSystem<Haptics>(CreateHapticDevice(platform.IsHeadless()));

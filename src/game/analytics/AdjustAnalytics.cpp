@@ -1,16 +1,16 @@
 #include "game/analytics/AdjustAnalytics.h"
 
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "game/analytics/AnalyticsSettings.h"
 #include "game/analytics/sdk/AttributionSdk.h"
-#include "game/core/RunningApp.h"
 
 namespace game {
 
 void AdjustAnalytics::Init() {
-  LogInfo("Initializing Adjust");
+  GetApp().GetLog().Info("Initializing Adjust");
   sdk::AttributionConfig config(AnalyticsSettings::AttributionAppToken(),
                                 sdk::AttributionEnvironment::Production, true);
   config.SetLogLevel(sdk::AttributionLogLevel::Info);

@@ -2,32 +2,32 @@
 
 #include <fmt/format.h>
 
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "game/core/RunningApp.h"
+#include "game/core/GameServices.h"
 
 namespace game {
 
-eng::Ref<AnalyticsManager>& AnalyticsManager::InstanceSlot() {
-  static eng::Ref<AnalyticsManager> instance;
-  return instance;
+AnalyticsManager::Slot& AnalyticsManager::SlotOf(eng::App& app) {
+  return GameServices::Of(app).Part<Slot>();
 }
 
-std::vector<AnalyticsManager::System>& AnalyticsManager::SystemsSlot() {
-  static std::vector<System> systems;
-  return systems;
+AnalyticsManager* AnalyticsManager::Instance(eng::App& app) {
+  return SlotOf(app).instance.Get();
 }
 
-std::vector<IAnalyticsSystem*> AnalyticsManager::AnalyticsSystems() {
+std::vector<IAnalyticsSystem*> AnalyticsManager::AnalyticsSystems(eng::App& app) {
   std::vector<IAnalyticsSystem*> out;
-  for (const System& s : SystemsSlot())
+  for (const System& s : SlotOf(app).systems)
     if (!s.life.expired()) out.push_back(s.system);
   return out;
 }
 
 void AnalyticsManager::Awake() {
-  InstanceSlot() = this;
-  auto& systems = SystemsSlot();
+  Slot& slot = SlotOf(GetApp());
+  slot.instance = this;
+  auto& systems = slot.systems;
   systems.clear();
   for (const auto& component : GetNode().Components()) {
     if (component->IsPendingDestroy()) continue;
@@ -37,35 +37,36 @@ void AnalyticsManager::Awake() {
 }
 
 void AnalyticsManager::Start() {
-  for (IAnalyticsSystem* system : AnalyticsSystems()) system->Init();
+  for (IAnalyticsSystem* system : AnalyticsSystems(GetApp())) system->Init();
 }
 
 void AnalyticsManager::OnDestroy() {
-  if (InstanceSlot().Get() != this) return;
-  InstanceSlot() = {};
-  SystemsSlot().clear();
+  Slot& slot = SlotOf(GetApp());
+  if (slot.instance.Get() != this) return;
+  slot = {};
 }
 
-void AnalyticsManager::LogWinEvent(int index) {
-  Dispatch(kLevelWinEvent, index);
+void AnalyticsManager::LogWinEvent(eng::App& app, int index) {
+  Dispatch(app, kLevelWinEvent, index);
 }
-void AnalyticsManager::LogLoseEvent(int index) {
-  Dispatch(kLevelLoseEvent, index);
-}
-
-void AnalyticsManager::LogEvent(std::string_view name, int index) {
-  Dispatch(name, index);
+void AnalyticsManager::LogLoseEvent(eng::App& app, int index) {
+  Dispatch(app, kLevelLoseEvent, index);
 }
 
-void AnalyticsManager::Dispatch(std::string_view name, int index) {
+void AnalyticsManager::LogEvent(eng::App& app, std::string_view name, int index) {
+  Dispatch(app, name, index);
+}
+
+void AnalyticsManager::Dispatch(eng::App& app, std::string_view name, int index) {
   const std::string eventName(name);
   const EventParams parameters{{"index", std::to_string(index)}};
-  for (IAnalyticsSystem* system : AnalyticsSystems()) system->LogEvent(eventName, parameters);
-  AnalyticsManager* instance = Instance();
-  if (instance != nullptr && instance->DebugLogs) DebugEvent(eventName, &parameters);
+  for (IAnalyticsSystem* system : AnalyticsSystems(app)) system->LogEvent(eventName, parameters);
+  AnalyticsManager* instance = Instance(app);
+  if (instance != nullptr && instance->DebugLogs) DebugEvent(app.GetLog(), eventName, &parameters);
 }
 
-void AnalyticsManager::DebugEvent(std::string_view name, const EventParams* parameters) {
+void AnalyticsManager::DebugEvent(eng::Log& log, std::string_view name,
+                                  const EventParams* parameters) {
   std::string text = "Logging an event : " + std::string(name);
   if (parameters != nullptr) {
     text += '\n';
@@ -75,7 +76,7 @@ void AnalyticsManager::DebugEvent(std::string_view name, const EventParams* para
       first = false;
     }
   }
-  LogInfo(text);
+  log.Info(text);
 }
 
 }  // namespace game

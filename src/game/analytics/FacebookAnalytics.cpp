@@ -1,41 +1,42 @@
 #include "game/analytics/FacebookAnalytics.h"
 
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "game/analytics/sdk/AppEventsSdk.h"
-#include "game/core/RunningApp.h"
 
 namespace game {
 
 using sdk::AppEventsSdk;
 
 void FacebookAnalytics::Init() {
-  if (AppEventsSdk::IsInitialized()) {
-    AppEventsSdk::ActivateApp();
+  if (AppEventsSdk::IsInitialized(GetApp())) {
+    AppEventsSdk::ActivateApp(GetApp());
     DeliverQueued();
     return;
   }
-  if (AppEventsSdk::IsInitializing()) return;
-  LogInfo("Initializing Facebook analytics");
-  AppEventsSdk::Init([self = eng::Ref<FacebookAnalytics>(this)] {
+  if (AppEventsSdk::IsInitializing(GetApp())) return;
+  GetApp().GetLog().Info("Initializing Facebook analytics");
+  eng::App& app = GetApp();
+  AppEventsSdk::Init(app, [&app, self = eng::Ref<FacebookAnalytics>(this)] {
     if (FacebookAnalytics* backEnd = self.Get())
       backEnd->OnInitComplete();
     else
-      AppEventsSdk::ActivateApp();
+      AppEventsSdk::ActivateApp(app);
   });
 }
 
 void FacebookAnalytics::OnInitComplete() {
-  AppEventsSdk::ActivateApp();
+  AppEventsSdk::ActivateApp(GetApp());
   DeliverQueued();
 }
 
 void FacebookAnalytics::LogEvent(const std::string& name, const EventParams& parameters) {
-  if (!AppEventsSdk::IsInitialized()) {
-    LogError("Facebook analytics not initialized!");
+  if (!AppEventsSdk::IsInitialized(GetApp())) {
+    GetApp().GetLog().Error("Facebook analytics not initialized!");
     if (_queued.size() >= kMaxQueuedEvents) {
-      LogError("Facebook analytics: too many events waiting; dropped the oldest, " +
-               _queued.front().name);
+      GetApp().GetLog().Error("Facebook analytics: too many events waiting; dropped the oldest, " +
+                              _queued.front().name);
       _queued.pop_front();
     }
     _queued.push_back({name, parameters});
@@ -47,7 +48,7 @@ void FacebookAnalytics::LogEvent(const std::string& name, const EventParams& par
 }
 
 void FacebookAnalytics::DeliverQueued() {
-  while (!_queued.empty() && AppEventsSdk::IsInitialized()) {
+  while (!_queued.empty() && AppEventsSdk::IsInitialized(GetApp())) {
     QueuedEvent event = std::move(_queued.front());
     _queued.pop_front();
     Send(event.name, event.parameters);
@@ -55,7 +56,7 @@ void FacebookAnalytics::DeliverQueued() {
 }
 
 void FacebookAnalytics::Send(const std::string& name, const EventParams& parameters) {
-  AppEventsSdk::LogAppEvent(name, 1.0f, parameters);
+  AppEventsSdk::LogAppEvent(GetApp(), name, 1.0f, parameters);
 }
 
 }  // namespace game

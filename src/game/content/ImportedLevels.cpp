@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "engine/content/Schema.h"
+#include "engine/core/Log.h"
 #include "engine/resources/ArtCheck.h"
 #include "engine/resources/Resources.h"
 #include "game/content/LevelDefinition.h"
-#include "game/core/RunningApp.h"
 
 namespace game {
 
@@ -87,7 +87,7 @@ std::string CheckFolder(const fs::path& folder, const std::string& levelFile, st
 
 }  // namespace
 
-std::vector<ImportedLevelInfo> ListImportedLevels(const std::string& dataDir) {
+std::vector<ImportedLevelInfo> ListImportedLevels(eng::Log& log, const std::string& dataDir) {
   std::vector<ImportedLevelInfo> levels;
   const fs::path root = ImportedLevelsFolder(dataDir);
   std::error_code ec;
@@ -100,15 +100,15 @@ std::vector<ImportedLevelInfo> ListImportedLevels(const std::string& dataDir) {
     const std::string slug = folder.filename().string();
     if (!slug.empty() && slug.front() == '.') continue;  // an import being written
     if (!IsLevelSlug(slug)) {
-      LogError("LEVELS: skipped the imported level folder " + folder.string() +
-               ": its name is not a level name (a-z, 0-9 and '-')");
+      log.Error("LEVELS: skipped the imported level folder " + folder.string() +
+                ": its name is not a level name (a-z, 0-9 and '-')");
       continue;
     }
     ImportedLevelInfo info;
     info.slug = slug;
     info.levelFile = std::string(kImportedLevelsMount) + "/" + slug + "/level.json";
     if (std::string why = CheckFolder(folder, info.levelFile, info.title); !why.empty()) {
-      LogError("LEVELS: skipped the imported level " + folder.string() + ": " + why);
+      log.Error("LEVELS: skipped the imported level " + folder.string() + ": " + why);
       continue;
     }
     levels.push_back(std::move(info));

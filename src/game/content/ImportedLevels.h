@@ -14,8 +14,9 @@
 #include <vector>
 
 namespace eng {
+class Log;
 class Resources;
-}
+}  // namespace eng
 
 namespace game {
 
@@ -26,8 +27,8 @@ struct ImportedLevelInfo {
 };
 
 // Every importable level under <dataDir>/levels/, sorted by title; a broken one is skipped
-// with one log line naming it.
-std::vector<ImportedLevelInfo> ListImportedLevels(const std::string& dataDir);
+// with one line naming it in `log`.
+std::vector<ImportedLevelInfo> ListImportedLevels(eng::Log& log, const std::string& dataDir);
 
 // The name <dataDir>/levels is mounted under in the content folder, and that folder.
 inline constexpr std::string_view kImportedLevelsMount = "@levels";

@@ -92,7 +92,7 @@ void ReadThresholds(SchemaReader& r, const json& doc, LevelDefinition& out) {
   if (!ok) return;
   if (!(values[0] < values[1] && values[1] < values[2]))
     r.Problem("thresholds", "must rise: three stars < two stars < lose");
-  out.thresholds = std::move(values);
+  out.thresholds = {values[0], values[1], values[2]};
 }
 
 void ReadCharacter(SchemaReader& r, const json& doc, CharacterDefinition& out) {

@@ -34,6 +34,7 @@
 #include "engine/content/Schema.h"
 #include "engine/core/Math.h"
 #include "game/content/PainterRig.h"
+#include "game/core/LevelThresholds.h"
 
 namespace game {
 
@@ -68,7 +69,7 @@ struct LevelDefinition {
   std::string art;
   std::vector<StageDefinition> stages;
   std::string endPicture;
-  std::vector<int> thresholds;
+  LevelThresholds thresholds;
   float brushRadius = 0.02f;
   CharacterDefinition character;
   std::vector<eng::Vector2> tutorial;

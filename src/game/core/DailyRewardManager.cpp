@@ -5,17 +5,17 @@
 
 namespace game {
 
-bool DailyRewardManager::IsDailyRewardDay() {
-  LocalDate last = PrefsManager::DailyReward::GetLastDailyRewardDate();
+bool DailyRewardManager::IsDailyRewardDay(const eng::PrefStore& store) {
+  LocalDate last = PrefsManager::DailyReward::GetLastDailyRewardDate(store);
   if (!last.IsValid()) return true;
   // A clock that cannot tell the date gives no reward rather than one on every call.
   std::optional<int> days = DaysBetween(last, Clock::Today());
   return days.has_value() && *days > 0;
 }
 
-void DailyRewardManager::SetTodayDailyReward() {
+void DailyRewardManager::SetTodayDailyReward(eng::PrefStore& store) {
   LocalDate today = Clock::Today();
-  PrefsManager::DailyReward::SetLastDailyRewardDate(today.day, today.month, today.year);
+  PrefsManager::DailyReward::SetLastDailyRewardDate(store, today.day, today.month, today.year);
 }
 
 }  // namespace game

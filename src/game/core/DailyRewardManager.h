@@ -7,15 +7,19 @@
 // that is not a real calendar date (say month 13 in a hand-edited file) counts as due, so the
 // next collection writes a good date over it. Nothing is cached: every call reads the store.
 
+namespace eng {
+class PrefStore;
+}
+
 namespace game {
 
 class DailyRewardManager {
  public:
   DailyRewardManager() = delete;
 
-  static bool IsDailyRewardDay();
+  static bool IsDailyRewardDay(const eng::PrefStore& store);
   // Records today as the day the reward was collected.
-  static void SetTodayDailyReward();
+  static void SetTodayDailyReward(eng::PrefStore& store);
 };
 
 }  // namespace game

@@ -1,21 +1,12 @@
 #include "game/core/GameConstants.h"
 
-#include "game/core/RunningApp.h"
-
 namespace game {
 
-namespace {
-int LayerNumber(std::string_view name) {
-  const eng::App* app = RunningApp();
-  return app ? app->LayerByName(name) : -1;
+int GameConstants::VisibleLevel(const eng::App& app) {
+  return app.LayerByName(VisibleLevelLayerName);
 }
-}  // namespace
-
-int GameConstants::VisibleLevel() {
-  return LayerNumber(VisibleLevelLayerName);
-}
-int GameConstants::InvisibleLevel() {
-  return LayerNumber(InvisibleLevelLayerName);
+int GameConstants::InvisibleLevel(const eng::App& app) {
+  return app.LayerByName(InvisibleLevelLayerName);
 }
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #pragma once
 // The game's fixed start-up values and the content names the code relies on.
 //
-// The two layer properties are looked up in the running App's layer table (RunningApp.h) on every
-// read (nothing is cached): -1 when the table does not know the name, or when no App is alive.
+// The two layer properties are looked up in the given App's layer table on every read (nothing is
+// cached): -1 when the table does not know the name.
 
 #include <string_view>
 
@@ -31,9 +31,9 @@ class GameConstants {
   static constexpr std::string_view InvisibleLevelLayerName = "level_invisible";
 
   // The number of the layer "level_visible"; the level casts its pointer ray against it.
-  static int VisibleLevel();
+  static int VisibleLevel(const eng::App& app);
   // The number of the layer "level_invisible".
-  static int InvisibleLevel();
+  static int InvisibleLevel(const eng::App& app);
 };
 
 }  // namespace game

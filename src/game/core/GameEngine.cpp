@@ -2,20 +2,22 @@
 
 #include <fmt/format.h>
 
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "game/core/GameConstants.h"
+#include "game/core/GameServices.h"
 #include "game/core/PrefsManager.h"
-#include "game/core/RunningApp.h"
 
 namespace game {
 
 namespace {
 
 template <typename T>
-void BindAll(eng::Container& container, const std::vector<T*>& entries, const char* listName) {
+void BindAll(eng::Log& log, eng::Container& container, const std::vector<T*>& entries,
+             const char* listName) {
   for (size_t i = 0; i < entries.size(); ++i) {
     if (entries[i] == nullptr) {
-      LogErrorF("GameEngine: entry {} of {} is empty; nothing registered for it", i, listName);
+      log.ErrorF("GameEngine: entry {} of {} is empty; nothing registered for it", i, listName);
       continue;
     }
     container.BindAsRuntimeType(*entries[i]);
@@ -26,8 +28,8 @@ void BindAll(eng::Container& container, const std::vector<T*>& entries, const ch
 
 void GameEngine::InstallBindings() {
   eng::Container& container = GetContainer();
-  BindAll(container, _componentsToBind, "_componentsToBind");
-  BindAll(container, _dataAssetsToBind, "_dataAssetsToBind");
+  BindAll(GetApp().GetLog(), container, _componentsToBind, "_componentsToBind");
+  BindAll(GetApp().GetLog(), container, _dataAssetsToBind, "_dataAssetsToBind");
   container.Bind<GameEngine>(*this);
 }
 
@@ -42,7 +44,7 @@ void GameEngine::Initialize(eng::App& app) {
   if (app.ActiveSceneName() != GameConstants::MainSceneName)
     app.LoadScene(GameConstants::MainSceneName);
   // Consumes the first-launch flag; start-up does nothing else with it.
-  static_cast<void>(PrefsManager::FirstBoot());
+  static_cast<void>(PrefsManager::FirstBoot(GameServices::Of(app).PrefStore()));
 }
 
 }  // namespace game

@@ -3,86 +3,102 @@
 #include "engine/app/App.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
+#include "game/core/GameServices.h"
 #include "game/core/PrefsManager.h"
-#include "game/core/RunningApp.h"
-#include "game/ui/game/ButtonImageSwitch.h"
 
 namespace game {
 
-GameSettings* GameSettings::_instance = nullptr;
-bool GameSettings::_muteMaster = false;
-
 void GameSettings::Setup(Content content) {
   _audioMixer = content.audioMixer;
-  _musicButtons.assign(content.musicButtons.begin(), content.musicButtons.end());
-  _soundButtons.assign(content.soundButtons.begin(), content.soundButtons.end());
-  _vibrationButtons.assign(content.vibrationButtons.begin(), content.vibrationButtons.end());
 }
 
 void GameSettings::Awake() {
-  _instance = this;
+  SlotOf(GetApp()).instance = this;
 }
 
 void GameSettings::Start() {
   _started = true;
-  UpdateVibrationButtons(MuteVibrations());
+  UpdateVibrationButtons(MuteVibrations(GetApp()));
   UpdateVolumes();
 }
 
-void GameSettings::AddMusicButton(ButtonImageSwitch* button) {
-  _musicButtons.emplace_back(button);
-  if (_started && button) button->UpdateState(!MuteMusic());
+void GameSettings::Listen(Choice choice, std::function<void(bool muted)> show) {
+  if (!show) return;
+  if (_started) show(Muted(choice));
+  _shown[static_cast<size_t>(choice)].Add(std::move(show));
 }
-void GameSettings::AddSoundButton(ButtonImageSwitch* button) {
-  _soundButtons.emplace_back(button);
-  if (_started && button) button->UpdateState(!MuteSound());
-}
-void GameSettings::AddVibrationButton(ButtonImageSwitch* button) {
-  _vibrationButtons.emplace_back(button);
-  if (_started && button) button->UpdateState(!MuteVibrations());
+
+bool GameSettings::Muted(Choice choice) {
+  eng::App& app = GetApp();
+  switch (choice) {
+    case Choice::Music:
+      return MuteMusic(app);
+    case Choice::Sound:
+      return MuteSound(app);
+    case Choice::Vibration:
+      return MuteVibrations(app);
+  }
+  return false;
 }
 
 void GameSettings::OnDestroy() {
-  if (_instance == this) _instance = nullptr;
+  if (SlotOf(GetApp()).instance == this) SlotOf(GetApp()).instance = nullptr;
+}
+
+GameSettings::Slot& GameSettings::SlotOf(eng::App& app) {
+  return GameServices::Of(app).Part<Slot>();
+}
+
+GameSettings* GameSettings::I(eng::App& app) {
+  return SlotOf(app).instance;
 }
 
 // ---- Choices ----------------------------------------------------------------------------------
 
-void GameSettings::Apply(void (*apply)(GameSettings&, bool), bool value, const char* choice) {
-  if (!_instance) {
-    LogError(std::string("GameSettings: no settings in the scene to apply ") + choice);
+void GameSettings::Apply(eng::App& app, void (*apply)(GameSettings&, bool), bool value,
+                         const char* choice) {
+  GameSettings* settings = I(app);
+  if (!settings) {
+    app.GetLog().Error(std::string("GameSettings: no settings in the scene to apply ") + choice);
     return;
   }
-  apply(*_instance, value);
+  apply(*settings, value);
 }
 
-void GameSettings::SetMuteMaster(bool value) {
-  _muteMaster = value;
-  Apply([](GameSettings& s, bool) { s.UpdateVolumes(); }, value, "the master mute");
+bool GameSettings::MuteMaster(eng::App& app) {
+  return SlotOf(app).muteMaster;
+}
+void GameSettings::SetMuteMaster(eng::App& app, bool value) {
+  SlotOf(app).muteMaster = value;
+  Apply(
+      app, [](GameSettings& s, bool) { s.UpdateVolumes(); }, value, "the master mute");
 }
 
-bool GameSettings::MuteMusic() {
-  return PrefsManager::MusicMute();
+bool GameSettings::MuteMusic(eng::App& app) {
+  return PrefsManager::MusicMute(GameServices::Of(app).PrefStore());
 }
-void GameSettings::SetMuteMusic(bool value) {
-  PrefsManager::SetMusicMute(value);
-  Apply([](GameSettings& s, bool) { s.UpdateVolumes(); }, value, "music_mute");
-}
-
-bool GameSettings::MuteSound() {
-  return PrefsManager::SoundMute();
-}
-void GameSettings::SetMuteSound(bool value) {
-  PrefsManager::SetSoundMute(value);
-  Apply([](GameSettings& s, bool) { s.UpdateVolumes(); }, value, "sound_mute");
+void GameSettings::SetMuteMusic(eng::App& app, bool value) {
+  PrefsManager::SetMusicMute(GameServices::Of(app).PrefStore(), value);
+  Apply(
+      app, [](GameSettings& s, bool) { s.UpdateVolumes(); }, value, "music_mute");
 }
 
-bool GameSettings::MuteVibrations() {
-  return PrefsManager::VibrationsMute();
+bool GameSettings::MuteSound(eng::App& app) {
+  return PrefsManager::SoundMute(GameServices::Of(app).PrefStore());
 }
-void GameSettings::SetMuteVibrations(bool value) {
-  PrefsManager::SetVibrationsMute(value);
-  Apply([](GameSettings& s, bool v) { s.UpdateVibrationButtons(v); }, value, "vibrations_mute");
+void GameSettings::SetMuteSound(eng::App& app, bool value) {
+  PrefsManager::SetSoundMute(GameServices::Of(app).PrefStore(), value);
+  Apply(
+      app, [](GameSettings& s, bool) { s.UpdateVolumes(); }, value, "sound_mute");
+}
+
+bool GameSettings::MuteVibrations(eng::App& app) {
+  return PrefsManager::VibrationsMute(GameServices::Of(app).PrefStore());
+}
+void GameSettings::SetMuteVibrations(eng::App& app, bool value) {
+  PrefsManager::SetVibrationsMute(GameServices::Of(app).PrefStore(), value);
+  Apply(
+      app, [](GameSettings& s, bool v) { s.UpdateVibrationButtons(v); }, value, "vibrations_mute");
 }
 
 // ---- Applying ---------------------------------------------------------------------------------
@@ -92,29 +108,24 @@ void GameSettings::SetParameter(const char* name, bool muted) {
 }
 
 void GameSettings::UpdateVolumes() {
-  bool music = MuteMusic();
-  bool sound = MuteSound();
-  SetParameter("volume_master", _muteMaster);
+  eng::App& app = GetApp();
+  bool music = MuteMusic(app);
+  bool sound = MuteSound(app);
+  SetParameter("volume_master", MuteMaster(app));
   SetParameter("volume_music", music);
   SetParameter("volume_sfx", sound);
   UpdateMusicButtons(music);
   UpdateSoundButtons(sound);
 }
 
-void GameSettings::UpdateButtons(const std::vector<eng::Ref<ButtonImageSwitch>>& buttons,
-                                 bool value) {
-  for (const auto& ref : buttons)
-    if (ButtonImageSwitch* b = ref.Get()) b->UpdateState(!value);
-}
-
 void GameSettings::UpdateMusicButtons(bool value) {
-  UpdateButtons(_musicButtons, value);
+  _shown[static_cast<size_t>(Choice::Music)].Invoke(value);
 }
 void GameSettings::UpdateSoundButtons(bool value) {
-  UpdateButtons(_soundButtons, value);
+  _shown[static_cast<size_t>(Choice::Sound)].Invoke(value);
 }
 void GameSettings::UpdateVibrationButtons(bool value) {
-  UpdateButtons(_vibrationButtons, value);
+  _shown[static_cast<size_t>(Choice::Vibration)].Invoke(value);
 }
 
 }  // namespace game

@@ -4,32 +4,36 @@
 // Music, sound effects and vibration can each be muted; the three choices live in the preference
 // store ("music_mute", "sound_mute", "vibrations_mute": a stored value above 0 reads as muted,
 // absent as not muted; writes store 1 or 0) and survive restarts. The master mute lives in memory
-// only and starts false at every launch; nothing in the game sets it.
+// only (one per App) and starts false at every launch; nothing in the game sets it.
 //
 // Applying the choices writes three exposed parameters of the audio mixer, −80 dB when muted and
 // 0 dB when not ("volume_master" follows MuteMaster, "volume_music" MuteMusic, "volume_sfx"
-// MuteSound), and refreshes the toggle images of each choice (UpdateState(not muted)).
+// MuteSound), and tells the toggles of each choice (its listeners, see Listen) whether it is
+// muted; the settings know nothing of the toggles' looks.
 //
-// The choice properties are static: every read goes to the store (nothing is cached); every write
-// stores the value, even an unchanged one, and then applies it through I:
+// The choice properties are static, each about one App: every read goes to that App's store
+// (nothing is cached); every write stores the value, even an unchanged one, and then applies it
+// through I(app):
 //   SetMuteMaster / SetMuteMusic / SetMuteSound  → I->UpdateVolumes()
 //   SetMuteVibrations                            → I->UpdateVibrationButtons(value) (no mixer
 //   change)
 // When no GameSettings exists the choice is still stored (the next settings apply it at their
 // start), and an error line says it could not be applied.
 //
-// Lifecycle: on creation I = this component (a later one replaces it; I is cleared when that one
-// goes). Before the first frame: UpdateVibrationButtons(MuteVibrations()), then UpdateVolumes().
+// Lifecycle: on creation I(app) = this component (a later one of the same App replaces it; I is
+// cleared when that one goes). Before the first frame: UpdateVibrationButtons(MuteVibrations()),
+// then UpdateVolumes().
 
-#include <vector>
+#include <array>
+#include <functional>
 
 #include "engine/core/Component.h"
-#include "engine/core/Object.h"
-#include "game/ui/game/ButtonImageSwitch.h"
+#include "engine/core/Event.h"
 
 namespace eng {
+class App;
 class Mixer;
-}
+}  // namespace eng
 
 namespace game {
 
@@ -40,28 +44,28 @@ class GameSettings : public eng::Component {
 
   struct Content {
     eng::Mixer* audioMixer = nullptr;
-    std::vector<ButtonImageSwitch*> musicButtons;
-    std::vector<ButtonImageSwitch*> soundButtons;
-    std::vector<ButtonImageSwitch*> vibrationButtons;
   };
   // Set by the content. The mixer must outlive the component (it is the App's).
   void Setup(Content content);
-  // Content that is made after the settings (the popups' toggles) adds its switches here. A
-  // switch added once the settings have started shows the current choice at once.
-  void AddMusicButton(ButtonImageSwitch* button);
-  void AddSoundButton(ButtonImageSwitch* button);
-  void AddVibrationButton(ButtonImageSwitch* button);
 
-  static GameSettings* I() { return _instance; }
+  enum class Choice { Music, Sound, Vibration };
+  // The toggles of a choice listen here: `show(muted)` runs each time the choice is applied, and
+  // at once for a listener added after the settings have started. A listener must not outlive
+  // what it shows on (the toggles hold a weak reference to themselves).
+  void Listen(Choice choice, std::function<void(bool muted)> show);
 
-  static bool MuteMaster() { return _muteMaster; }
-  static void SetMuteMaster(bool value);
-  static bool MuteMusic();
-  static void SetMuteMusic(bool value);
-  static bool MuteSound();
-  static void SetMuteSound(bool value);
-  static bool MuteVibrations();
-  static void SetMuteVibrations(bool value);
+  // The settings of `app` woken last, while they live; null otherwise.
+  static GameSettings* I(eng::App& app);
+
+  // The choices of `app`'s player (its preference store; the master mute in its memory).
+  static bool MuteMaster(eng::App& app);
+  static void SetMuteMaster(eng::App& app, bool value);
+  static bool MuteMusic(eng::App& app);
+  static void SetMuteMusic(eng::App& app, bool value);
+  static bool MuteSound(eng::App& app);
+  static void SetMuteSound(eng::App& app, bool value);
+  static bool MuteVibrations(eng::App& app);
+  static void SetMuteVibrations(eng::App& app, bool value);
 
   void UpdateVolumes();
   void UpdateMusicButtons(bool value);
@@ -76,18 +80,19 @@ class GameSettings : public eng::Component {
   void OnDestroy() override;
 
  private:
-  static void Apply(void (*apply)(GameSettings&, bool), bool value, const char* choice);
-  static void UpdateButtons(const std::vector<eng::Ref<ButtonImageSwitch>>& buttons, bool value);
+  struct Slot {
+    GameSettings* instance = nullptr;
+    bool muteMaster = false;
+  };
+  static Slot& SlotOf(eng::App& app);
+  static void Apply(eng::App& app, void (*apply)(GameSettings&, bool), bool value,
+                    const char* choice);
+  bool Muted(Choice choice);
   void SetParameter(const char* name, bool muted);
-
-  static GameSettings* _instance;
-  static bool _muteMaster;
 
   eng::Mixer* _audioMixer = nullptr;
   bool _started = false;
-  std::vector<eng::Ref<ButtonImageSwitch>> _musicButtons;
-  std::vector<eng::Ref<ButtonImageSwitch>> _soundButtons;
-  std::vector<eng::Ref<ButtonImageSwitch>> _vibrationButtons;
+  std::array<eng::Event<bool>, 3> _shown;  // by Choice
 };
 
 }  // namespace game

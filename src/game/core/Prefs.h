@@ -1,12 +1,6 @@
 #pragma once
-// Where the game's static helpers (PrefsManager, DailyRewardManager) reach the preference store
-// of the running game, and how they learn today's date.
-//
-// Prefs: the App creates its FilePrefStore at start-up and hands it over with SetStore; tests
-// hand over a MemoryPrefStore. Nothing here owns the store: it must outlive its use, and whoever
-// set it clears it with SetStore(nullptr) before destroying it. While no store is set, Store()
-// returns a process-wide in-memory store (values then last for the process only) and logs one
-// error, so a missing hand-over shows in the log instead of crashing the game.
+// The dates of the player's progress, and how the game learns today's date. (The preference
+// store itself is the App's: GameServices::PrefStore().)
 //
 // Clock::Today: today's date in the local time zone. Tests assign their own function and put
 // Clock::SystemToday back when done.
@@ -15,11 +9,6 @@
 #include <ctime>
 #include <functional>
 #include <optional>
-
-#include "engine/core/Log.h"
-#include "engine/prefs/MemoryPrefStore.h"
-#include "engine/prefs/PrefStore.h"
-#include "game/core/RunningApp.h"
 
 namespace game {
 
@@ -65,26 +54,6 @@ class Clock {
 
   // Today's local date, as the game's helpers see it. Replaceable (tests); never leave it empty.
   static inline std::function<LocalDate()> Today = &Clock::SystemToday;
-};
-
-class Prefs {
- public:
-  // The store of the running game; never null (see the fallback above).
-  static eng::PrefStore* Store() {
-    if (_store != nullptr) return _store;
-    static eng::MemoryPrefStore fallback;
-    static bool warned = false;
-    if (!warned) {
-      warned = true;
-      LogError("PREFS: no preference store was set; values are kept for this run only");
-    }
-    return &fallback;
-  }
-  // Not owned; nullptr detaches the current store.
-  static void SetStore(eng::PrefStore* store) { _store = store; }
-
- private:
-  static inline eng::PrefStore* _store = nullptr;
 };
 
 }  // namespace game

@@ -17,61 +17,59 @@ static_assert(HasPrefix(DR::LAST_COLLECTED_DAILY_REWARD_MONTH,
 static_assert(HasPrefix(DR::LAST_COLLECTED_DAILY_REWARD_YEAR,
                         DR::LAST_COLLECTED_DAILY_REWARD_DATE));
 
-bool GetFlag(std::string_view key) {
-  return Prefs::Store()->GetInt(key, PrefsManager::DEFAULT_MUTE) > 0;
+bool GetFlag(const eng::PrefStore& store, std::string_view key) {
+  return store.GetInt(key, PrefsManager::DEFAULT_MUTE) > 0;
 }
-void SetFlag(std::string_view key, bool on) {
-  Prefs::Store()->SetInt(key, on ? 1 : 0);
+void SetFlag(eng::PrefStore& store, std::string_view key, bool on) {
+  store.SetInt(key, on ? 1 : 0);
 }
 
 }  // namespace
 
-int PrefsManager::LevelIndex() {
-  return Prefs::Store()->GetInt(LEVEL_INDEX, DEFAULT_LEVEL_INDEX);
+int PrefsManager::LevelIndex(const eng::PrefStore& store) {
+  return store.GetInt(LEVEL_INDEX, DEFAULT_LEVEL_INDEX);
 }
 
-void PrefsManager::SetLevelIndex(int value) {
-  eng::PrefStore* store = Prefs::Store();
-  if (store->GetInt(LEVEL_INDEX, DEFAULT_LEVEL_INDEX) < value) store->SetInt(LEVEL_INDEX, value);
+void PrefsManager::SetLevelIndex(eng::PrefStore& store, int value) {
+  if (store.GetInt(LEVEL_INDEX, DEFAULT_LEVEL_INDEX) < value) store.SetInt(LEVEL_INDEX, value);
 }
 
-int PrefsManager::IncrementLevelIndex(int levelsCount) {
-  long long next = static_cast<long long>(LevelIndex()) + 1;
+int PrefsManager::IncrementLevelIndex(eng::PrefStore& store, int levelsCount) {
+  long long next = static_cast<long long>(LevelIndex(store)) + 1;
   if (next > MAX_LEVEL_INDEX) {
     long long round = levelsCount > 0 ? levelsCount : 1;
     next -= round * ((next - MAX_LEVEL_INDEX + round - 1) / round);
     // The one step down the counter ever takes: the same place in the round of levels.
-    Prefs::Store()->SetInt(LEVEL_INDEX, static_cast<int>(next));
-    return LevelIndex();
+    store.SetInt(LEVEL_INDEX, static_cast<int>(next));
+    return LevelIndex(store);
   }
-  SetLevelIndex(static_cast<int>(next));
-  return LevelIndex();
+  SetLevelIndex(store, static_cast<int>(next));
+  return LevelIndex(store);
 }
 
-bool PrefsManager::FirstBoot() {
-  eng::PrefStore* store = Prefs::Store();
-  if (store->GetInt(FIRST_BOOT, DEFAULT_FIRST_BOOT) != 1) return false;
-  store->SetInt(FIRST_BOOT, 0);
+bool PrefsManager::FirstBoot(eng::PrefStore& store) {
+  if (store.GetInt(FIRST_BOOT, DEFAULT_FIRST_BOOT) != 1) return false;
+  store.SetInt(FIRST_BOOT, 0);
   return true;
 }
 
-bool PrefsManager::MusicMute() {
-  return GetFlag(MUSIC_MUTE);
+bool PrefsManager::MusicMute(const eng::PrefStore& store) {
+  return GetFlag(store, MUSIC_MUTE);
 }
-void PrefsManager::SetMusicMute(bool muted) {
-  SetFlag(MUSIC_MUTE, muted);
+void PrefsManager::SetMusicMute(eng::PrefStore& store, bool muted) {
+  SetFlag(store, MUSIC_MUTE, muted);
 }
-bool PrefsManager::SoundMute() {
-  return GetFlag(SOUND_MUTE);
+bool PrefsManager::SoundMute(const eng::PrefStore& store) {
+  return GetFlag(store, SOUND_MUTE);
 }
-void PrefsManager::SetSoundMute(bool muted) {
-  SetFlag(SOUND_MUTE, muted);
+void PrefsManager::SetSoundMute(eng::PrefStore& store, bool muted) {
+  SetFlag(store, SOUND_MUTE, muted);
 }
-bool PrefsManager::VibrationsMute() {
-  return GetFlag(VIBRATIONS_MUTE);
+bool PrefsManager::VibrationsMute(const eng::PrefStore& store) {
+  return GetFlag(store, VIBRATIONS_MUTE);
 }
-void PrefsManager::SetVibrationsMute(bool muted) {
-  SetFlag(VIBRATIONS_MUTE, muted);
+void PrefsManager::SetVibrationsMute(eng::PrefStore& store, bool muted) {
+  SetFlag(store, VIBRATIONS_MUTE, muted);
 }
 
 std::string PrefsManager::BestStarsKey(std::string_view levelId) {
@@ -84,34 +82,33 @@ std::string PrefsManager::BestStarsKey(std::string_view levelId) {
   return key;
 }
 
-int PrefsManager::BestStars(std::string_view levelId, bool* odd) {
-  const int stored = Prefs::Store()->GetInt(BestStarsKey(levelId), DEFAULT_BEST_STARS);
+int PrefsManager::BestStars(const eng::PrefStore& store, std::string_view levelId, bool* odd) {
+  const int stored = store.GetInt(BestStarsKey(levelId), DEFAULT_BEST_STARS);
   const bool outside = stored < 0 || stored > MAX_STARS;
   if (odd) *odd = outside;
   return outside ? DEFAULT_BEST_STARS : stored;
 }
 
-bool PrefsManager::RaiseBestStars(std::string_view levelId, int stars) {
+bool PrefsManager::RaiseBestStars(eng::PrefStore& store, std::string_view levelId, int stars) {
   stars = stars < 1 ? 1 : stars > MAX_STARS ? MAX_STARS : stars;
-  if (BestStars(levelId) >= stars) return false;
-  Prefs::Store()->SetInt(BestStarsKey(levelId), stars);
+  if (BestStars(store, levelId) >= stars) return false;
+  store.SetInt(BestStarsKey(levelId), stars);
   return true;
 }
 
-LocalDate PrefsManager::DailyReward::GetLastDailyRewardDate() {
-  eng::PrefStore* store = Prefs::Store();
+LocalDate PrefsManager::DailyReward::GetLastDailyRewardDate(const eng::PrefStore& store) {
   LocalDate date;
-  date.day = store->GetInt(LAST_COLLECTED_DAILY_REWARD_DAY, DEFAULT_DAY);
-  date.month = store->GetInt(LAST_COLLECTED_DAILY_REWARD_MONTH, DEFAULT_MONTH);
-  date.year = store->GetInt(LAST_COLLECTED_DAILY_REWARD_YEAR, DEFAULT_YEAR);
+  date.day = store.GetInt(LAST_COLLECTED_DAILY_REWARD_DAY, DEFAULT_DAY);
+  date.month = store.GetInt(LAST_COLLECTED_DAILY_REWARD_MONTH, DEFAULT_MONTH);
+  date.year = store.GetInt(LAST_COLLECTED_DAILY_REWARD_YEAR, DEFAULT_YEAR);
   return date;
 }
 
-void PrefsManager::DailyReward::SetLastDailyRewardDate(int day, int month, int year) {
-  eng::PrefStore* store = Prefs::Store();
-  store->SetInt(LAST_COLLECTED_DAILY_REWARD_DAY, day);
-  store->SetInt(LAST_COLLECTED_DAILY_REWARD_MONTH, month);
-  store->SetInt(LAST_COLLECTED_DAILY_REWARD_YEAR, year);
+void PrefsManager::DailyReward::SetLastDailyRewardDate(eng::PrefStore& store, int day, int month,
+                                                       int year) {
+  store.SetInt(LAST_COLLECTED_DAILY_REWARD_DAY, day);
+  store.SetInt(LAST_COLLECTED_DAILY_REWARD_MONTH, month);
+  store.SetInt(LAST_COLLECTED_DAILY_REWARD_YEAR, year);
 }
 
 }  // namespace game

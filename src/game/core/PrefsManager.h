@@ -1,9 +1,9 @@
 #pragma once
-// The player's lasting progress and settings: a handful of integers in the preference store of
-// the running game (see Prefs.h).
+// The player's lasting progress and settings: a handful of integers in a preference store (the
+// game's is its App's, GameServices::PrefStore()).
 //
-// PrefsManager keeps no state: every call reads or writes Prefs::Store() right away, so whatever
-// the store holds is what the game sees.
+// PrefsManager keeps no state: every call reads or writes the store it is given right away, so
+// whatever the store holds is what the game sees.
 //
 // Keys and the values read when a key is absent:
 //   level_index                         -1     highest level reached; never decreases
@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/prefs/PrefStore.h"
 #include "game/core/Prefs.h"
 
 namespace game {
@@ -41,10 +42,10 @@ class PrefsManager {
   PrefsManager() = delete;
 
   // The stored level index, -1 when none was ever stored.
-  static int LevelIndex();
+  static int LevelIndex(const eng::PrefStore& store);
   // Stores `value` only when it is above the stored index (-1 when absent); an equal or lower
   // value is ignored, so the index never goes down.
-  static void SetLevelIndex(int value);
+  static void SetLevelIndex(eng::PrefStore& store, int value);
   // The highest index the counter is raised to: the level numbers shown (index + 2) and sent
   // (index + 2) stay within an int.
   static constexpr int MAX_LEVEL_INDEX = INT_MAX - 2;
@@ -53,20 +54,20 @@ class PrefsManager {
   // MAX_LEVEL_INDEX (a hand-edited save), the index steps back by whole rounds of levelsCount
   // instead: it stays in range and the next level is still the one after, never the same one
   // again. Returns the index afterwards.
-  static int IncrementLevelIndex(int levelsCount);
+  static int IncrementLevelIndex(eng::PrefStore& store, int levelsCount);
 
   // True exactly once per install: while "first_boot" holds 1 (or is absent), stores 0 and
   // returns true; otherwise returns false.
-  static bool FirstBoot();
+  static bool FirstBoot(eng::PrefStore& store);
 
   // Mute switches: a stored value above 0 reads as muted (0, -1 or any negative value does not);
   // writes store 1 for muted, 0 for not muted.
-  static bool MusicMute();
-  static void SetMusicMute(bool muted);
-  static bool SoundMute();
-  static void SetSoundMute(bool muted);
-  static bool VibrationsMute();
-  static void SetVibrationsMute(bool muted);
+  static bool MusicMute(const eng::PrefStore& store);
+  static void SetMusicMute(eng::PrefStore& store, bool muted);
+  static bool SoundMute(const eng::PrefStore& store);
+  static void SetSoundMute(eng::PrefStore& store, bool muted);
+  static bool VibrationsMute(const eng::PrefStore& store);
+  static void SetVibrationsMute(eng::PrefStore& store, bool muted);
 
   // Best stars, one key per level: "best_stars_" + `levelId` (lower case, digits and '_'; any other
   // character of the id becomes '_').
@@ -75,10 +76,10 @@ class PrefsManager {
   // outside 0..3 (a hand edit) reads as 0 for that level alone, and `odd`, when given, is set; a
   // value that is not an integer falls back the same way through the store. The store is left as
   // it is.
-  static int BestStars(std::string_view levelId, bool* odd = nullptr);
+  static int BestStars(const eng::PrefStore& store, std::string_view levelId, bool* odd = nullptr);
   // Stores `stars` (clamped to 1..3) when it is more than BestStars reads; returns whether it
   // stored. An odd stored value counts as 0, so the first win writes over it.
-  static bool RaiseBestStars(std::string_view levelId, int stars);
+  static bool RaiseBestStars(eng::PrefStore& store, std::string_view levelId, int stars);
 
   class DailyReward {
    public:
@@ -101,9 +102,9 @@ class PrefsManager {
     // Reads day, month, then year, each falling back to its own default (1 January 2000 on a
     // fresh install). The fields are returned as stored: the date may be impossible when the
     // file was edited by hand.
-    static LocalDate GetLastDailyRewardDate();
+    static LocalDate GetLastDailyRewardDate(const eng::PrefStore& store);
     // Stores day, then month, then year, exactly as given.
-    static void SetLastDailyRewardDate(int day, int month, int year);
+    static void SetLastDailyRewardDate(eng::PrefStore& store, int day, int month, int year);
   };
 };
 

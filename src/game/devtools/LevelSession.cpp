@@ -16,10 +16,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "game/core/GameConstants.h"
-#include "game/core/GameData.h"
+#include "game/core/GameServices.h"
 #include "game/core/Prefs.h"
 #include "game/core/PrefsManager.h"
 #include "game/gameplay/GameCamera2D.h"
+#include "game/levels/GameData.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefab.h"
@@ -54,11 +55,13 @@ LevelPrefab* LevelSession::CurrentLevel() const {
 }
 
 void LevelSession::Start() {
+  _uiSystem = GetApp().GetSystem<eng::UISystem>();
+  _input = GetApp().GetSystem<eng::PointerInput>();
   _states = GetScene().FindComponent<GameStatesManager>();
   const int count = _levelController->LevelsCount();
   if (_options.level >= count || (_options.mode == Mode::Repeat && _options.level < 0)) {
-    LogError(fmt::format("--play-level: there is no level {} (levels 0 to {})", _options.level,
-                         count - 1));
+    GetApp().GetLog().Error(fmt::format("--play-level: there is no level {} (levels 0 to {})",
+                                        _options.level, count - 1));
     GetApp().Quit(2);
     return;
   }
@@ -120,7 +123,7 @@ void LevelSession::RepeatAfterTheEnd() {
 // --- The flow -----------------------------------------------------------------------------------
 
 void LevelSession::StartAutoplay() {
-  _progressAtStart = PrefsManager::LevelIndex();
+  _progressAtStart = PrefsManager::LevelIndex(GameServices::Of(GetApp()).PrefStore());
   if (!_states || !_ui) {
     Fail("the main scene has no state machine or no screens");
     return;
@@ -156,7 +159,7 @@ void LevelSession::AimAtChosenLevel() {
   if (level && level->Imported)
     _levelController->PickLevel(level);  // off the main road: the progress cannot lead there
   else
-    Prefs::Store()->SetInt(PrefsManager::LEVEL_INDEX, _options.level - 1);
+    GameServices::Of(GetApp()).PrefStore().SetInt(PrefsManager::LEVEL_INDEX, _options.level - 1);
 }
 
 void LevelSession::PressButton(Press press) {
@@ -188,7 +191,7 @@ bool LevelSession::Pressable(UIButton& button, eng::Vector2& centre) const {
   UIMasterCanvas* master = button.MasterCanvas();
   if (master && !master->AllowInput()) return false;
   auto* rect = button.GetNode().GetComponent<eng::RectTransform>();
-  auto* ui = GetApp().GetSystem<eng::UISystem>();
+  eng::UISystem* ui = _uiSystem;
   eng::Button* toolkit = button.ToolkitButton();
   if (!rect || !ui || !toolkit) return false;
   ui->Layout();
@@ -209,7 +212,7 @@ void LevelSession::StepPress() {
     eng::Vector2 centre;
     // The bot's finger is lifted first.
     if ((!_bot || !_bot->Pressed()) && Pressable(*button, centre)) {
-      auto* input = GetApp().GetSystem<eng::PointerInput>();
+      eng::PointerInput* input = _input;
       if (!input) {
         Fail("there is no pointer input");
         return;
@@ -219,8 +222,8 @@ void LevelSession::StepPress() {
       input->Script().Up(frame + 3, centre);
       _releaseFrame = frame + 3;
       _phase = Phase::WaitState;
-      LogInfo(fmt::format("autoplay: presses \"{}\" on \"{}\" at ({:.0f}, {:.0f})", _press.button,
-                          _press.canvas, centre.x, centre.y));
+      GetApp().GetLog().Info(fmt::format("autoplay: presses \"{}\" on \"{}\" at ({:.0f}, {:.0f})",
+                                         _press.button, _press.canvas, centre.x, centre.y));
       return;
     }
     if (frame - _phaseFrame > kButtonFrames)
@@ -260,8 +263,9 @@ void LevelSession::BeginPlay(bool replay) {
     return;
   }
   _phase = Phase::Painting;
-  LogInfo(fmt::format("autoplay: level {} ({}) {}{}", _levelIndex, _runTitle,
-                      AutoplayStyleName(style), replay ? ", replayed to move on" : ""));
+  GetApp().GetLog().Info(fmt::format("autoplay: level {} ({}) {}{}", _levelIndex, _runTitle,
+                                     AutoplayStyleName(style),
+                                     replay ? ", replayed to move on" : ""));
 }
 
 void LevelSession::OnLevelEnded(bool won) {
@@ -271,8 +275,8 @@ void LevelSession::OnLevelEnded(bool won) {
       Fail(fmt::format("the careful replay of level {} ({}) lost", _levelIndex, _runTitle));
       return;
     }
-    LogInfo(fmt::format("autoplay: level {} ({}) replayed: {} stars", _levelIndex, _runTitle,
-                        level ? level->GetStars() : 0));
+    GetApp().GetLog().Info(fmt::format("autoplay: level {} ({}) replayed: {} stars", _levelIndex,
+                                       _runTitle, level ? level->GetStars() : 0));
     AfterWin();
     return;
   }
@@ -309,16 +313,16 @@ void LevelSession::EndRun(AutoplayRun::Outcome outcome, const std::string& note)
   run.seconds = static_cast<float>(GetApp().FrameCount() - first + 1) /
                 static_cast<float>(GameConstants::TargetFrameRate);
   run.note = note;
-  LogInfo(fmt::format("autoplay: level {} ({}) {}: {}", run.level, run.title,
-                      AutoplayStyleName(run.style), run.Cell()));
+  GetApp().GetLog().Info(fmt::format("autoplay: level {} ({}) {}: {}", run.level, run.title,
+                                     AutoplayStyleName(run.style), run.Cell()));
   _report.Add(std::move(run));
 }
 
 // The states stored the progress as they went; the data folder gets it back as it was.
 void LevelSession::PutProgressBack() {
-  if (Prefs::Store()->GetInt(PrefsManager::LEVEL_INDEX, PrefsManager::DEFAULT_LEVEL_INDEX) !=
-      _progressAtStart)
-    Prefs::Store()->SetInt(PrefsManager::LEVEL_INDEX, _progressAtStart);
+  if (GameServices::Of(GetApp()).PrefStore().GetInt(
+          PrefsManager::LEVEL_INDEX, PrefsManager::DEFAULT_LEVEL_INDEX) != _progressAtStart)
+    GameServices::Of(GetApp()).PrefStore().SetInt(PrefsManager::LEVEL_INDEX, _progressAtStart);
 }
 
 void LevelSession::Fail(const std::string& message) {
@@ -326,7 +330,7 @@ void LevelSession::Fail(const std::string& message) {
   _phase = Phase::Done;
   PutProgressBack();
   _failure = message;
-  LogError("autoplay: " + message);
+  GetApp().GetLog().Error("autoplay: " + message);
   std::ostream& out = _options.output ? *_options.output : std::cout;
   if (!_report.Runs().empty()) out << _report.Table();
   out << "autoplay failed: " << message << "\n";
@@ -352,14 +356,15 @@ void LevelSession::Update() {
   if (_phase == Phase::WaitButton || _phase == Phase::WaitState) StepPress();
   // The bot is stepped after the end too: it lifts its finger once the level takes no more input.
   LevelPrefab* level = _level.Get();
-  auto* input = GetApp().GetSystem<eng::PointerInput>();
+  eng::PointerInput* input = _input;
   if (_bot && level && input) {
     _bot->Step(*level, input->Script(), GetApp().FrameCount() + 1);
     if (_phase == Phase::Painting) {
       if (LevelStage* stage = level->CurrentStage(); stage && stage->Index != _runStage) {
         if (_runStage >= 0)
-          LogInfo(fmt::format("autoplay: stage {} painted at frame {}, {} bad points", _runStage,
-                              GetApp().FrameCount() - _levelStartFrame, level->BadPoints()));
+          GetApp().GetLog().Info(
+              fmt::format("autoplay: stage {} painted at frame {}, {} bad points", _runStage,
+                          GetApp().FrameCount() - _levelStartFrame, level->BadPoints()));
         _runStage = stage->Index;
       }
     }
@@ -389,7 +394,7 @@ void LevelSession::LateUpdate() {
                        why));
       return;
     }
-    LogError(
+    GetApp().GetLog().Error(
         fmt::format("autoplay: level {} {}: {}", _levelIndex, AutoplayStyleName(RunStyle()), why));
     EndRun(AutoplayRun::Outcome::GaveUp, why);
     // The level is still in play: the careful bot finishes it from where it is.
@@ -444,6 +449,16 @@ eng::Vector2 LevelSession::FingerFor(eng::Vector2 artPoint) const {
   if (LevelPrefab* level = _level.Get()) world += level->GetNode().Position();
   eng::Vector3 screen = camera->WorldToScreenPoint(world);
   return {screen.x, screen.y + LevelPrefab::kPointerOffset};
+}
+
+MainSceneOptions MainSceneWith(const LevelSession::Options& session) {
+  MainSceneOptions options;
+  options.startInPlay = session.mode == LevelSession::Mode::Repeat;
+  if (session.mode != LevelSession::Mode::Play)
+    options.attach = [session](eng::Scene& scene) {
+      scene.CreateNode("LevelSession").AddComponent<LevelSession>(session);
+    };
+  return options;
 }
 
 }  // namespace game

@@ -37,6 +37,12 @@
 #include "engine/core/Object.h"
 #include "game/devtools/AutoplayBot.h"
 #include "game/devtools/AutoplayReport.h"
+#include "game/scene/MainScene.h"
+
+namespace eng {
+class PointerInput;
+class UISystem;
+}  // namespace eng
 
 namespace game {
 
@@ -86,6 +92,8 @@ class LevelSession : public eng::Component {
 
  private:
   enum class Phase { Idle, WaitButton, WaitState, Painting, Done };
+  eng::UISystem* _uiSystem = nullptr;  // the App's, taken at Start
+  eng::PointerInput* _input = nullptr;
   struct Press {
     std::string canvas;  // the canvas the button is on
     std::string button;  // the button's node name
@@ -141,5 +149,9 @@ class LevelSession : public eng::Component {
   int _progressAtStart = -1;
   int64_t _endFrame = -1;  // Repeat: when the level ended
 };
+
+// The scene "Main" with this session attached: straight into play for Repeat (--play-level N),
+// and the session's node beside the states in every mode but Play.
+MainSceneOptions MainSceneWith(const LevelSession::Options& session);
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #include "game/gameplay/GameCamera2D.h"
 
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "game/core/RunningApp.h"
 
 namespace game {
 
@@ -10,9 +10,10 @@ void GameCamera2D::Awake() {
   _camera = GetNode().GetComponent<eng::Camera>();
   eng::Node* child = GetNode().GetChild(0);
   _invisibleCamera = child ? child->GetComponent<eng::Camera>() : nullptr;
-  if (!_camera) LogError("GameCamera2D: no camera on " + GetNode().Name());
+  if (!_camera) GetApp().GetLog().Error("GameCamera2D: no camera on " + GetNode().Name());
   if (!_invisibleCamera)
-    LogError("GameCamera2D: no invisible camera on the first child of " + GetNode().Name());
+    GetApp().GetLog().Error("GameCamera2D: no invisible camera on the first child of " +
+                            GetNode().Name());
 }
 
 eng::Rect GameCamera2D::WorldRect() const {

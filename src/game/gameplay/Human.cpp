@@ -59,7 +59,7 @@ void Human::EndAnim(const std::vector<std::string>& triggers) {
   StartRoutine(ScheduledAction(0.25f, [this, &triggers] {
     // An empty list fails here, inside the routine, and is logged; the content validator
     // refuses such a level before it ships.
-    const std::string& trigger = ListExtensions::GetRandomItem(triggers);
+    const std::string& trigger = ListExtensions::GetRandomItem(triggers, GetApp().GetRandom());
     if (auto* animator = _animator.Get()) animator->SetTrigger(trigger);
   }));
 }

@@ -9,8 +9,7 @@
 #include "engine/di/Container.h"
 #include "engine/resources/TextureCache.h"
 #include "game/core/GameConstants.h"
-#include "game/core/GameData.h"
-#include "game/core/RunningApp.h"
+#include "game/levels/GameData.h"
 
 namespace game {
 
@@ -32,14 +31,21 @@ void LevelController::Inject(eng::Container& container) {
 }
 
 void LevelController::Awake() {
+  _cache = GetApp().GetSystem<eng::TextureCache>();
   if (_gameData != nullptr)
     _gameData->CurrentLevel = {};
   else
-    LogError("LevelController: no GameData was injected; the level choice is not cleared");
+    GetApp().GetLog().Error(
+        "LevelController: no GameData was injected; the level choice is not cleared");
+  ReadCatalogue();
+}
+
+void LevelController::ReadCatalogue() {
   static const LevelAssetLoader kNoLoader;
   auto* slot = GetApp().GetSystem<LevelAssetLoaderSlot>();
   _levelsContainer = std::make_unique<LevelsContainer>(
-      std::string(GameConstants::LevelResourcesPath), slot ? slot->loader : kNoLoader);
+      GetApp().GetLog(), std::string(GameConstants::LevelResourcesPath),
+      slot ? slot->loader : kNoLoader);
 }
 
 int LevelController::LevelAfterProgress(int levelIndex, int levelsCount) {
@@ -70,7 +76,7 @@ void LevelController::PrepareArt(const Level& level) {
 
 void LevelController::Update() {
   if (_artNext >= _artQueue.size()) return;
-  if (auto* cache = GetApp().GetSystem<eng::TextureCache>()) {
+  if (eng::TextureCache* cache = _cache) {
     const Level::Art& art = _artQueue[_artNext];
     if (art.maskPixels > 0) {
       if (auto image = cache->GetImage(art.path, art.maskPixels, art.maskPixels))
@@ -87,7 +93,8 @@ void LevelController::Update() {
 
 LevelPrefabBase* LevelController::SpawnLevel(Level& level) {
   if (!level.Prefab.Valid()) {
-    LogError("LevelController: level " + level.Name() + " has no play-field template");
+    GetApp().GetLog().Error("LevelController: level " + level.Name() +
+                            " has no play-field template");
     return nullptr;
   }
   eng::Scene& scene = GetScene();
@@ -106,21 +113,18 @@ LevelPrefabBase* LevelController::SpawnLevel(Level& level) {
   _currentLevel = root.GetComponent<LevelPrefabBase>();
   _preparedImages.clear();  // the level holds what it took
   if (!_currentLevel)
-    LogError("LevelController: the template of level " + level.Name() +
-             " has no level object on its root");
+    GetApp().GetLog().Error("LevelController: the template of level " + level.Name() +
+                            " has no level object on its root");
   return _currentLevel.Get();
 }
 
 bool LevelController::ReloadLevels() {
   if (_currentLevelNode.Get()) return false;
-  static const LevelAssetLoader kNoLoader;
-  auto* slot = GetApp().GetSystem<LevelAssetLoaderSlot>();
   _picked = nullptr;
   _spawnedFrom = nullptr;
   _artQueue.clear();
   _artNext = 0;
-  _levelsContainer = std::make_unique<LevelsContainer>(
-      std::string(GameConstants::LevelResourcesPath), slot ? slot->loader : kNoLoader);
+  ReadCatalogue();
   return true;
 }
 

@@ -30,6 +30,7 @@ class App;
 class Container;
 class Image;
 class Node;
+class TextureCache;
 }  // namespace eng
 
 namespace game {
@@ -85,7 +86,11 @@ class LevelController : public eng::Component {
   void Update() override;
 
  private:
+  // The catalogue, read through the App's level loader.
+  void ReadCatalogue();
+
   GameData* _gameData = nullptr;
+  eng::TextureCache* _cache = nullptr;  // the App's, taken at Awake
   eng::Ref<LevelPrefabBase> _currentLevel;
   eng::Ref<eng::Node> _currentLevelNode;
   const Level* _spawnedFrom = nullptr;  // the level the spawned copy was made from (compared only)

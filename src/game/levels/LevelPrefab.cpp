@@ -15,6 +15,7 @@
 #include "engine/tween/TweenManager.h"
 #include "game/analytics/AnalyticsManager.h"
 #include "game/core/GameConstants.h"
+#include "game/core/GameServices.h"
 #include "game/core/PrefsManager.h"
 #include "game/gameplay/GameCamera2D.h"
 #include "game/gameplay/GameEnvironment.h"
@@ -26,15 +27,8 @@
 
 namespace game {
 
-namespace {
-eng::Ref<LevelPrefab>& CurrentSlot() {
-  static eng::Ref<LevelPrefab> current;
-  return current;
-}
-}  // namespace
-
-LevelPrefab* LevelPrefab::Current() {
-  return CurrentSlot().Get();
+LevelPrefab* LevelPrefab::Current(eng::App& app) {
+  return GameServices::Of(app).Part<CurrentSlot>().level.Get();
 }
 
 void LevelPrefab::Setup(Content content) {
@@ -42,7 +36,7 @@ void LevelPrefab::Setup(Content content) {
   _endImage = content.endImage;
   _human = content.human;
   _paintsParent = content.paintsParent;
-  _starsBadPointsThresholds = std::move(content.starsBadPointsThresholds);
+  _thresholds = content.thresholds;
   _tutorial = content.tutorial;
 }
 
@@ -54,7 +48,7 @@ bool LevelPrefab::InPaintingWindow(eng::Vector3 hit) {
 void LevelPrefab::Init(eng::Callback onWin, eng::Callback onLose, eng::Callback onActiveStage,
                        eng::Callback onUpdateScore, GameCamera2D* gameCamera,
                        GameEnvironment* gameEnvironment) {
-  CurrentSlot() = this;
+  GameServices::Of(GetApp()).Part<CurrentSlot>().level = this;
   _result = &GetNode().AddComponent<LevelResult>();
   // Coverage samples do not wait for the frames still being drawn: each is counted at the end of
   // its frame (LevelResult.h).
@@ -76,7 +70,7 @@ void LevelPrefab::Init(eng::Callback onWin, eng::Callback onLose, eng::Callback 
   _gameCamera = gameCamera;
   _gameEnvironment = gameEnvironment;
   if (auto* tutorial = _tutorial.Get()) {
-    if (PrefsManager::LevelIndex() == -1)
+    if (PrefsManager::LevelIndex(GameServices::Of(GetApp()).PrefStore()) == -1)
       tutorial->Show();
     else
       tutorial->GetNode().SetActive(false);
@@ -181,10 +175,15 @@ void LevelPrefab::StrokeSample(eng::Vector3 brushPoint, float travel) {
   if (env) env->SetBackgroundAdaptive(!good, Danger());
 }
 
+void LevelPrefab::Awake() {
+  _input = GetApp().GetSystem<eng::PointerInput>();
+  _physics = GetApp().GetSystem<eng::Physics>();
+}
+
 void LevelPrefab::Update() {
   if (!_allowInput) return;
   eng::App& app = GetApp();
-  auto* input = app.GetSystem<eng::PointerInput>();
+  eng::PointerInput* input = _input;
   if (!input) return;
   Human* human = _human.Get();
   GameEnvironment* env = _gameEnvironment.Get();
@@ -194,8 +193,8 @@ void LevelPrefab::Update() {
     screen.y -= kPointerOffset;  // screen y grows downwards: up is minus
     GameCamera2D* gameCamera = _gameCamera.Get();
     eng::Camera* camera = gameCamera ? gameCamera->CameraComponent() : nullptr;
-    auto* physics = app.GetSystem<eng::Physics>();
-    int layer = GameConstants::VisibleLevel();
+    eng::Physics* physics = _physics;
+    int layer = GameConstants::VisibleLevel(GetApp());
     eng::RaycastHit hit;
     bool hasHit = false;
     eng::Ray ray;
@@ -235,7 +234,7 @@ void LevelPrefab::Update() {
     _lastHitPoint = hasHit ? hit.point : eng::Vector3{};
     _heldBefore = hasHit;
     if (auto* tutorial = _tutorial.Get(); tutorial && tutorial->IsActive()) tutorial->Hide();
-    if (_starsBadPointsThresholds.size() >= 3 && badPoints > _starsBadPointsThresholds[2]) {
+    if (_thresholds.Loses(badPoints)) {
       SetLose();
       return;
     }
@@ -263,7 +262,7 @@ void LevelPrefab::Update() {
 int LevelPrefab::LevelNumberForAnalytics() const {
   // The number of the level being played, the one the gameplay screen shows: the stored counter
   // of won levels minus one, plus two (read before a win raises it).
-  int stored = PrefsManager::LevelIndex();
+  int stored = PrefsManager::LevelIndex(GameServices::Of(GetApp()).PrefStore());
   return stored > INT_MAX - 2 ? INT_MAX : stored + 2;
 }
 
@@ -271,9 +270,9 @@ void LevelPrefab::SetWin() {
   _ended = true;
   _judge.End();
   if (_replayNumber > 0)
-    AnalyticsManager::LogEvent(AnalyticsManager::kReplayWinEvent, _replayNumber);
+    AnalyticsManager::LogEvent(GetApp(), AnalyticsManager::kReplayWinEvent, _replayNumber);
   else
-    AnalyticsManager::LogWinEvent(LevelNumberForAnalytics());
+    AnalyticsManager::LogWinEvent(GetApp(), LevelNumberForAnalytics());
   SetAllowInput(false);
   eng::App& app = GetApp();
   if (auto* env = _gameEnvironment.Get()) {
@@ -303,9 +302,9 @@ void LevelPrefab::SetLose() {
   _ended = true;
   _judge.End();
   if (_replayNumber > 0)
-    AnalyticsManager::LogEvent(AnalyticsManager::kReplayLoseEvent, _replayNumber);
+    AnalyticsManager::LogEvent(GetApp(), AnalyticsManager::kReplayLoseEvent, _replayNumber);
   else
-    AnalyticsManager::LogLoseEvent(LevelNumberForAnalytics());
+    AnalyticsManager::LogLoseEvent(GetApp(), LevelNumberForAnalytics());
   SetAllowInput(false);
   if (auto* env = _gameEnvironment.Get()) {
     env->DeactiveLights();
@@ -318,9 +317,7 @@ void LevelPrefab::SetLose() {
 }
 
 float LevelPrefab::Danger() const {
-  if (_starsBadPointsThresholds.size() < 3 || _starsBadPointsThresholds[2] <= 0) return 0;
-  return std::clamp(
-      static_cast<float>(badPoints) / static_cast<float>(_starsBadPointsThresholds[2]), 0.0f, 1.0f);
+  return _thresholds.Danger(badPoints);
 }
 
 std::string LevelPrefab::LossReason() const {
@@ -329,12 +326,7 @@ std::string LevelPrefab::LossReason() const {
 }
 
 int LevelPrefab::GetStars() const {
-  int stars = 1;
-  if (_starsBadPointsThresholds.size() >= 2) {
-    if (badPoints <= _starsBadPointsThresholds[0]) ++stars;
-    if (badPoints <= _starsBadPointsThresholds[1]) ++stars;
-  }
-  return stars;
+  return _thresholds.Stars(badPoints);
 }
 
 }  // namespace game

@@ -19,11 +19,15 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/core/LevelThresholds.h"
 #include "game/levels/LevelPrefabBase.h"
 #include "game/levels/LevelScoreQueue.h"
 #include "game/levels/StrokeJudge.h"
 
 namespace eng {
+class App;
+class Physics;
+class PointerInput;
 class Brush;
 class SpriteRenderer;
 }  // namespace eng
@@ -56,14 +60,14 @@ class LevelPrefab : public LevelPrefabBase {
     eng::SpriteRenderer* endImage = nullptr;
     Human* human = nullptr;
     eng::Node* paintsParent = nullptr;
-    std::vector<int> starsBadPointsThresholds;
+    LevelThresholds thresholds;
     TutorialHand* tutorial = nullptr;  // optional
   };
   // Set by the content.
   void Setup(Content content);
 
-  // The level initialised last (null once that level object is gone).
-  static LevelPrefab* Current();
+  // The level of `app` initialised last (null once that level object is gone).
+  static LevelPrefab* Current(eng::App& app);
 
   void Init(eng::Callback onWin, eng::Callback onLose, eng::Callback onActiveStage,
             eng::Callback onUpdateScore, GameCamera2D* gameCamera,
@@ -86,7 +90,7 @@ class LevelPrefab : public LevelPrefabBase {
   int BadPoints() const { return badPoints; }
   LevelStage* CurrentStage() const { return _currStage.Get(); }
   const std::vector<LevelStage*>& Stages() const { return _stages; }
-  const std::vector<int>& Thresholds() const { return _starsBadPointsThresholds; }
+  const LevelThresholds& Thresholds() const { return _thresholds; }
   eng::SpriteRenderer* EndImage() const { return _endImage.Get(); }
   Human* GetHuman() const { return _human.Get(); }
   TutorialHand* Tutorial() const { return _tutorial.Get(); }
@@ -111,9 +115,15 @@ class LevelPrefab : public LevelPrefabBase {
   static bool InPaintingWindow(eng::Vector3 hit);
 
  protected:
+  void Awake() override;
   void Update() override;
 
  private:
+  eng::PointerInput* _input = nullptr;  // the App's, taken at Awake
+  eng::Physics* _physics = nullptr;
+  struct CurrentSlot {
+    eng::Ref<LevelPrefab> level;
+  };
   void SetAllowPaint(bool value);
   void NextStage();
   void UpdateScore();
@@ -129,7 +139,7 @@ class LevelPrefab : public LevelPrefabBase {
   eng::Ref<Human> _human;
   eng::Ref<eng::Node> _paintsParent;
   std::vector<eng::Brush*> _paints;
-  std::vector<int> _starsBadPointsThresholds;
+  LevelThresholds _thresholds;
   eng::Ref<TutorialHand> _tutorial;
   eng::Ref<GameCamera2D> _gameCamera;
   eng::Ref<GameEnvironment> _gameEnvironment;

@@ -40,7 +40,10 @@ void LevelStage::ShowWaiting() {
   for (eng::Node* n : {_invisibleShape.Get(), _invisibleCanvas.Get()})
     if (n) n->SetActive(false);
   if (auto* canvas = _visibleCanvas.Get()) canvas->GetNode().SetActive(false);
-  if (auto* perfect = _perfectVisibleShape.Get()) perfect->SetColor({1, 1, 1, 0});
+  if (auto* perfect = _perfectVisibleShape.Get()) {
+    perfect->GetNode().SetActive(true);
+    perfect->SetColor(kWaitingFill);
+  }
   if (auto* outline = _visibleShape.Get()) {
     outline->GetNode().SetActive(true);
     outline->SetColor({1, 1, 1, kWaitingAlpha});

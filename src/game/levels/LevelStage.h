@@ -5,11 +5,12 @@
 // main camera shows, and the invisible half (near-white target area, invisible canvas) that only
 // the scoring camera sees. One brush paints both canvases; the stage only switches its surfaces.
 //
-// Looks: waiting (node inactive, or with ShowWaiting only its outline, faded to kWaitingAlpha, so
-// the player sees the whole picture and which part comes later), in play (Init: everything shown,
-// the outline at full strength with a short pulse, surfaces on, perfect shape transparent), done
-// (Deactive(false): outline and hidden half gone, canvas fading out, perfect shape fading in over
-// 0.3 s) and lost (Deactive(true): as done, but the perfect shape fades out).
+// Looks: waiting (node inactive, or with ShowWaiting its outline faded to kWaitingAlpha over the
+// finished part greyed out, so the player sees the whole picture and which part comes later), in
+// play (Init: everything shown, the outline at full strength with a short pulse, surfaces on,
+// perfect shape transparent), done (Deactive(false): outline and hidden half gone, canvas fading
+// out, perfect shape fading in over 0.3 s) and lost (Deactive(true): as done, but the perfect shape
+// fades out).
 
 #include <memory>
 #include <vector>
@@ -46,7 +47,12 @@ class LevelStage : public eng::Component {
   void Setup(const Parts& parts);
 
   static constexpr float kWaitingAlpha = 0.25f;
-  // The waiting look with the outline faded in: nothing paints here, nothing of it is counted.
+  // The finished part shown greyed out under a waiting outline, so the part reads as one to come
+  // even where its outline is also the edge of the part in play (the sun's middle inside its
+  // rays).
+  static constexpr eng::Color kWaitingFill{0.32f, 0.32f, 0.38f, 0.22f};
+  // The waiting look with the outline faded in over the greyed part: nothing paints here, nothing
+  // of it is counted.
   void ShowWaiting();
   // Puts the stage in play; `onComplete` runs once, one second later (if given).
   void Init(eng::Callback onComplete);

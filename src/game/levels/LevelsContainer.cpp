@@ -2,16 +2,17 @@
 
 #include <climits>
 
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
-#include "game/core/RunningApp.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelTemplateAsset.h"
 
 namespace game {
 
-LevelsContainer::LevelsContainer(const std::string& resourcesPath, const LevelAssetLoader& loader)
+LevelsContainer::LevelsContainer(eng::Log& log, const std::string& resourcesPath,
+                                 const LevelAssetLoader& loader)
     : _levels(LoadLevelsFromResources(resourcesPath, loader)) {
-  LogInfoF("Created {0} with {1} levels", "LevelsContainer", _levels.size());
+  log.InfoF("Created {0} with {1} levels", "LevelsContainer", _levels.size());
 }
 
 std::vector<ILevel*> LevelsContainer::LoadLevelsFromResources(const std::string& path,

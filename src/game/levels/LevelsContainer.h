@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "game/levels/ILevel.h"
 
@@ -26,8 +27,8 @@ using LevelAssetLoader =
 class LevelsContainer {
  public:
   // Loads the levels through `loader` (none when the loader is empty) and logs
-  // "Created LevelsContainer with <n> levels".
-  LevelsContainer(const std::string& resourcesPath, const LevelAssetLoader& loader);
+  // "Created LevelsContainer with <n> levels" to `log`.
+  LevelsContainer(eng::Log& log, const std::string& resourcesPath, const LevelAssetLoader& loader);
 
   int LevelsCount() const { return static_cast<int>(_levels.size()); }
   const std::vector<ILevel*>& Levels() const { return _levels; }

@@ -19,17 +19,18 @@
 #include "game/analytics/AnalyticsSettings.h"
 #include "game/analytics/sdk/AppEventsSdk.h"
 #include "game/content/ContentCheckRecord.h"
-#include "game/content/ContentValidator.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameEngine.h"
+#include "game/core/GameServices.h"
 #include "game/core/Prefs.h"
 #include "game/importer/ImportIntoGame.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefab.h"
+#include "game/program/ContentValidator.h"
+#include "game/scene/ExampleScreen.h"
 #include "game/scene/GameAudio.h"
 #include "game/scene/LevelBuilder.h"
 #include "game/scene/MainScene.h"
-#include "game/ui/example/ExampleScreen.h"
 
 namespace game {
 
@@ -57,8 +58,10 @@ std::string MakeTemporaryFolder(const std::string& prefix, std::string& error) {
 }  // namespace
 
 Game::~Game() {
-  Prefs::SetStore(nullptr);
-  sdk::AppEventsSdk::SetDataDir({});
+  if (_app) {
+    GameServices::Of(*_app).SetPrefStore(nullptr);
+    sdk::AppEventsSdk::SetDataDir(*_app, {});
+  }
   _prefs.reset();
   if (_temporaryDataDir) {
     std::error_code ec;
@@ -84,6 +87,7 @@ void Game::AddPlayFieldSystems(eng::App& app) {
 }
 
 bool Game::Setup(eng::App& app, const GameOptions& options) {
+  _app = &app;
   ConfigureLayers(app);
 
   if (options.dataDir.empty() && options.session.mode == LevelSession::Mode::Autoplay) {
@@ -105,12 +109,12 @@ bool Game::Setup(eng::App& app, const GameOptions& options) {
     app.GetLog().Error("GAME: no preference folder on this platform; saving to " + _dataDir);
   }
   _prefs = std::make_unique<eng::FilePrefStore>(_dataDir, app.GetLog());
-  Prefs::SetStore(_prefs.get());
+  GameServices::Of(app).SetPrefStore(_prefs.get());
   // Fullscreen or windowed, as the player left it (F11 or Alt+Enter switch it).
   if (auto* platform = app.GetSystem<eng::PlatformSystem>();
       platform && !app.GetSystem<eng::WindowMode>())
     app.AddSystem<eng::WindowMode>(platform->Get(), *_prefs, app.GetLog());
-  sdk::AppEventsSdk::SetDataDir(_dataDir);
+  sdk::AppEventsSdk::SetDataDir(app, _dataDir);
   if (const char* token = std::getenv("BRUSHLINE_ATTRIBUTION_TOKEN"); token && *token)
     AnalyticsSettings::SetAttributionAppToken(token);
 
@@ -131,7 +135,12 @@ bool Game::Setup(eng::App& app, const GameOptions& options) {
                            " problem(s); the game does not start");
         return false;
       }
-      RecordContentPassed(_dataDir, fingerprint, app.GetLog());
+      // A check a rendering error left unfinished is not recorded as passed: the next start
+      // checks again. The game starts; its stages say so if they cannot be scored.
+      if (report.Complete())
+        RecordContentPassed(_dataDir, fingerprint, app.GetLog());
+      else
+        app.GetLog().Error(report.RenderErrorLine());
     }
   }
 
@@ -141,7 +150,8 @@ bool Game::Setup(eng::App& app, const GameOptions& options) {
   // The start-up routine makes sure the main scene runs; a developer scene asked for by name
   // (--scene) is left alone.
   if (options.firstScene == "Main") GameEngine::RegisterStartupHook(app);
-  MainSceneOptions mainOptions{options.session, _dataDir};
+  MainSceneOptions mainOptions = MainSceneWith(options.session);
+  mainOptions.dataDir = _dataDir;
   app.RegisterScene("Main",
                     [mainOptions](eng::Scene& scene) { BuildMainScene(scene, mainOptions); });
   eng::RegisterExampleScene(app, {}, BuildExampleScreen);

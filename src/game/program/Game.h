@@ -46,6 +46,7 @@ class Game {
   static void AddPlayFieldSystems(eng::App& app);
 
  private:
+  eng::App* _app = nullptr;  // the App set up (it outlives this Game)
   std::unique_ptr<eng::PrefStore> _prefs;
   std::string _dataDir;
   bool _temporaryDataDir = false;

@@ -9,7 +9,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "game/core/GameSettings.h"
-#include "game/gameplay/PlayFieldSounds.h"
+#include "game/levels/PlayFieldSounds.h"
 
 namespace game::GameAudio {
 

@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/input/AppInput.h"
-#include "game/core/RunningApp.h"
 #include "game/states/GalleryState.h"
 #include "game/states/GameStates.h"
 #include "game/states/GameStatesManager.h"
@@ -17,8 +16,13 @@ namespace game {
 
 GameKeys::GameKeys(GameStatesManager& states, UIController& ui) : _states(&states), _ui(&ui) {}
 
+void GameKeys::Awake() {
+  _input = GetApp().GetSystem<eng::AppInput>();
+  _audio = GetApp().GetSystem<eng::AudioSystem>();
+}
+
 void GameKeys::Update() {
-  auto* input = GetApp().GetSystem<eng::AppInput>();
+  eng::AppInput* input = _input;
   if (!input) return;
   if (input->FocusLost()) OnFocusLost();
   if (input->FocusGained()) OnFocusGained();
@@ -48,7 +52,7 @@ void GameKeys::OnBack() {
   if (PopupBase* popup = OpenPopup()) {
     // Like a press of its back button: not while the popup is still animating in or out.
     if (ui->Popups()->AllowInput()) {
-      LogInfo("KEYS: back closes " + popup->CanvasName());
+      GetApp().GetLog().Info("KEYS: back closes " + popup->CanvasName());
       popup->HandleBackButton();
     }
     return;
@@ -56,30 +60,30 @@ void GameKeys::OnBack() {
   GameStatesManager* states = _states.Get();
   if (auto* gallery = states ? dynamic_cast<GalleryState*>(states->CurrentState()) : nullptr) {
     if (ui->Screens() && ui->Screens()->AllowInput()) {
-      LogInfo("KEYS: back leaves the gallery");
+      GetApp().GetLog().Info("KEYS: back leaves the gallery");
       gallery->HandleBackButton();
     }
     return;
   }
   if (Playing() && ui->Screens() && ui->Screens()->AllowInput()) {
-    LogInfo("KEYS: back opens Pause");
+    GetApp().GetLog().Info("KEYS: back opens Pause");
     static_cast<GameplayState*>(_states->CurrentState())->HandlePauseButton();
   }
 }
 
 void GameKeys::OnFocusLost() {
-  if (auto* audio = GetApp().GetSystem<eng::AudioSystem>()) audio->SetPaused(true);
+  if (_audio) _audio->SetPaused(true);
   if (Playing() && !OpenPopup()) {
-    LogInfo("KEYS: focus lost; the sound pauses and Pause opens");
+    GetApp().GetLog().Info("KEYS: focus lost; the sound pauses and Pause opens");
     static_cast<GameplayState*>(_states->CurrentState())->HandlePauseButton();
   } else {
-    LogInfo("KEYS: focus lost; the sound pauses");
+    GetApp().GetLog().Info("KEYS: focus lost; the sound pauses");
   }
 }
 
 void GameKeys::OnFocusGained() {
-  if (auto* audio = GetApp().GetSystem<eng::AudioSystem>()) audio->SetPaused(false);
-  LogInfo("KEYS: focus back; the sound resumes");
+  if (_audio) _audio->SetPaused(false);
+  GetApp().GetLog().Info("KEYS: focus back; the sound resumes");
 }
 
 }  // namespace game

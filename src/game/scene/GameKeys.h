@@ -15,6 +15,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+namespace eng {
+class AppInput;
+class AudioSystem;
+}  // namespace eng
+
 namespace game {
 
 class GameStatesManager;
@@ -26,9 +31,12 @@ class GameKeys : public eng::Component {
   GameKeys(GameStatesManager& states, UIController& ui);
 
  protected:
+  void Awake() override;
   void Update() override;
 
  private:
+  eng::AppInput* _input = nullptr;  // the App's, taken when the keys wake
+  eng::AudioSystem* _audio = nullptr;
   PopupBase* OpenPopup() const;
   bool Playing() const;
   void OnBack();

@@ -15,6 +15,7 @@
 #include "engine/ui/ScreenCanvas.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UILabel.h"
+#include "game/core/GameServices.h"
 #include "game/core/GameSettings.h"
 #include "game/core/PrefsManager.h"
 #include "game/scene/GameAudio.h"
@@ -275,9 +276,10 @@ void BuildHome(eng::Scene& scene, eng::Node& screens, HomeState* state) {
   });
   // The level to be played, as the gameplay screen will number it.
   UICanvas& canvas = *node.GetComponent<HomeViewController>();
-  canvas.OnInAnimationStart.Add([label] {
+  canvas.OnInAnimationStart.Add([label, &services = GameServices::Of(scene.GetApp())] {
     if (auto* l = label.Get())
-      l->SetText(LevelText(std::min(PrefsManager::LevelIndex(), INT_MAX - 1) + 1));
+      l->SetText(
+          LevelText(std::min(PrefsManager::LevelIndex(services.PrefStore()), INT_MAX - 1) + 1));
   });
 }
 
@@ -317,7 +319,11 @@ void BuildGameplay(eng::Scene& scene, eng::Node& screens, GameplayState* state) 
     if (auto* g = s.Get()) g->HandlePauseButton();
   });
 
-  controller.Setup(&levelText, &bar, &time);
+  // Under the picture, above the painter: shown only while the painting cannot be measured.
+  eng::Node& noticeNode = UINode(scene, "Scoring Notice", node, kTop, {0, -1160}, {1000, 130});
+  auto& notice = Label(noticeNode, GameplayViewController::kScoringNotice, 40, kNavy, 0);
+
+  controller.Setup(&levelText, &bar, &time, &notice);
   if (state) state->SetViewController(&controller);
 }
 
@@ -441,9 +447,9 @@ Popup& BuildPopup(eng::Scene& scene, eng::Node& popups, const char* name, const 
   // The settings are built with the scene, before any of its components wake, so they are found
   // in the scene (the instance is only set once they are awake).
   if (auto* settings = scene.FindComponent<GameSettings>(true)) {
-    settings->AddMusicButton(&musicSwitch);
-    settings->AddSoundButton(&soundSwitch);
-    settings->AddVibrationButton(&vibrationSwitch);
+    musicSwitch.ShowSetting(*settings, GameSettings::Choice::Music);
+    soundSwitch.ShowSetting(*settings, GameSettings::Choice::Sound);
+    vibrationSwitch.ShowSetting(*settings, GameSettings::Choice::Vibration);
   }
 
   // The pause popup has HOME beside BACK; the settings popup BACK alone, in the middle.

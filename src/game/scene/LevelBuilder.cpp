@@ -20,7 +20,6 @@
 #include "game/content/ImportedLevels.h"
 #include "game/content/LevelLoader.h"
 #include "game/core/GameConstants.h"
-#include "game/core/RunningApp.h"
 #include "game/gameplay/Human.h"
 #include "game/gameplay/TutorialHand.h"
 #include "game/levels/Level.h"
@@ -136,7 +135,8 @@ Human& BuildPainter(eng::App& app, eng::Node& parent, const LevelDefinition& def
   root.SetLocalPosition(kPainterPosition);
   const PainterRig* rig = def.character.painter.get();
   if (!rig) {
-    LogError("LEVELS: " + def.file + ": the painter has no layout (" + kPainterRigFile + ")");
+    app.GetLog().Error("LEVELS: " + def.file + ": the painter has no layout (" + kPainterRigFile +
+                       ")");
     static const PainterRig kEmpty = [] {
       PainterRig r;
       for (PainterPart* p : {&r.body, &r.head, &r.arm, &r.brush}) p->size = {1, 1};
@@ -336,13 +336,13 @@ LevelAssetLoader MakeLevelAssetLoader(eng::App& app, std::string dataDir) {
       std::vector<ContentProblem> problems;
       auto index = Level::ParseIndex(std::filesystem::path(file).stem().string());
       if (index && (*index < 0 || *index > kMaxLevelIndex)) {
-        LogError("LEVELS: skipped " + file + ": level indexes run from 0 to " +
-                 std::to_string(kMaxLevelIndex));
+        app.GetLog().Error("LEVELS: skipped " + file + ": level indexes run from 0 to " +
+                           std::to_string(kMaxLevelIndex));
         continue;
       }
       if (!loader.Load(file, *def, problems)) {
         // One line per skipped file, naming everything that is wrong with it.
-        LogError("LEVELS: skipped " + file + ": " + ProblemsLine(problems));
+        app.GetLog().Error("LEVELS: skipped " + file + ": " + ProblemsLine(problems));
         continue;
       }
       if (index) next = std::max(next, *index + 1);
@@ -351,13 +351,13 @@ LevelAssetLoader MakeLevelAssetLoader(eng::App& app, std::string dataDir) {
     }
     if (dataDir.empty()) return assets;
     MountImportedLevels(*resources, dataDir);
-    for (const ImportedLevelInfo& info : ListImportedLevels(dataDir)) {
+    for (const ImportedLevelInfo& info : ListImportedLevels(app.GetLog(), dataDir)) {
       if (next > kMaxLevelIndex) break;
       auto def = std::make_shared<LevelDefinition>();
       std::vector<ContentProblem> problems;
       if (!loader.Load(info.levelFile, *def, problems, LevelLoader::ArtBase::LevelFolder)) {
-        LogError("LEVELS: skipped the imported level " + info.levelFile + ": " +
-                 ProblemsLine(problems));
+        app.GetLog().Error("LEVELS: skipped the imported level " + info.levelFile + ": " +
+                           ProblemsLine(problems));
         continue;
       }
       auto level = MakeLevelAsset(std::move(def), "Level_" + std::to_string(next++));

@@ -10,9 +10,9 @@
 #include "engine/paint/PaintSystem.h"
 #include "engine/particles/ParticlePresets.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/render/BackdropRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/resources/BackdropRenderer.h"
 #include "engine/resources/SpriteWhileActive.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/tween/TweenManager.h"
@@ -23,11 +23,10 @@
 #include "game/content/ArtFiles.h"
 #include "game/content/LevelLoader.h"
 #include "game/core/GameConstants.h"
-#include "game/core/GameData.h"
 #include "game/core/GameEngine.h"
-#include "game/core/RunningApp.h"
 #include "game/gameplay/GameCamera2D.h"
 #include "game/gameplay/GameEnvironment.h"
+#include "game/levels/GameData.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelController.h"
 #include "game/scene/GameAudio.h"
@@ -129,8 +128,8 @@ class HomePainter : public eng::Component {
     std::vector<ContentProblem> problems;
     const std::string file = level ? level->File : std::string("no level");
     if (!level || !LoadLevelFileOf(GetApp(), *level, def, problems)) {
-      LogError("HOME: no painter on the home screen: " + file + " can't be read" +
-               (problems.empty() ? "" : ": " + problems[0].ToString()));
+      GetApp().GetLog().Error("HOME: no painter on the home screen: " + file + " can't be read" +
+                              (problems.empty() ? "" : ": " + problems[0].ToString()));
       return;
     }
     eng::Node& stand = GetNode().CreateChild("Painter Stand");
@@ -275,12 +274,10 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   // Escape or the back key, and the window's focus.
   statesNode.AddComponent<GameKeys>(states, ui);
   // --play-level N goes straight into play on level N; the player and autoplay start at home.
-  states.SetStartingState(options.session.mode == LevelSession::Mode::Repeat
-                              ? static_cast<GameStateBase*>(screenStates.gameplay)
-                              : screenStates.home);
+  states.SetStartingState(options.startInPlay ? static_cast<GameStateBase*>(screenStates.gameplay)
+                                              : screenStates.home);
   scene.CreateNode("HomeView").AddComponent<HomePainter>(states, visible);
-  if (options.session.mode != LevelSession::Mode::Play)
-    scene.CreateNode("LevelSession").AddComponent<LevelSession>(options.session);
+  if (options.attach) options.attach(scene);
 
   // Analytics: the manager with its back-ends beside it.
   eng::Node& analytics = scene.CreateNode("Analytics");

@@ -12,11 +12,11 @@
 #include "engine/di/Container.h"
 #include "engine/platform/web/BrowserFilePicker.h"
 #include "game/analytics/AnalyticsManager.h"
-#include "game/core/GameData.h"
+#include "game/core/GameServices.h"
 #include "game/core/PrefsManager.h"
-#include "game/core/RunningApp.h"
 #include "game/importer/ImportIntoGame.h"
 #include "game/levels/Chapters.h"
+#include "game/levels/GameData.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelStars.h"
@@ -34,6 +34,7 @@ void GalleryState::Inject(eng::Container& container) {
   _gameData = &container.Resolve<GameData>("GalleryState");
   _uiController = &container.Resolve<UIController>("GalleryState");
   _levelController = &container.Resolve<LevelController>("GalleryState");
+  _services = &GameServices::Of(GetApp());
 }
 
 GalleryCardInfo GalleryState::CardFor(Level& level, int roadCount, bool onRoad) {
@@ -41,13 +42,14 @@ GalleryCardInfo GalleryState::CardFor(Level& level, int roadCount, bool onRoad) 
   info.level = &level;
   const std::string id = LevelStarsId(level);
   bool odd = false;
-  info.stars = PrefsManager::BestStars(id, &odd);
+  const eng::PrefStore& store = _services->PrefStore();
+  info.stars = PrefsManager::BestStars(store, id, &odd);
   if (odd && _reportedOdd.insert(id).second)
-    LogError("PREFS: \"" + PrefsManager::BestStarsKey(id) +
-             "\" holds no number of stars from 0 to 3; the gallery shows " + level.Name() +
-             " without stars");
+    GetApp().GetLog().Error("PREFS: \"" + PrefsManager::BestStarsKey(id) +
+                            "\" holds no number of stars from 0 to 3; the gallery shows " +
+                            level.Name() + " without stars");
   // Levels the main road has passed are won, whether or not their stars were kept.
-  const long long won = static_cast<long long>(PrefsManager::LevelIndex()) + 1;
+  const long long won = static_cast<long long>(PrefsManager::LevelIndex(store)) + 1;
   const int index = level.Index();
   if (onRoad) {
     info.number = index + 1;
@@ -98,7 +100,8 @@ void GalleryState::Enter(IGameState*) {
     }
   if (auto* view = _viewController.Get()) view->Show(sections);
   _uiController->Show("Gallery");
-  LogInfo("GALLERY: " + std::to_string(cards) + " levels, " + std::to_string(painted) + " painted");
+  GetApp().GetLog().Info("GALLERY: " + std::to_string(cards) + " levels, " +
+                         std::to_string(painted) + " painted");
 }
 
 void GalleryState::HandleCardButton(Level* level) {
@@ -108,18 +111,19 @@ void GalleryState::HandleCardButton(Level* level) {
     for (const auto& c : s.cards)
       if (c.level == level) info = c;
   if (info.level != level || !info.reached) {
-    LogInfo("GALLERY: " + level->Name() + " is not reached yet");
+    GetApp().GetLog().Info("GALLERY: " + level->Name() + " is not reached yet");
     return;
   }
   const int number = level->Index() < INT_MAX ? level->Index() + 1 : INT_MAX;
   _gameData->CurrentLevel = level;
   _gameData->Replay = !info.next;
   if (info.next) {
-    LogInfo("GALLERY: plays level " + std::to_string(number) + ", the next on the main road");
+    GetApp().GetLog().Info("GALLERY: plays level " + std::to_string(number) +
+                           ", the next on the main road");
   } else {
-    LogInfo("GALLERY: replays level " + std::to_string(number) + " (" + level->Name() +
-            "); the main road stays where it is");
-    AnalyticsManager::LogEvent(AnalyticsManager::kReplayStartEvent, number);
+    GetApp().GetLog().Info("GALLERY: replays level " + std::to_string(number) + " (" +
+                           level->Name() + "); the main road stays where it is");
+    AnalyticsManager::LogEvent(GetApp(), AnalyticsManager::kReplayStartEvent, number);
   }
   Manager()->SwitchState("GameplayState");
 }
@@ -134,7 +138,7 @@ bool GalleryState::CanImport() const {
 
 void GalleryState::HandleImportButton() {
   if (!CanImport()) return;
-  LogInfo("GALLERY: opens the browser's file picker");
+  GetApp().GetLog().Info("GALLERY: opens the browser's file picker");
   eng::BrowserFilePicker::Open((std::filesystem::path(_dataDir) / "pictures").string());
 }
 
@@ -185,10 +189,10 @@ std::string GalleryState::OnPicturePicked(const std::string& path, const std::st
             if (LevelStarsId(*level) == "picture_" + slug) title = level->Title;
           }
       line = title + " is in My pictures";
-      AnalyticsManager::LogEvent(AnalyticsManager::kPictureImportEvent, pictures);
+      AnalyticsManager::LogEvent(GetApp(), AnalyticsManager::kPictureImportEvent, pictures);
     }
   }
-  LogInfo("GALLERY: " + line);
+  GetApp().GetLog().Info("GALLERY: " + line);
   if (auto* view = _viewController.Get()) {
     view->ForgetRows();
     view->Show(Sections());

@@ -30,6 +30,7 @@
 namespace game {
 
 class GameData;
+class GameServices;
 class Level;
 class LevelController;
 class UIController;
@@ -65,6 +66,7 @@ class GalleryState : public GameStateBase {
   GameData* _gameData = nullptr;
   UIController* _uiController = nullptr;
   LevelController* _levelController = nullptr;
+  GameServices* _services = nullptr;  // its App's, taken at Inject
   std::set<std::string> _reportedOdd;
   std::string _dataDir;
 };

@@ -9,12 +9,12 @@
 #include "engine/core/Log.h"
 #include "engine/di/Container.h"
 #include "game/analytics/AnalyticsManager.h"
-#include "game/core/GameData.h"
 #include "game/core/GameEngine.h"
+#include "game/core/GameServices.h"
 #include "game/core/PrefsManager.h"
-#include "game/core/RunningApp.h"
 #include "game/gameplay/GameCamera2D.h"
 #include "game/gameplay/GameEnvironment.h"
+#include "game/levels/GameData.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefab.h"
@@ -33,7 +33,8 @@ Level* NextLevelAfterProgress(const LevelController& levels) {
   if (Level* picked = levels.PickedLevel()) return picked;
   const int count = levels.MainRoadCount();
   if (count <= 0) return nullptr;
-  return levels.GetLevel(LevelController::LevelAfterProgress(PrefsManager::LevelIndex(), count));
+  return levels.GetLevel(LevelController::LevelAfterProgress(
+      PrefsManager::LevelIndex(GameServices::Of(levels.GetApp()).PrefStore()), count));
 }
 
 // --- HomeState ----------------------------------------------------------------------------------
@@ -55,9 +56,10 @@ void HomeState::HandlePlayButton() {
 }
 
 void HomeState::HandleGalleryButton() {
-  const int won = std::min(PrefsManager::LevelIndex(), INT_MAX - 1) + 1;
-  LogInfo("HOME: opens the gallery (" + std::to_string(won) + " levels won)");
-  AnalyticsManager::LogEvent(AnalyticsManager::kGalleryOpenEvent, won);
+  const int won =
+      std::min(PrefsManager::LevelIndex(GameServices::Of(GetApp()).PrefStore()), INT_MAX - 1) + 1;
+  GetApp().GetLog().Info("HOME: opens the gallery (" + std::to_string(won) + " levels won)");
+  AnalyticsManager::LogEvent(GetApp(), AnalyticsManager::kGalleryOpenEvent, won);
   Manager()->SwitchState("GalleryState");
 }
 
@@ -113,11 +115,11 @@ void GameplayState::Enter(IGameState*) {
     if (auto* bar = view->LevelProgressBar()) bar->ForceValue(0);
   }
   if (!level) {
-    LogError("GameplayState: no level to play");
+    GetApp().GetLog().Error("GameplayState: no level to play");
     return;
   }
-  LogInfo("GameplayState: playing level " + std::to_string(level->Index()) + " (" + level->Name() +
-          ")" + (_gameData->Replay ? ", a replay" : ""));
+  GetApp().GetLog().Info("GameplayState: playing level " + std::to_string(level->Index()) + " (" +
+                         level->Name() + ")" + (_gameData->Replay ? ", a replay" : ""));
   _currLevel =
       eng::Ref<LevelPrefab>(dynamic_cast<LevelPrefab*>(_levelController->SpawnLevel(*level)));
   LevelPrefab* spawned = _currLevel.Get();
@@ -145,7 +147,8 @@ int GameplayState::ShownLevelNumber() const {
   Level* level = _gameData ? _gameData->CurrentLevel.Get() : nullptr;
   if (_gameData && _gameData->Replay && level && level->Index() >= 0 && level->Index() < INT_MAX)
     return level->Index() + 1;
-  return std::min(PrefsManager::LevelIndex(), INT_MAX - 2) + 2;
+  return std::min(PrefsManager::LevelIndex(GameServices::Of(GetApp()).PrefStore()), INT_MAX - 2) +
+         2;
 }
 
 void GameplayState::Tick() {
@@ -153,7 +156,7 @@ void GameplayState::Tick() {
   LevelPrefab* level = _currLevel.Get();
   if (!level || !level->Result()) return;
   level->Result()->Time += GetApp().GetTime().DeltaTime();
-  LevelPrefab* current = LevelPrefab::Current();
+  LevelPrefab* current = LevelPrefab::Current(GetApp());
   if (!current || !current->Result()) return;
   if (auto* view = _viewController.Get())
     view->UpdateTimeText(static_cast<int>(std::trunc(current->Result()->Time)));
@@ -181,9 +184,9 @@ void GameplayState::Pause_OnBackButton() {
 void GameplayState::Pause_OnHomeButton() {
   _stopPlaytime = false;
   const int number = ShownLevelNumber();
-  LogInfo("GameplayState: left level " + std::to_string(number) +
-          " for the home screen; the progress stays");
-  AnalyticsManager::LogEvent(AnalyticsManager::kLevelQuitEvent, number);
+  GetApp().GetLog().Info("GameplayState: left level " + std::to_string(number) +
+                         " for the home screen; the progress stays");
+  AnalyticsManager::LogEvent(GetApp(), AnalyticsManager::kLevelQuitEvent, number);
   // The level and what follows the brush go: the home screen shows the painter alone.
   _environment->DeactiveLights();
   _environment->DeactiveSights();
@@ -196,18 +199,20 @@ void GameplayState::Pause_OnHomeButton() {
 
 void GameplayState::OnLevelWin() {
   if (auto* level = _currLevel.Get()) {
-    LogInfo("GameplayState: level ended with " + std::to_string(level->BadPoints()) +
-            " bad points after " + std::to_string(GetApp().FrameCount()) + " frames");
-    LogInfo("won, stars " + std::to_string(level->GetStars()));
+    GetApp().GetLog().Info("GameplayState: level ended with " + std::to_string(level->BadPoints()) +
+                           " bad points after " + std::to_string(GetApp().FrameCount()) +
+                           " frames");
+    GetApp().GetLog().Info("won, stars " + std::to_string(level->GetStars()));
   }
   Manager()->PushState("WinState");
 }
 
 void GameplayState::OnLevelLoose() {
   if (auto* level = _currLevel.Get())
-    LogInfo("GameplayState: level ended with " + std::to_string(level->BadPoints()) +
-            " bad points after " + std::to_string(GetApp().FrameCount()) + " frames");
-  LogInfo("lost");
+    GetApp().GetLog().Info("GameplayState: level ended with " + std::to_string(level->BadPoints()) +
+                           " bad points after " + std::to_string(GetApp().FrameCount()) +
+                           " frames");
+  GetApp().GetLog().Info("lost");
   Manager()->PushState("LoseState");
 }
 
@@ -221,6 +226,8 @@ void GameplayState::OnUpdateScore() {
   LevelPrefab* level = _currLevel.Get();
   if (!view || !level || !level->Result()) return;
   if (auto* bar = view->LevelProgressBar()) bar->SetFill(level->Result()->Score);
+  // Samples that fail leave the score where it was: the stage cannot be finished until they work.
+  view->ShowScoringNotice(level->Result()->SamplesFailing());
 }
 
 // --- WinState -----------------------------------------------------------------------------------
@@ -234,16 +241,16 @@ void WinState::SetViewController(WinViewController* controller) {
     WinViewController* view = s ? s->_viewController.Get() : nullptr;
     if (!view) return;
     Level* level = s->_gameData ? s->_gameData->CurrentLevel.Get() : nullptr;
-    view->UpdateLevelText(s->_gameData && s->_gameData->Replay && level
-                              ? level->Index()
-                              : PrefsManager::LevelIndex());
-    if (auto* stars = view->StarsView()) stars->Setup(s->GetReachedStars());
-  });
-  controller->OnInAnimationEndEvent.Add([self] {
-    WinState* s = self.Get();
-    WinViewController* view = s ? s->_viewController.Get() : nullptr;
-    if (!view) return;
-    if (auto* stars = view->StarsView()) stars->Animate(s->GetReachedStars(), {});
+    view->UpdateLevelText(
+        s->_gameData && s->_gameData->Replay && level
+            ? level->Index()
+            : PrefsManager::LevelIndex(GameServices::Of(s->GetApp()).PrefStore()));
+    // The stars fill while the screen comes in: a player who presses NEXT as soon as it takes
+    // presses has seen them.
+    if (auto* stars = view->StarsView()) {
+      stars->Setup(s->GetReachedStars());
+      stars->Animate(s->GetReachedStars(), {});
+    }
   });
 }
 
@@ -256,17 +263,19 @@ void WinState::Inject(eng::Container& container) {
 }
 
 int WinState::GetReachedStars() const {
-  LevelPrefab* level = LevelPrefab::Current();
+  LevelPrefab* level = LevelPrefab::Current(GetApp());
   return level ? level->GetStars() : 1;
 }
 
 void WinState::Enter(IGameState*) {
   Level* won = _gameData->CurrentLevel.Get();
+  eng::PrefStore& store = GameServices::Of(GetApp()).PrefStore();
   // A replay, or a level off the main road (an imported one), leaves the progress where it was.
   if (!_gameData->Replay && (!won || !won->Imported))
-    PrefsManager::IncrementLevelIndex(_levelController->MainRoadCount());
-  if (won && PrefsManager::RaiseBestStars(LevelStarsId(*won), GetReachedStars()))
-    LogInfo("WinState: best stars of " + won->Name() + ": " + std::to_string(GetReachedStars()));
+    PrefsManager::IncrementLevelIndex(store, _levelController->MainRoadCount());
+  if (won && PrefsManager::RaiseBestStars(store, LevelStarsId(*won), GetReachedStars()))
+    GetApp().GetLog().Info("WinState: best stars of " + won->Name() + ": " +
+                           std::to_string(GetReachedStars()));
   // Next plays this one: its art is made while the win screen shows.
   if (Level* next = NextLevelAfterProgress(*_levelController)) _levelController->PrepareArt(*next);
   _uiController->Show("Win");
@@ -301,8 +310,9 @@ void LoseState::Inject(eng::Container& container) {
 void LoseState::Enter(IGameState*) {
   // Why: what most of the level's bad points came from.
   if (auto* controller = _viewController.Get())
-    controller->ShowReason(LevelPrefab::Current() ? LevelPrefab::Current()->LossReason()
-                                                  : std::string("Try again"));
+    controller->ShowReason(LevelPrefab::Current(GetApp())
+                               ? LevelPrefab::Current(GetApp())->LossReason()
+                               : std::string("Try again"));
   _uiController->Show("Lose");
   _gameCamera->ActiveWinCamera();
 }

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "game/core/RunningApp.h"
 
 namespace game {
 
@@ -20,9 +20,9 @@ void GameStatesManager::Start() {
     // A machine that holds no states at all has nothing to enter; one that holds states but
     // names none to start with is a content mistake.
     if (_gameStates.empty())
-      LogInfo("GameStatesManager: no game states; nothing is entered");
+      GetApp().GetLog().Info("GameStatesManager: no game states; nothing is entered");
     else
-      LogError("GameStatesManager: no starting state is set; nothing is entered");
+      GetApp().GetLog().Error("GameStatesManager: no starting state is set; nothing is entered");
     return;
   }
   PushState(starting->Name());
@@ -39,7 +39,7 @@ GameStateBase* GameStatesManager::FindByName(std::string_view name) const {
 }
 
 void GameStatesManager::LogMissing(std::string_view name) {
-  LogError("Couldn't find state named: " + std::string(name));
+  GetApp().GetLog().Error("Couldn't find state named: " + std::string(name));
 }
 
 void GameStatesManager::PushState(std::string_view gameStateName) {

@@ -58,7 +58,7 @@ class GameStatesManager : public eng::Component {
 
  private:
   GameStateBase* FindByName(std::string_view name) const;
-  static void LogMissing(std::string_view name);
+  void LogMissing(std::string_view name);
 
   eng::Ref<GameStateBase> _startingState;
   std::vector<GameStateBase*> _gameStates;

@@ -1,10 +1,10 @@
 #pragma once
 // Alpha replacement and random colours. The random forms draw r, then g, then b (then a), each
-// from [0, 1], from the given generator or the game's shared one; the colour passed in is not used.
+// from [0, 1], from the given generator (the game's is its App's); the colour passed in is not
+// used.
 
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
-#include "game/tools/SharedRandom.h"
 
 namespace game::ColorExtensions {
 
@@ -18,10 +18,6 @@ inline eng::Color Random(eng::Color /*color*/, eng::Random& random) {
   float b = random.Value();
   return {r, g, b, 1.0f};
 }
-inline eng::Color Random(eng::Color color) {
-  return Random(color, SharedRandom());
-}
-
 inline eng::Color RandomWithRandomA(eng::Color /*color*/, eng::Random& random) {
   float r = random.Value();
   float g = random.Value();
@@ -29,8 +25,4 @@ inline eng::Color RandomWithRandomA(eng::Color /*color*/, eng::Random& random) {
   float a = random.Value();
   return {r, g, b, a};
 }
-inline eng::Color RandomWithRandomA(eng::Color color) {
-  return RandomWithRandomA(color, SharedRandom());
-}
-
 }  // namespace game::ColorExtensions

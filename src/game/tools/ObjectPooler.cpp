@@ -1,17 +1,17 @@
 #include "game/tools/ObjectPooler.h"
 
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/di/Container.h"
-#include "game/core/RunningApp.h"
+#include "game/core/GameServices.h"
 #include "game/tools/IPooledObject.h"
 
 namespace game {
 
-eng::Ref<ObjectPooler>& ObjectPooler::InstanceSlot() {
-  static eng::Ref<ObjectPooler> instance;
-  return instance;
+ObjectPooler* ObjectPooler::Instance(eng::App& app) {
+  return GameServices::Of(app).Part<Slot>().instance.Get();
 }
 
 void ObjectPooler::Inject(eng::Container& container) {
@@ -19,7 +19,7 @@ void ObjectPooler::Inject(eng::Container& container) {
 }
 
 void ObjectPooler::Awake() {
-  InstanceSlot() = this;
+  GameServices::Of(GetApp()).Part<Slot>().instance = this;
 }
 
 void ObjectPooler::Start() {
@@ -27,7 +27,8 @@ void ObjectPooler::Start() {
 }
 
 void ObjectPooler::OnDestroy() {
-  if (InstanceSlot().Get() == this) InstanceSlot() = {};
+  auto& slot = GameServices::Of(GetApp()).Part<Slot>();
+  if (slot.instance.Get() == this) slot.instance = {};
 }
 
 void ObjectPooler::CreatePools() {
@@ -36,14 +37,15 @@ void ObjectPooler::CreatePools() {
   for (const std::shared_ptr<Pool>& pool : _poolsList) {
     if (!pool) continue;
     if (_poolDictionary.count(pool->Tag()) > 0) {
-      LogErrorF(
+      GetApp().GetLog().ErrorF(
           "ObjectPooler: two pools have the tag '{}'; that pool and the ones after it are not "
           "created",
           pool->Tag());
       return;
     }
     if (!pool->Prefab().Valid())
-      LogErrorF("ObjectPooler: the pool '{}' has no prefab; it hands out nothing", pool->Tag());
+      GetApp().GetLog().ErrorF("ObjectPooler: the pool '{}' has no prefab; it hands out nothing",
+                               pool->Tag());
     CopyList objectPool;
     eng::Node& holder = GetScene().CreateNode(pool->Tag(), &GetNode());
     pool->Parent = &holder;
@@ -75,7 +77,7 @@ eng::Node* ObjectPooler::SpawnFromPool(std::string_view tag, eng::Vector3 positi
                                        const eng::Quaternion& rotation) {
   auto it = _poolDictionary.find(tag);
   if (it == _poolDictionary.end()) {
-    LogErrorF("Can't find object of tag: {}. Please check inserted tag.", tag);
+    GetApp().GetLog().ErrorF("Can't find object of tag: {}. Please check inserted tag.", tag);
     return nullptr;
   }
   CopyList& objectPool = it->second;

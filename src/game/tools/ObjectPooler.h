@@ -20,7 +20,7 @@
 //   - a pool without a prefab: one error line; the pool exists but hands out nothing.
 // A copy destroyed by someone else leaves its pool; the pool grows again when it needs to.
 //
-// The pooler created last is Instance() while it lives.
+// The pooler of an App woken last is Instance(app) while it lives.
 
 #include <map>
 #include <memory>
@@ -35,6 +35,7 @@
 #include "game/tools/Pool.h"
 
 namespace eng {
+class App;
 class Container;
 class Node;
 }  // namespace eng
@@ -43,7 +44,8 @@ namespace game {
 
 class ObjectPooler : public eng::Component {
  public:
-  static ObjectPooler* Instance() { return InstanceSlot().Get(); }
+  // The pooler of `app` woken last, while it lives; null otherwise.
+  static ObjectPooler* Instance(eng::App& app);
 
   // Set by the content before the first frame: the pools, in creation order.
   void SetPools(std::vector<std::shared_ptr<Pool>> pools) { _poolsList = std::move(pools); }
@@ -69,7 +71,9 @@ class ObjectPooler : public eng::Component {
   using CopyList = std::vector<eng::Ref<eng::Node>>;
   void CreatePools();
   eng::Node* CreateNewObject(Pool& pool, CopyList& objectPool);
-  static eng::Ref<ObjectPooler>& InstanceSlot();
+  struct Slot {
+    eng::Ref<ObjectPooler> instance;
+  };
 
   std::vector<std::shared_ptr<Pool>> _poolsList;
   std::map<std::string, CopyList, std::less<>> _poolDictionary;

@@ -8,7 +8,6 @@
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/NewFile.h"
-#include "game/core/RunningApp.h"
 
 namespace game {
 
@@ -44,23 +43,23 @@ std::string ScreenShotHandler::FileStem(const std::string& path, const std::stri
 
 bool ScreenShotHandler::TakeScreenshot() {
   if (_fileName.empty()) {
-    LogError("Incorrect file name!");
+    GetApp().GetLog().Error("Incorrect file name!");
     return false;
   }
   std::string error;
   const std::time_t now = _clock ? _clock() : std::time(nullptr);
   std::string stem = FileStem(_path, _fileName, now, error);
   if (stem.empty()) {
-    LogError(error);
+    GetApp().GetLog().Error(error);
     return false;
   }
   if (_dataDir.empty()) {
-    LogError("ScreenShotHandler: no data folder; the screenshot is not saved");
+    GetApp().GetLog().Error("ScreenShotHandler: no data folder; the screenshot is not saved");
     return false;
   }
   auto* render = GetApp().GetSystem<eng::RenderSystem>();
   if (!render) {
-    LogError("ScreenShotHandler: no screen to capture; the screenshot is not saved");
+    GetApp().GetLog().Error("ScreenShotHandler: no screen to capture; the screenshot is not saved");
     return false;
   }
   // The file's folder is screenshots/ plus whatever folders the name carries.
@@ -68,20 +67,22 @@ bool ScreenShotHandler::TakeScreenshot() {
   std::string folder = file.parent_path().string();
   std::string base = file.filename().string();
   eng::RenderDevice* device = &render->Device();
-  render->RequestScreenCapture([device, folder, base](const eng::Image* shot) {
-    if (!shot) {
-      LogError("ScreenShotHandler: the screen capture failed; nothing saved");
-      return;
-    }
-    std::string png;
-    if (!device->EncodePng(*shot, png)) return;  // logged by the device
-    std::string written, why;
-    if (!eng::WriteNewFile(folder, base, ".png", png, written, why)) {
-      LogError("ScreenShotHandler: " + why);
-      return;
-    }
-    LogInfo("Saved screenshot at " + written + " path");
-  });
+  // The capture ends within the App's frames: its log outlives the request.
+  render->RequestScreenCapture(
+      [device, folder, base, &log = GetApp().GetLog()](const eng::Image* shot) {
+        if (!shot) {
+          log.Error("ScreenShotHandler: the screen capture failed; nothing saved");
+          return;
+        }
+        std::string png;
+        if (!device->EncodePng(*shot, png)) return;  // logged by the device
+        std::string written, why;
+        if (!eng::WriteNewFile(folder, base, ".png", png, written, why)) {
+          log.Error("ScreenShotHandler: " + why);
+          return;
+        }
+        log.Info("Saved screenshot at " + written + " path");
+      });
   return true;
 }
 

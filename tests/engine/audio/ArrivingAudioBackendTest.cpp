@@ -49,7 +49,8 @@ struct ArrivingWorld {
     auto* resources = &world.app.AddSystem<Resources>(log, root.string());
     auto arriving = std::make_unique<ArrivingAudioBackend>(opening.get_future(), 48000, true, log);
     output = arriving.get();
-    audio = &world.app.AddSystem<AudioSystem>(std::move(arriving), resources, log);
+    audio =
+        &world.app.AddSystem<AudioSystem>(std::move(arriving), resources, log, world.app.GetJobs());
   }
   ~ArrivingWorld() {
     std::error_code ec;

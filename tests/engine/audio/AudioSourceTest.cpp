@@ -21,7 +21,8 @@ struct AudioWorld {
   AudioWorld() {
     auto backend = std::make_unique<CaptureAudioBackend>();
     out = backend.get();
-    audio = &world.app.AddSystem<AudioSystem>(std::move(backend), nullptr, world.app.GetLog());
+    audio = &world.app.AddSystem<AudioSystem>(std::move(backend), nullptr, world.app.GetLog(),
+                                              world.app.GetJobs());
     Mixer& m = audio->GetMixer();
     m.ExposeParameter(Mixer::kMaster, "volume_master");
     m.AddGroup("Music", Mixer::kMaster, "volume_music");

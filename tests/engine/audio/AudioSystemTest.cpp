@@ -45,7 +45,7 @@ class AudioSystemTest : public ::testing::Test {
   }
   AudioSystem& Audio() {
     return _world.app.AddSystem<AudioSystem>(CreateAudioBackend(true, _world.app.GetLog()),
-                                             _resources, _world.app.GetLog());
+                                             _resources, _world.app.GetLog(), _world.app.GetJobs());
   }
   fs::path _root;
   TestWorld _world;
@@ -119,8 +119,8 @@ TEST_F(AudioSystemTest, WithoutADeviceTheGameRunsSilentAndSaysSoOnce) {
 // one line says the game runs silent, and loading a clip adds no error per file; a path that is
 // wrong is still named.
 TEST_F(AudioSystemTest, WithoutADecoderClipsAreNotLoadedAndNoFileIsBlamed) {
-  AudioSystem& audio = _world.app.AddSystem<AudioSystem>(std::make_unique<NullAudioBackend>(),
-                                                         _resources, _world.app.GetLog());
+  AudioSystem& audio = _world.app.AddSystem<AudioSystem>(
+      std::make_unique<NullAudioBackend>(), _resources, _world.app.GetLog(), _world.app.GetJobs());
   for (const char* path : {"audio/beep.wav", "audio/broken.ogg"}) {
     SCOPED_TRACE(path);
     _world.app.GetLog().Clear();

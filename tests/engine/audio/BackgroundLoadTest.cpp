@@ -45,7 +45,8 @@ class BackgroundLoad : public ::testing::Test {
     _resources = &_world.app.AddSystem<Resources>(log, _root.string());
     auto capture = std::make_unique<DecodingCapture>(CreateAudioBackend(true, log));
     _out = capture.get();
-    _audio = &_world.app.AddSystem<AudioSystem>(std::move(capture), _resources, log);
+    _audio = &_world.app.AddSystem<AudioSystem>(std::move(capture), _resources, log,
+                                                _world.app.GetJobs());
     _audio->GetMixer().AddGroup("Music", Mixer::kMaster, "volume_music");
   }
   void TearDown() override {
@@ -107,6 +108,7 @@ TEST_F(BackgroundLoad, AClipThatArrivesLateStartsThroughItsGroupsMute) {
     _world.Frames(1);
   }
   EXPECT_EQ(_audio->Decodes(), 1u) << "the second source took the cached clip";
+  EXPECT_EQ(_world.app.GetJobs().Started(), 1) << "the decode ran as a job of the App";
 }
 
 TEST_F(BackgroundLoad, AStopOrADestroyedSourceMeanwhilePlaysNothing) {

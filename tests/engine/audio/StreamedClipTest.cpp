@@ -50,7 +50,7 @@ class StreamedClipTest : public ::testing::Test {
   }
   AudioSystem& Audio() {
     return _world.app.AddSystem<AudioSystem>(CreateAudioBackend(true, _world.app.GetLog()),
-                                             _resources, _world.app.GetLog());
+                                             _resources, _world.app.GetLog(), _world.app.GetJobs());
   }
   // audio/NAME: `seconds` of a rising tone at `rate` Hz with `channels` channels.
   std::string MakeOgg(const std::string& name, double seconds, int rate, int channels) {

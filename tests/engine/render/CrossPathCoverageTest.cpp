@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/CoverageSampler.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderTestWorld.h"
 #include "engine/render/SpriteRenderer.h"
@@ -12,7 +13,8 @@ namespace eng::test {
 namespace {
 
 // A near-white 5 × 8 unit sprite with a dark 4 × 3 quad over its lower part, seen by a hidden
-// camera into a 432 × 768 target; returns the bright-pixel count at stride 5, or -1.
+// camera and sampled as the game samples (one counted pixel per 12.5 screen pixels: 87 × 154);
+// returns the near-white count, or -1.
 int CoverageCount(RenderTestWorld& w, float quadRotation) {
   Node& camNode = w.GetScene().CreateNode("Scoring Camera");
   camNode.SetLocalPosition({0, 0, -10});
@@ -20,8 +22,6 @@ int CoverageCount(RenderTestWorld& w, float quadRotation) {
   cam.SetOrthographicSize(5);
   cam.SetBackgroundColor(Color::Clear());
   cam.SetRenderAutomatically(false);
-  auto target = w.device->CreateTexture(432, 768, TextureKind::Target, true);
-  cam.SetTargetTexture(target);
 
   Image paper(50, 80, {250, 250, 248, 255});
   auto tex = w.device->CreateTexture(paper);
@@ -34,10 +34,8 @@ int CoverageCount(RenderTestWorld& w, float quadRotation) {
   cover.SetLocalEulerAngles({0, 0, quadRotation});
   cover.AddComponent<MeshRenderer>(Vector2{4, 3}).SetColor({0.17f, 0.18f, 0.26f, 1});
 
-  cam.Render();
-  Image img;
-  if (!w.device->ReadPixels(target.get(), {0, 0, 432, 768}, img)) return -1;
-  return CountBright(img, 5);
+  CoverageSampler sampler(12.5f);
+  return sampler.Sample(w.render, cam).value_or(-1);
 }
 
 TEST(CrossPathCoverage, GpuAndSoftwareCountTheSame) {
@@ -48,16 +46,19 @@ TEST(CrossPathCoverage, GpuAndSoftwareCountTheSame) {
   ASSERT_FALSE(gpu->device->IsSoftware());
   ASSERT_TRUE(soft->device->IsSoftware());
 
-  // The sprite covers 5 × 8 units = 384 × 614.4 px; the quad hides 4 × 3 units of it.
-  // At stride 5 that is about (5·8 − 4·3) · 76.8² / 25 ≈ 6606 samples.
+  // The sprite covers 5 × 8 units; the quad hides 4 × 3 units of it. At 15.4 grid pixels a unit
+  // that is about (5·8 − 4·3) · 15.4² ≈ 6640 samples.
   for (float rotation : {0.0f, 17.0f}) {
     int g = CoverageCount(*gpu, rotation);
     int s = CoverageCount(*soft, rotation);
     if (rotation == 0) {
-      EXPECT_NEAR(g, 6606, 100);
+      EXPECT_NEAR(g, 6640, 100);
     }
     EXPECT_GT(g, 5000) << "rotation " << rotation;
-    EXPECT_NEAR(g, s, 2) << "rotation " << rotation << ": gpu " << g << ", software " << s;
+    // The rasterisers may round a slanted edge's pixels differently: a few of the 200 or so
+    // pixels along the quad's edges.
+    const int tolerance = rotation == 0 ? 2 : 6;
+    EXPECT_NEAR(g, s, tolerance) << "rotation " << rotation << ": gpu " << g << ", software " << s;
   }
 }
 

@@ -19,7 +19,7 @@ class TextureCacheTest : public ::testing::Test {
     world = RenderTestWorld::Make(RenderPath::Software, 108, 192);
     ASSERT_TRUE(world) << RenderTestWorld::SkipReason();
     resources = std::make_unique<Resources>(world->app.GetLog(), std::string(BRUSHLINE_TEST_DATA));
-    cache = std::make_unique<TextureCache>(*world->device, *resources);
+    cache = std::make_unique<TextureCache>(*world->device, *resources, world->app.GetJobs());
   }
   std::unique_ptr<RenderTestWorld> world;
   std::unique_ptr<Resources> resources;
@@ -111,7 +111,7 @@ TEST(TextureCacheDisplay, FullSizeWindowsRasteriseAtTheLogicalPixels) {
   auto world = RenderTestWorld::Make(RenderPath::Software, 1080, 1920);
   ASSERT_TRUE(world) << RenderTestWorld::SkipReason();
   Resources resources(world->app.GetLog(), std::string(BRUSHLINE_TEST_DATA));
-  TextureCache cache(*world->device, resources);
+  TextureCache cache(*world->device, resources, world->app.GetJobs());
   cache.SetPixelsPerUnit(50);
   EXPECT_FLOAT_EQ(cache.DisplayPixelsPerUnit(), 50.0f);
   EXPECT_EQ(cache.SvgSprite("svg/star.svg", {2, 2}).GetTexture()->Width(), 100);
@@ -133,7 +133,7 @@ TEST_F(TextureCacheTest, LoadsPngAtItsOwnSize) {
   img.SetPixel32(5, 2, {200, 100, 50, 128});
   ASSERT_TRUE(world->device->SavePng(img, dir + "/tile.png"));
   Resources res(world->app.GetLog(), dir);
-  TextureCache pngCache(*world->device, res);
+  TextureCache pngCache(*world->device, res, world->app.GetJobs());
   auto tex = pngCache.Get("tile.png", 99, 99);  // sizes mean nothing for PNG
   ASSERT_TRUE(tex);
   EXPECT_EQ(tex->Width(), 6);
@@ -176,9 +176,11 @@ Image Drawn(RenderDevice& device, const Texture& tex) {
 TEST_F(TextureCacheTest, PreparedArtIsTheArtSvgSpriteGives) {
   for (bool waitFirst : {true, false}) {
     SCOPED_TRACE(waitFirst ? "ready when asked for" : "asked for at once");
-    TextureCache prepared(*world->device, *resources);
+    TextureCache prepared(*world->device, *resources, world->app.GetJobs());
+    const long jobs = world->app.GetJobs().Started();
     prepared.Prepare("svg/apple.svg", {2, 0}, 300);
     prepared.Prepare("svg/apple.svg", {2, 0}, 300);  // the same art: one preparation
+    EXPECT_EQ(world->app.GetJobs().Started(), jobs + 1) << "rasterised as a job of the App";
     EXPECT_EQ(prepared.PreparedCount(), 1u);
     EXPECT_EQ(prepared.Loads(), 1u);
     if (waitFirst) {
@@ -194,7 +196,7 @@ TEST_F(TextureCacheTest, PreparedArtIsTheArtSvgSpriteGives) {
     EXPECT_EQ(prepared.Loads(), 1u) << "the prepared raster is used";
     EXPECT_EQ(prepared.SvgSprite("svg/apple.svg", {2, 0}, 300).GetTexture(), sprite.GetTexture());
 
-    TextureCache direct(*world->device, *resources);
+    TextureCache direct(*world->device, *resources, world->app.GetJobs());
     Sprite reference = direct.SvgSprite("svg/apple.svg", {2, 0}, 300);
     ASSERT_TRUE(reference.Valid());
     EXPECT_EQ(sprite.GetTexture()->Width(), reference.GetTexture()->Width());
@@ -300,7 +302,7 @@ class DecodeFailsDevice : public RenderDevice {
 // load would).
 TEST_F(TextureCacheTest, APreparationThatFailsFallsBackAndSaysSoOnce) {
   DecodeFailsDevice device(*world->device);
-  TextureCache flaky(device, *resources);
+  TextureCache flaky(device, *resources, world->app.GetJobs());
   Log& log = world->app.GetLog();
   log.Clear();
   device.failDecodes = true;

@@ -265,7 +265,7 @@ TEST(ArtCheck, SlowToRasteriseIsRefusedAtEverySize) {
         EXPECT_EQ(error.rfind(row.error, 0), 0u) << error;
       }
     }
-    TextureCache cache(*world->device, resources);
+    TextureCache cache(*world->device, resources, world->app.GetJobs());
     bool drawn = cache.GetImage(file, 32, 32) != nullptr;
     EXPECT_EQ(drawn, *row.error == '\0');
     if (!drawn) {
@@ -314,7 +314,7 @@ TEST(ArtCheck, TheCacheRefusesOnceAndDrawsNothing) {
   std::ofstream(root / "fine.svg") << Svg("<rect width=\"64\" height=\"64\" fill=\"#fff\"/>");
   {
     Resources resources(world->app.GetLog(), root.string());
-    TextureCache cache(*world->device, resources);
+    TextureCache cache(*world->device, resources, world->app.GetJobs());
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(cache.Get("huge.bmp"), nullptr);
       EXPECT_EQ(cache.GetImage("dash.svg", 32, 32), nullptr);

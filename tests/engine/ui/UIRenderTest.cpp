@@ -42,7 +42,7 @@ class UIRender : public ::testing::TestWithParam<RenderPath> {
     fs::create_directories(dir);
     std::ofstream(dir / "frame.svg") << kFrameSvg;
     auto& res = world->app.AddSystem<Resources>(world->app.GetLog(), dir.string());
-    world->app.AddSystem<TextureCache>(*world->device, res);
+    world->app.AddSystem<TextureCache>(*world->device, res, world->app.GetJobs());
     ui = &world->app.AddSystem<UISystem>(world->app);
     world->render->SetPresentEnabled(false);
     Node& n = world->GetScene().CreateNode("Canvas");

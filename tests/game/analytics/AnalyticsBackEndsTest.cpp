@@ -34,11 +34,11 @@ class AppEventsTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(_dir);
     fs::create_directories(_dir);
-    AppEventsSdk::SetDataDir(_dir.string());
+    AppEventsSdk::SetDataDir(app, _dir.string());
   }
   void TearDown() override {
-    AppEventsSdk::SetDataDir("");
-    AppEventsSdk::SetInitFrames(1);
+    AppEventsSdk::SetDataDir(app, "");
+    AppEventsSdk::SetInitFrames(app, 1);
     fs::remove_all(_dir);
   }
   void Launch() {
@@ -72,14 +72,14 @@ TEST_F(AppEventsTest, InitialisesOneFrameAfterInitAndWritesEachEventAsAJsonLine)
   Launch();
   app.Step(kDt);  // Start: Init
   EXPECT_TRUE(app.GetLog().Contains("Initializing Facebook analytics", eng::LogLevel::Info));
-  EXPECT_FALSE(AppEventsSdk::IsInitialized());
+  EXPECT_FALSE(AppEventsSdk::IsInitialized(app));
   app.Step(kDt);
-  ASSERT_TRUE(AppEventsSdk::IsInitialized());
-  EXPECT_EQ(AppEventsSdk::ActivateAppCount(), 1) << "activate-app is the completion callback";
+  ASSERT_TRUE(AppEventsSdk::IsInitialized(app));
+  EXPECT_EQ(AppEventsSdk::ActivateAppCount(app), 1) << "activate-app is the completion callback";
 
-  AnalyticsManager::LogWinEvent(3);
+  AnalyticsManager::LogWinEvent(app, 3);
   app.Step(kDt);
-  AnalyticsManager::LogLoseEvent(4);
+  AnalyticsManager::LogLoseEvent(app, 4);
 
   auto lines = Lines();
   ASSERT_EQ(lines.size(), 2u);
@@ -100,9 +100,9 @@ TEST_F(AppEventsTest, AFailedWriteIsLoggedOnce) {
   Launch();
   app.Step(kDt);
   app.Step(kDt);
-  ASSERT_TRUE(AppEventsSdk::IsInitialized());
-  AnalyticsManager::LogWinEvent(3);
-  AnalyticsManager::LogLoseEvent(4);
+  ASSERT_TRUE(AppEventsSdk::IsInitialized(app));
+  AnalyticsManager::LogWinEvent(app, 3);
+  AnalyticsManager::LogLoseEvent(app, 4);
   EXPECT_EQ(app.GetLog().Count("APP EVENTS: "), 1u);
   EXPECT_TRUE(app.GetLog().Contains("No space left on device", eng::LogLevel::Error));
 }
@@ -116,8 +116,8 @@ TEST_F(AppEventsTest, EventsAfterATornLineAreWholeLines) {
   Launch();
   app.Step(kDt);
   app.Step(kDt);
-  AnalyticsManager::LogWinEvent(2);
-  AnalyticsManager::LogWinEvent(3);
+  AnalyticsManager::LogWinEvent(app, 2);
+  AnalyticsManager::LogWinEvent(app, 3);
   EXPECT_EQ(Indexes(), (std::vector<std::string>{"level_win:1", "level_win:2", "level_win:3"}));
   EXPECT_EQ(app.GetLog().Count("cut-off line"), 1u);
 }
@@ -125,32 +125,32 @@ TEST_F(AppEventsTest, EventsAfterATornLineAreWholeLines) {
 TEST_F(AppEventsTest, EarlyEventsWaitAndAreDeliveredInOrderOnceInitialised) {
   Launch();
   app.Step(kDt);
-  AnalyticsManager::LogWinEvent(1);
-  AnalyticsManager::LogLoseEvent(2);
+  AnalyticsManager::LogWinEvent(app, 1);
+  AnalyticsManager::LogLoseEvent(app, 2);
 
   EXPECT_EQ(app.GetLog().Count("Facebook analytics not initialized!"), 2u);
   EXPECT_EQ(app.GetLog().Count("Initializing Facebook analytics"), 1u)
       << "no second initialisation while one is in progress";
   EXPECT_EQ(backEnd->QueuedEventCount(), 2u);
-  EXPECT_EQ(AppEventsSdk::LoggedEventCount(), 0);
+  EXPECT_EQ(AppEventsSdk::LoggedEventCount(app), 0);
 
   app.Step(kDt);
   EXPECT_EQ(backEnd->QueuedEventCount(), 0u);
   EXPECT_EQ(Indexes(), (std::vector<std::string>{"level_win:1", "level_lose:2"}));
-  AnalyticsManager::LogWinEvent(3);
+  AnalyticsManager::LogWinEvent(app, 3);
   EXPECT_EQ(Indexes(), (std::vector<std::string>{"level_win:1", "level_lose:2", "level_win:3"}));
 }
 
 TEST_F(AppEventsTest, AFullQueueDropsTheOldestWithOneLine) {
-  AppEventsSdk::SetInitFrames(3);
+  AppEventsSdk::SetInitFrames(app, 3);
   Launch();
   app.Step(kDt);
-  for (int i = 1; i <= 101; ++i) AnalyticsManager::LogWinEvent(i);
+  for (int i = 1; i <= 101; ++i) AnalyticsManager::LogWinEvent(app, i);
   EXPECT_EQ(backEnd->QueuedEventCount(), FacebookAnalytics::kMaxQueuedEvents);
   EXPECT_EQ(app.GetLog().Count("dropped the oldest"), 1u);
 
   for (int i = 0; i < 3; ++i) app.Step(kDt);
-  ASSERT_TRUE(AppEventsSdk::IsInitialized());
+  ASSERT_TRUE(AppEventsSdk::IsInitialized(app));
   auto indexes = Indexes();
   ASSERT_EQ(indexes.size(), 100u);
   EXPECT_EQ(indexes.front(), "level_win:2");
@@ -158,12 +158,12 @@ TEST_F(AppEventsTest, AFullQueueDropsTheOldestWithOneLine) {
 }
 
 TEST_F(AppEventsTest, NoDataFolderWritesNoFile) {
-  AppEventsSdk::SetDataDir("");
+  AppEventsSdk::SetDataDir(app, "");
   Launch();
   app.Step(kDt);
   app.Step(kDt);
-  AnalyticsManager::LogWinEvent(1);
-  EXPECT_EQ(AppEventsSdk::LoggedEventCount(), 1);
+  AnalyticsManager::LogWinEvent(app, 1);
+  EXPECT_EQ(AppEventsSdk::LoggedEventCount(app), 1);
   EXPECT_TRUE(fs::is_empty(_dir));
 }
 
@@ -186,7 +186,7 @@ TEST_F(AttributionTest, StartsOnANodeNamedAdjustAndNeverLogsTheToken) {
     });
     ASSERT_TRUE(app.Launch("T"));
     app.Step(kDt);
-    AnalyticsManager::LogWinEvent(1);
+    AnalyticsManager::LogWinEvent(app, 1);
 
     EXPECT_TRUE(app.GetLog().Contains("Initializing Adjust", eng::LogLevel::Info));
     eng::Node* host = app.ActiveScene()->FindNode("Adjust");

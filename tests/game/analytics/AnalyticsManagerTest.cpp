@@ -7,7 +7,6 @@
 #include "game/analytics/AnalyticsManager.h"
 #include "game/analytics/EventParams.h"
 #include "game/analytics/IAnalyticsSystem.h"
-#include "game/core/RunningApp.h"
 
 using game::AnalyticsManager;
 using game::EventParams;
@@ -29,7 +28,7 @@ class RecordingBackEnd : public eng::Component, public game::IAnalyticsSystem {
   void Init() override { _inits.push_back(_label); }
   void LogEvent(const std::string& name, const EventParams& parameters) override {
     _got.push_back({_label, name, &parameters, parameters});
-    game::LogInfo("REC " + _label + " " + name);
+    GetApp().GetLog().Info("REC " + _label + " " + name);
   }
 
  private:
@@ -68,8 +67,8 @@ class AnalyticsManagerTest : public ::testing::Test {
 };
 
 TEST_F(AnalyticsManagerTest, BackEndsOnTheNodeAreInitialisedInComponentOrderBeforeTheFirstFrame) {
-  EXPECT_EQ(AnalyticsManager::Instance(), manager);
-  EXPECT_EQ(AnalyticsManager::AnalyticsSystems().size(), 2u);
+  EXPECT_EQ(AnalyticsManager::Instance(app), manager);
+  EXPECT_EQ(AnalyticsManager::AnalyticsSystems(app).size(), 2u);
   EXPECT_TRUE(inits.empty());
   app.Step(1.0f / 60);
   EXPECT_EQ(inits, (std::vector<std::string>{"A", "B"}));
@@ -77,7 +76,7 @@ TEST_F(AnalyticsManagerTest, BackEndsOnTheNodeAreInitialisedInComponentOrderBefo
 
 TEST_F(AnalyticsManagerTest, AWinReachesEveryBackEndInOrderWithOneSharedDictionary) {
   app.Step(1.0f / 60);
-  AnalyticsManager::LogWinEvent(12);
+  AnalyticsManager::LogWinEvent(app, 12);
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].backEnd, "A");
   EXPECT_EQ(got[1].backEnd, "B");
@@ -87,7 +86,7 @@ TEST_F(AnalyticsManagerTest, AWinReachesEveryBackEndInOrderWithOneSharedDictiona
   }
   EXPECT_EQ(got[0].address, got[1].address);
 
-  AnalyticsManager::LogLoseEvent(3);
+  AnalyticsManager::LogLoseEvent(app, 3);
   ASSERT_EQ(got.size(), 4u);
   EXPECT_EQ(got[2].name, "level_lose");
   EXPECT_EQ(got[2].parameters, (EventParams{{"index", "3"}}));
@@ -96,12 +95,12 @@ TEST_F(AnalyticsManagerTest, AWinReachesEveryBackEndInOrderWithOneSharedDictiona
 TEST_F(AnalyticsManagerTest, TheEchoFollowsTheBackEndCallsOnlyWhenDebugLogsIsOn) {
   app.Step(1.0f / 60);
   app.GetLog().Clear();
-  AnalyticsManager::LogWinEvent(5);
+  AnalyticsManager::LogWinEvent(app, 5);
   EXPECT_EQ(app.GetLog().Count("Logging an event"), 0u);
 
   app.GetLog().Clear();
   manager->DebugLogs = true;
-  AnalyticsManager::LogLoseEvent(5);
+  AnalyticsManager::LogLoseEvent(app, 5);
   EXPECT_EQ(LogTexts(), (std::vector<std::string>{"REC A level_lose", "REC B level_lose",
                                                   "Logging an event : level_lose\nindex : 5"}));
   EXPECT_TRUE(app.GetLog().Contains("Logging an event : level_lose", eng::LogLevel::Info));
@@ -125,7 +124,7 @@ TEST_F(AnalyticsManagerTest, EchoForms) {
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.label);
     app.GetLog().Clear();
-    AnalyticsManager::DebugEvent("tap", tc.withParameters ? &tc.parameters : nullptr);
+    AnalyticsManager::DebugEvent(app.GetLog(), "tap", tc.withParameters ? &tc.parameters : nullptr);
     EXPECT_EQ(LogTexts(), (std::vector<std::string>{tc.expected}));
   }
 }
@@ -135,10 +134,10 @@ TEST_F(AnalyticsManagerTest, ADestroyedManagerLeavesNothingBehind) {
   manager->DebugLogs = true;
   app.ActiveScene()->Destroy(manager->GetNode());
   app.Step(1.0f / 60);
-  EXPECT_EQ(AnalyticsManager::Instance(), nullptr);
-  EXPECT_TRUE(AnalyticsManager::AnalyticsSystems().empty());
+  EXPECT_EQ(AnalyticsManager::Instance(app), nullptr);
+  EXPECT_TRUE(AnalyticsManager::AnalyticsSystems(app).empty());
   app.GetLog().Clear();
-  AnalyticsManager::LogWinEvent(1);
+  AnalyticsManager::LogWinEvent(app, 1);
   EXPECT_TRUE(got.empty());
   EXPECT_EQ(app.GetLog().Count("Logging an event"), 0u);
 }

@@ -61,7 +61,7 @@ TEST_F(ImportedLevelsTest, ListsTheGoodOnesByTitleAndNamesEachBrokenOneOnce) {
   fs::create_directories(data / "levels/empty");
   std::ofstream(data / "levels/stray-file.json") << "{}";
 
-  auto levels = game::ListImportedLevels(data.string());
+  auto levels = game::ListImportedLevels(app.GetLog(), data.string());
   ASSERT_EQ(levels.size(), 2u);
   EXPECT_EQ(levels[0].slug, "zebra-fish");
   EXPECT_EQ(levels[0].title, "Angel Fish");
@@ -81,7 +81,7 @@ TEST_F(ImportedLevelsTest, ListsTheGoodOnesByTitleAndNamesEachBrokenOneOnce) {
 
 TEST_F(ImportedLevelsTest, NoLevelsFolderIsNoLevels) {
   fs::remove_all(data / "levels");
-  EXPECT_TRUE(game::ListImportedLevels(data.string()).empty());
+  EXPECT_TRUE(game::ListImportedLevels(app.GetLog(), data.string()).empty());
   EXPECT_TRUE(Errors().empty());
 }
 

@@ -21,7 +21,7 @@ TEST(LevelDefinition, AGoodFileReadsEveryField) {
   ASSERT_TRUE(game::ParseLevelDefinition(GoodLevel(), "Game/Levels/Level_4.json", def, problems));
   EXPECT_EQ(def.assetName, "Level_4");
   EXPECT_EQ(def.StageArt(0, "_fill.svg"), "art/pear/body_fill.svg");
-  EXPECT_EQ(def.thresholds, (std::vector<int>{10, 20, 30}));
+  EXPECT_EQ(def.thresholds, (game::LevelThresholds{10, 20, 30}));
   EXPECT_FLOAT_EQ(def.brushRadius, 0.03f);
   EXPECT_EQ(def.stages[0].sweep.size(), 2u);
   EXPECT_FLOAT_EQ(def.stages[0].color.g, 0xCB / 255.0f);

@@ -8,10 +8,9 @@
 #include "engine/di/Container.h"
 #include "engine/prefs/MemoryPrefStore.h"
 #include "game/core/GameConstants.h"
-#include "game/core/GameData.h"
 #include "game/core/GameEngine.h"
-#include "game/core/Prefs.h"
-#include "game/core/RunningApp.h"
+#include "game/core/GameServices.h"
+#include "game/levels/GameData.h"
 #include "game/levels/LevelController.h"
 
 using game::GameConstants;
@@ -124,12 +123,11 @@ TEST(GameEngineBindings, AMissingRegistrationFailsTheSceneNamingConsumerAndClass
 // A launch through the start-up hook, with a fresh preference store.
 class StartupTest : public ::testing::Test {
  protected:
-  void SetUp() override { game::Prefs::SetStore(&_store); }
-  void TearDown() override { game::Prefs::SetStore(nullptr); }
-
-  // Registers "Boot" and "Main", counting how often each is built.
+  // Registers "Boot" and "Main", counting how often each is built; the App saves into _store
+  // (which outlives it).
   void Register(eng::App& app) {
     app.GetLog().SetEcho(false);
+    game::GameServices::Of(app).SetPrefStore(&_store);
     app.RegisterScene("Boot", [this](eng::Scene&) { ++_bootBuilds; });
     app.RegisterScene("Main", [this](eng::Scene&) { ++_mainBuilds; });
     GameEngine::RegisterStartupHook(app);
@@ -183,41 +181,16 @@ TEST_F(StartupTest, FirstBootIsStoredAsZeroAndStaysZero) {
 TEST(GameConstantsTest, LevelLayersAreReadFromTheLayerTableOnEveryRead) {
   {
     eng::App app;
-    EXPECT_EQ(GameConstants::VisibleLevel(), -1);
-    EXPECT_EQ(GameConstants::InvisibleLevel(), -1);
+    EXPECT_EQ(GameConstants::VisibleLevel(app), -1);
+    EXPECT_EQ(GameConstants::InvisibleLevel(app), -1);
     app.SetLayerName(9, "level_visible");
-    EXPECT_EQ(GameConstants::VisibleLevel(), 9);
-    EXPECT_EQ(GameConstants::InvisibleLevel(), -1);
+    EXPECT_EQ(GameConstants::VisibleLevel(app), 9);
+    EXPECT_EQ(GameConstants::InvisibleLevel(app), -1);
     app.SetLayerName(10, "level_invisible");
-    EXPECT_EQ(GameConstants::InvisibleLevel(), 10);
+    EXPECT_EQ(GameConstants::InvisibleLevel(app), 10);
     app.SetLayerName(9, "something_else");
-    EXPECT_EQ(GameConstants::VisibleLevel(), -1);
+    EXPECT_EQ(GameConstants::VisibleLevel(app), -1);
   }
-  ASSERT_EQ(game::RunningApp(), nullptr);
-  EXPECT_EQ(GameConstants::VisibleLevel(), -1) << "no App: unknown";
-}
-
-TEST(RunningAppTest, IsTheNewestLiveAppAndNeverADestroyedOne) {
-  auto first = std::make_unique<eng::App>();
-  auto second = std::make_unique<eng::App>();
-  first->GetLog().SetEcho(false);
-  second->GetLog().SetEcho(false);
-  EXPECT_EQ(game::RunningApp(), second.get());
-  game::LogInfo("to the newest");
-  EXPECT_EQ(second->GetLog().Count("to the newest"), 1u);
-  EXPECT_EQ(first->GetLog().Count("to the newest"), 0u);
-  first.reset();  // destroyed out of order
-  EXPECT_EQ(game::RunningApp(), second.get());
-  second.reset();
-  EXPECT_EQ(game::RunningApp(), nullptr) << "the first App is gone too";
-
-  first = std::make_unique<eng::App>();
-  second = std::make_unique<eng::App>();
-  second.reset();
-  EXPECT_EQ(game::RunningApp(), first.get());
-  first.reset();
-  EXPECT_EQ(game::RunningApp(), nullptr);
-  EXPECT_TRUE(eng::App::LiveApps().empty());
 }
 
 TEST(GameDataTest, InitForgetsTheLevelChoice) {

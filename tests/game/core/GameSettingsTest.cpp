@@ -8,8 +8,8 @@
 #include "engine/core/Node.h"
 #include "engine/prefs/MemoryPrefStore.h"
 #include "engine/ui/UIImage.h"
+#include "game/core/GameServices.h"
 #include "game/core/GameSettings.h"
-#include "game/core/Prefs.h"
 #include "game/scene/GameAudio.h"
 #include "game/ui/game/ButtonImageSwitch.h"
 #include "support/TestApp.h"
@@ -27,12 +27,7 @@ const eng::Color kUntouched{0.1f, 0.2f, 0.3f, 1};
 // toggle and one vibration toggle (colour switches), over a store that may hold earlier choices.
 class GameSettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override { Prefs::SetStore(&_store); }
-  void TearDown() override {
-    if (_world) GameSettings::SetMuteMaster(false);  // in memory for the process: leave it as found
-    _world.reset();
-    Prefs::SetStore(nullptr);
-  }
+  void TearDown() override { _world.reset(); }  // before the store it saves into
 
   void Start() {
     _world.emplace([this](eng::Scene& s) {
@@ -53,11 +48,13 @@ class GameSettingsTest : public ::testing::Test {
       _settings = &s.CreateNode("GameSettings").AddComponent<GameSettings>();
       GameSettings::Content content;
       content.audioMixer = &_mixer;
-      content.musicButtons = _music;
-      content.soundButtons = {_sound};
-      content.vibrationButtons = {_vibration};
       _settings->Setup(content);
+      for (ButtonImageSwitch* music : _music)
+        music->ShowSetting(*_settings, GameSettings::Choice::Music);
+      _sound->ShowSetting(*_settings, GameSettings::Choice::Sound);
+      _vibration->ShowSetting(*_settings, GameSettings::Choice::Vibration);
     });
+    GameServices::Of(_world->app).SetPrefStore(&_store);
     _world->Frames(1);
   }
   float Param(const char* name) const {
@@ -83,11 +80,11 @@ class GameSettingsTest : public ::testing::Test {
 TEST_F(GameSettingsTest, AFreshInstallStartsWithEverythingOn) {
   _mixer.SetFloat("volume_music", -30);  // whatever the mixer held before
   Start();
-  EXPECT_EQ(GameSettings::I(), _settings);
-  EXPECT_FALSE(GameSettings::MuteMaster());
-  EXPECT_FALSE(GameSettings::MuteMusic());
-  EXPECT_FALSE(GameSettings::MuteSound());
-  EXPECT_FALSE(GameSettings::MuteVibrations());
+  EXPECT_EQ(GameSettings::I(_world->app), _settings);
+  EXPECT_FALSE(GameSettings::MuteMaster(_world->app));
+  EXPECT_FALSE(GameSettings::MuteMusic(_world->app));
+  EXPECT_FALSE(GameSettings::MuteSound(_world->app));
+  EXPECT_FALSE(GameSettings::MuteVibrations(_world->app));
   for (const char* p : {"volume_master", "volume_music", "volume_sfx"}) EXPECT_EQ(Param(p), 0.0f);
   for (ButtonImageSwitch* b : {_music[0], _music[1], _sound, _vibration}) EXPECT_EQ(Look(b), kOn);
   EXPECT_TRUE(_store.Values().empty()) << "starting writes nothing";
@@ -124,21 +121,21 @@ TEST_F(GameSettingsTest, StoredChoicesApplyAtStart) {
 TEST_F(GameSettingsTest, MutingMusicStoresOneAndSilencesOnlyTheMusic) {
   _store.SetInt("sound_mute", 1);
   Start();
-  GameSettings::SetMuteMusic(true);
+  GameSettings::SetMuteMusic(_world->app, true);
   EXPECT_EQ(_store.GetInt("music_mute", -5), 1);
   EXPECT_EQ(Param("volume_music"), -80.0f);
   EXPECT_EQ(Param("volume_sfx"), -80.0f) << "as the sound choice says";
   EXPECT_EQ(Look(_music[0]), kOff);
   EXPECT_EQ(Look(_music[1]), kOff);
   // Toggled again, as the pause popup does: back where it started, and stored again.
-  GameSettings::SetMuteMusic(!GameSettings::MuteMusic());
+  GameSettings::SetMuteMusic(_world->app, !GameSettings::MuteMusic(_world->app));
   EXPECT_EQ(_store.GetInt("music_mute", -5), 0);
   EXPECT_EQ(Param("volume_music"), 0.0f);
   EXPECT_EQ(Look(_music[0]), kOn);
   // A stored 7 reads as muted; writing false then stores 0.
   _store.SetInt("sound_mute", 7);
-  EXPECT_TRUE(GameSettings::MuteSound());
-  GameSettings::SetMuteSound(false);
+  EXPECT_TRUE(GameSettings::MuteSound(_world->app));
+  GameSettings::SetMuteSound(_world->app, false);
   EXPECT_EQ(_store.GetInt("sound_mute", -5), 0);
   EXPECT_EQ(Param("volume_sfx"), 0.0f);
   EXPECT_EQ(Look(_sound), kOn);
@@ -149,9 +146,9 @@ TEST_F(GameSettingsTest, VibrationChangesNoMixerParameterAndOnlyItsToggles) {
   _mixer.SetFloat("volume_music", -12);  // a marker: nothing may rewrite it
   _music[0]->Image()->SetColor(kUntouched);
   _sound->Image()->SetColor(kUntouched);
-  GameSettings::SetMuteVibrations(true);
+  GameSettings::SetMuteVibrations(_world->app, true);
   EXPECT_EQ(_store.GetInt("vibrations_mute", -5), 1);
-  EXPECT_TRUE(GameSettings::MuteVibrations());
+  EXPECT_TRUE(GameSettings::MuteVibrations(_world->app));
   EXPECT_EQ(Look(_vibration), kOff);
   EXPECT_EQ(Param("volume_music"), -12.0f);
   EXPECT_EQ(Look(_music[0]), kUntouched);
@@ -168,15 +165,15 @@ TEST_F(GameSettingsTest, ASwitchAddedLaterShowsTheChoiceAtOnce) {
   content.image = &image;
   content.colorSwitch = true;
   sw.Setup(content);
-  _settings->AddMusicButton(&sw);
+  sw.ShowSetting(*_settings, GameSettings::Choice::Music);
   EXPECT_EQ(image.GetColor(), kOff);
-  GameSettings::SetMuteMusic(false);
+  GameSettings::SetMuteMusic(_world->app, false);
   EXPECT_EQ(image.GetColor(), kOn) << "and follows every change";
 }
 
 TEST_F(GameSettingsTest, TheMasterMuteLivesInMemoryOnly) {
   Start();
-  GameSettings::SetMuteMaster(true);
+  GameSettings::SetMuteMaster(_world->app, true);
   EXPECT_EQ(Param("volume_master"), -80.0f);
   EXPECT_EQ(Param("volume_music"), 0.0f);
   EXPECT_TRUE(_store.Values().empty());
@@ -185,10 +182,13 @@ TEST_F(GameSettingsTest, TheMasterMuteLivesInMemoryOnly) {
 
 TEST_F(GameSettingsTest, WithoutSettingsAChoiceIsStoredAndTheGapLogged) {
   Start();
-  _world.reset();
-  EXPECT_EQ(GameSettings::I(), nullptr);
-  GameSettings::SetMuteMusic(true);
+  _world->scene().Destroy(_settings->GetNode());
+  _world->Frames(1);
+  EXPECT_EQ(GameSettings::I(_world->app), nullptr);
+  GameSettings::SetMuteMusic(_world->app, true);
   EXPECT_EQ(_store.GetInt("music_mute", -5), 1);
+  EXPECT_TRUE(_world->app.GetLog().Contains("GameSettings: no settings in the scene to apply",
+                                            eng::LogLevel::Error));
   // A second scene's settings pick the stored choice up.
   Start();
   EXPECT_EQ(Param("volume_music"), -80.0f);
@@ -198,11 +198,11 @@ TEST_F(GameSettingsTest, ALaterSettingsComponentReplacesTheFirst) {
   Start();
   GameSettings* first = _settings;
   auto& second = _world->scene().CreateNode("Second").AddComponent<GameSettings>();
-  EXPECT_EQ(GameSettings::I(), &second);
+  EXPECT_EQ(GameSettings::I(_world->app), &second);
   EXPECT_NE(first, &second);
   second.Setup(GameSettings::Content{});  // no mixer, no toggles: applying changes nothing and does
                                           // not crash
-  GameSettings::SetMuteSound(true);
+  GameSettings::SetMuteSound(_world->app, true);
   EXPECT_EQ(Param("volume_sfx"), 0.0f) << "the first settings' mixer is not touched";
 }
 

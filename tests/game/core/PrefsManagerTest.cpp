@@ -15,7 +15,6 @@
 using game::Clock;
 using game::DailyRewardManager;
 using game::LocalDate;
-using game::Prefs;
 using game::PrefsManager;
 using DailyReward = game::PrefsManager::DailyReward;
 
@@ -29,30 +28,26 @@ constexpr const char* kYear = "last_collected_daily_reward_year";
 class PrefsManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Prefs::SetStore(&_store);
     Clock::Today = [this] { return _today; };
   }
-  void TearDown() override {
-    Prefs::SetStore(nullptr);
-    Clock::Today = &Clock::SystemToday;
-  }
+  void TearDown() override { Clock::Today = &Clock::SystemToday; }
   eng::MemoryPrefStore _store;
   LocalDate _today{2024, 3, 15};
 };
 
 TEST_F(PrefsManagerTest, FreshInstall) {
-  EXPECT_EQ(PrefsManager::LevelIndex(), -1);
-  EXPECT_TRUE(PrefsManager::FirstBoot());
+  EXPECT_EQ(PrefsManager::LevelIndex(_store), -1);
+  EXPECT_TRUE(PrefsManager::FirstBoot(_store));
   EXPECT_EQ(_store.GetInt("first_boot", 99), 0);
-  EXPECT_FALSE(PrefsManager::FirstBoot());
-  EXPECT_FALSE(PrefsManager::FirstBoot());
-  EXPECT_TRUE(DailyRewardManager::IsDailyRewardDay());
-  EXPECT_EQ(DailyReward::GetLastDailyRewardDate(), (LocalDate{2000, 1, 1}));
+  EXPECT_FALSE(PrefsManager::FirstBoot(_store));
+  EXPECT_FALSE(PrefsManager::FirstBoot(_store));
+  EXPECT_TRUE(DailyRewardManager::IsDailyRewardDay(_store));
+  EXPECT_EQ(DailyReward::GetLastDailyRewardDate(_store), (LocalDate{2000, 1, 1}));
 }
 
 TEST_F(PrefsManagerTest, FirstBootOnlyForAStoredOne) {
   _store.SetInt("first_boot", 2);
-  EXPECT_FALSE(PrefsManager::FirstBoot());
+  EXPECT_FALSE(PrefsManager::FirstBoot(_store));
   EXPECT_EQ(_store.GetInt("first_boot", 0), 2) << "a value other than 1 is left alone";
 }
 
@@ -75,28 +70,29 @@ TEST_F(PrefsManagerTest, SetLevelIndexNeverLowersTheStoredValue) {
   for (const LevelCase& c : cases) {
     _store.Clear();
     if (c.stored) _store.SetInt("level_index", *c.stored);
-    PrefsManager::SetLevelIndex(c.offered);
+    PrefsManager::SetLevelIndex(_store, c.offered);
     SCOPED_TRACE(::testing::Message()
                  << "stored " << c.stored.value_or(-999) << ", offered " << c.offered);
     EXPECT_EQ(_store.HasKey("level_index"), c.expected.has_value());
-    EXPECT_EQ(PrefsManager::LevelIndex(), c.expected.value_or(-1));
+    EXPECT_EQ(PrefsManager::LevelIndex(_store), c.expected.value_or(-1));
   }
 }
 
 TEST_F(PrefsManagerTest, IncrementLevelIndexDealsTheNextLevelEvenFromTheTopOfTheRange) {
   constexpr int kLevels = 8;
-  EXPECT_EQ(PrefsManager::IncrementLevelIndex(kLevels), 0) << "from the absent -1";
+  EXPECT_EQ(PrefsManager::IncrementLevelIndex(_store, kLevels), 0) << "from the absent -1";
   EXPECT_EQ(_store.GetInt("level_index", -1), 0);
-  EXPECT_EQ(PrefsManager::IncrementLevelIndex(kLevels), 1);
+  EXPECT_EQ(PrefsManager::IncrementLevelIndex(_store, kLevels), 1);
 
   // From a hand-edited save at the very top, and from the highest index a win reaches: every win
   // still deals the level after the last one, and the index stays in range.
   for (int start : {INT_MAX, INT_MAX - 1, PrefsManager::MAX_LEVEL_INDEX}) {
     _store.SetInt("level_index", start);
     SCOPED_TRACE(::testing::Message() << "from " << start);
-    int dealt = game::LevelController::LevelAfterProgress(PrefsManager::LevelIndex(), kLevels);
+    int dealt =
+        game::LevelController::LevelAfterProgress(PrefsManager::LevelIndex(_store), kLevels);
     for (int win = 0; win < 3 * kLevels; ++win) {
-      int index = PrefsManager::IncrementLevelIndex(kLevels);
+      int index = PrefsManager::IncrementLevelIndex(_store, kLevels);
       EXPECT_LE(index, PrefsManager::MAX_LEVEL_INDEX);
       EXPECT_GT(index, PrefsManager::MAX_LEVEL_INDEX - kLevels);
       int next = game::LevelController::LevelAfterProgress(index, kLevels);
@@ -106,26 +102,21 @@ TEST_F(PrefsManagerTest, IncrementLevelIndexDealsTheNextLevelEvenFromTheTopOfThe
   }
   // With one level there is nothing to move on to: the index stays at the top.
   _store.SetInt("level_index", INT_MAX);
-  EXPECT_EQ(PrefsManager::IncrementLevelIndex(1), PrefsManager::MAX_LEVEL_INDEX);
-  EXPECT_EQ(PrefsManager::IncrementLevelIndex(0), PrefsManager::MAX_LEVEL_INDEX);
+  EXPECT_EQ(PrefsManager::IncrementLevelIndex(_store, 1), PrefsManager::MAX_LEVEL_INDEX);
+  EXPECT_EQ(PrefsManager::IncrementLevelIndex(_store, 0), PrefsManager::MAX_LEVEL_INDEX);
 }
 
-TEST_F(PrefsManagerTest, EveryCallReadsTheCurrentStore) {
-  PrefsManager::SetLevelIndex(4);
-  eng::MemoryPrefStore other;
-  other.SetInt("level_index", 9);
-  Prefs::SetStore(&other);
-  EXPECT_EQ(PrefsManager::LevelIndex(), 9);
-  Prefs::SetStore(&_store);
+TEST_F(PrefsManagerTest, EveryCallReadsTheStoreAsItIsNow) {
+  PrefsManager::SetLevelIndex(_store, 4);
   _store.SetInt("level_index", 2);  // edited behind the manager's back
-  EXPECT_EQ(PrefsManager::LevelIndex(), 2);
+  EXPECT_EQ(PrefsManager::LevelIndex(_store), 2);
 }
 
 TEST_F(PrefsManagerTest, MuteSwitchesUseTheirOwnKeys) {
   struct MuteCase {
     const char* key;
-    bool (*get)();
-    void (*set)(bool);
+    bool (*get)(const eng::PrefStore&);
+    void (*set)(eng::PrefStore&, bool);
   };
   const MuteCase cases[] = {
       {"music_mute", &PrefsManager::MusicMute, &PrefsManager::SetMusicMute},
@@ -135,13 +126,13 @@ TEST_F(PrefsManagerTest, MuteSwitchesUseTheirOwnKeys) {
   for (const MuteCase& c : cases) {
     SCOPED_TRACE(c.key);
     _store.Clear();
-    EXPECT_FALSE(c.get());
-    c.set(true);
+    EXPECT_FALSE(c.get(_store));
+    c.set(_store, true);
     EXPECT_EQ(_store.Values(), (std::map<std::string, int, std::less<>>{{c.key, 1}}));
-    EXPECT_TRUE(c.get());
-    c.set(false);
+    EXPECT_TRUE(c.get(_store));
+    c.set(_store, false);
     EXPECT_EQ(_store.GetInt(c.key, -1), 0);
-    EXPECT_FALSE(c.get());
+    EXPECT_FALSE(c.get(_store));
   }
 }
 
@@ -156,9 +147,9 @@ TEST_F(PrefsManagerTest, OnlyAStoredValueAboveZeroReadsAsMuted) {
       SCOPED_TRACE(::testing::Message() << key << " = " << c.stored);
       _store.Clear();
       _store.SetInt(key, c.stored);
-      bool read = std::string_view(key) == "music_mute"   ? PrefsManager::MusicMute()
-                  : std::string_view(key) == "sound_mute" ? PrefsManager::SoundMute()
-                                                          : PrefsManager::VibrationsMute();
+      bool read = std::string_view(key) == "music_mute"   ? PrefsManager::MusicMute(_store)
+                  : std::string_view(key) == "sound_mute" ? PrefsManager::SoundMute(_store)
+                                                          : PrefsManager::VibrationsMute(_store);
       EXPECT_EQ(read, c.muted);
     }
   }
@@ -167,17 +158,17 @@ TEST_F(PrefsManagerTest, OnlyAStoredValueAboveZeroReadsAsMuted) {
 // ---- Daily reward ---------------------------------------------------------------------------
 
 TEST_F(PrefsManagerTest, RewardIsDueAgainOnTheNextCalendarDay) {
-  EXPECT_TRUE(DailyRewardManager::IsDailyRewardDay());
+  EXPECT_TRUE(DailyRewardManager::IsDailyRewardDay(_store));
   // Collected late in the evening of the 15th...
-  DailyRewardManager::SetTodayDailyReward();
-  EXPECT_EQ(DailyReward::GetLastDailyRewardDate(), _today);
+  DailyRewardManager::SetTodayDailyReward(_store);
+  EXPECT_EQ(DailyReward::GetLastDailyRewardDate(_store), _today);
   EXPECT_EQ(_store.GetInt(kDay, 0), 15);
   EXPECT_EQ(_store.GetInt(kMonth, 0), 3);
   EXPECT_EQ(_store.GetInt(kYear, 0), 2024);
-  EXPECT_FALSE(DailyRewardManager::IsDailyRewardDay());
+  EXPECT_FALSE(DailyRewardManager::IsDailyRewardDay(_store));
   // ...and checked an hour later, just after midnight: the date is all that counts.
   _today = {2024, 3, 16};
-  EXPECT_TRUE(DailyRewardManager::IsDailyRewardDay());
+  EXPECT_TRUE(DailyRewardManager::IsDailyRewardDay(_store));
 }
 
 struct RewardCase {
@@ -205,17 +196,17 @@ TEST_F(PrefsManagerTest, IsDailyRewardDayByStoredDate) {
   };
   for (const RewardCase& c : cases) {
     SCOPED_TRACE(c.name);
-    DailyReward::SetLastDailyRewardDate(c.day, c.month, c.year);
+    DailyReward::SetLastDailyRewardDate(_store, c.day, c.month, c.year);
     _today = c.today;
-    EXPECT_EQ(DailyRewardManager::IsDailyRewardDay(), c.due);
+    EXPECT_EQ(DailyRewardManager::IsDailyRewardDay(_store), c.due);
   }
 }
 
 TEST_F(PrefsManagerTest, MissingDateFieldsFallBackOneByOne) {
   _store.SetInt(kYear, 2024);
-  EXPECT_EQ(DailyReward::GetLastDailyRewardDate(), (LocalDate{2024, 1, 1}));
+  EXPECT_EQ(DailyReward::GetLastDailyRewardDate(_store), (LocalDate{2024, 1, 1}));
   _today = {2024, 1, 1};
-  EXPECT_FALSE(DailyRewardManager::IsDailyRewardDay());
+  EXPECT_FALSE(DailyRewardManager::IsDailyRewardDay(_store));
 }
 
 // Records the order of reads and writes.
@@ -234,9 +225,8 @@ class JournalStore final : public eng::PrefStore {
 
 TEST_F(PrefsManagerTest, DateFieldsGoDayMonthYear) {
   JournalStore journal;
-  Prefs::SetStore(&journal);
-  DailyReward::SetLastDailyRewardDate(9, 8, 2031);
-  DailyReward::GetLastDailyRewardDate();
+  DailyReward::SetLastDailyRewardDate(journal, 9, 8, 2031);
+  DailyReward::GetLastDailyRewardDate(journal);
   EXPECT_EQ(journal.journal,
             (std::vector<std::string>{
                 std::string("set ") + kDay + "=9", std::string("set ") + kMonth + "=8",
@@ -278,10 +268,10 @@ TEST_F(PrefsManagerTest, BestStarsFallBackPerLevelAndOnlyEverRise) {
     _store.SetInt("best_stars_level_3", 1);  // a neighbour that must stay as it is
     if (c.stored) _store.SetInt("best_stars_level_4", *c.stored);
     bool odd = !c.odd;
-    EXPECT_EQ(PrefsManager::BestStars("Level_4", &odd), c.reads);
+    EXPECT_EQ(PrefsManager::BestStars(_store, "Level_4", &odd), c.reads);
     EXPECT_EQ(odd, c.odd);
-    EXPECT_EQ(PrefsManager::BestStars("Level_3"), 1);
-    PrefsManager::RaiseBestStars("Level_4", c.win);
+    EXPECT_EQ(PrefsManager::BestStars(_store, "Level_3"), 1);
+    PrefsManager::RaiseBestStars(_store, "Level_4", c.win);
     EXPECT_EQ(_store.GetInt("best_stars_level_4", -99), c.afterWin);
     EXPECT_EQ(_store.GetInt("best_stars_level_3", -99), 1);
   }

@@ -75,7 +75,7 @@ TEST_F(PictureImporterTest, AnEmojiShapedPictureBecomesALevelTheGameLoadsAndTheB
   EXPECT_EQ(result.slug, "red-box");
   EXPECT_EQ(result.parts, 3);  // the white spot joins the head
   EXPECT_EQ(LevelFolders(), std::vector<std::string>{"red-box"});
-  auto listed = game::ListImportedLevels(data.string());
+  auto listed = game::ListImportedLevels(app.GetLog(), data.string());
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed[0].title, "Red Box");
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/app/App.h"
-#include "game/core/GameData.h"
 #include "game/core/GameEngine.h"
+#include "game/levels/GameData.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefabBase.h"
@@ -90,7 +90,7 @@ class LevelsContainerTest : public ::testing::Test {
 TEST_F(LevelsContainerTest, KeepsTheLoaderOrderAndLogsTheCount) {
   auto l2 = MakeLevel("Level_2"), l0 = MakeLevel("Level_0"), l1 = MakeLevel("Level_1");
   std::string askedFor;
-  LevelsContainer c("Game/Levels/", [&](const std::string& path) {
+  LevelsContainer c(app.GetLog(), "Game/Levels/", [&](const std::string& path) {
     askedFor = path;
     return Assets{l2, l0, l1};
   });
@@ -103,13 +103,13 @@ TEST_F(LevelsContainerTest, KeepsTheLoaderOrderAndLogsTheCount) {
 }
 
 TEST_F(LevelsContainerTest, NoLoaderGivesAnEmptyCatalogue) {
-  LevelsContainer c("Game/Levels/", {});
+  LevelsContainer c(app.GetLog(), "Game/Levels/", {});
   EXPECT_EQ(c.LevelsCount(), 0);
   EXPECT_TRUE(app.GetLog().Contains("Created LevelsContainer with 0 levels", eng::LogLevel::Info));
 }
 
 TEST_F(LevelsContainerTest, BadNamesCountButAreNeverFound) {
-  LevelsContainer c("Game/Levels/",
+  LevelsContainer c(app.GetLog(), "Game/Levels/",
                     LoaderOf({MakeLevel("level_3"), MakeLevel("Stage_3"), MakeLevel("Level_x"),
                               MakeLevel("Level_99999999999"), MakeLevel("Level_")}));
   EXPECT_EQ(c.LevelsCount(), 5);
@@ -122,13 +122,14 @@ TEST_F(LevelsContainerTest, OnlyLevelsAndTemplatesWithALevelComponentCount) {
   auto bare = std::make_shared<LevelTemplateAsset>("Decor", eng::Prefab{}, nullptr);
   auto withLevel = MakeTemplate("Level_4", 4);
   auto level = MakeLevel("Level_1");
-  LevelsContainer c("Game/Levels/", LoaderOf({plain, nullptr, bare, withLevel, level}));
+  LevelsContainer c(app.GetLog(), "Game/Levels/",
+                    LoaderOf({plain, nullptr, bare, withLevel, level}));
   EXPECT_EQ(c.Levels(), (std::vector<ILevel*>{withLevel->LevelComponent.get(), level.get()}));
 }
 
 TEST_F(LevelsContainerTest, TheFirstOfTwoEqualIndexesWins) {
   auto first = MakeLevel("Level_1"), second = MakeLevel("Level_1");
-  LevelsContainer c("Game/Levels/", LoaderOf({first, second}));
+  LevelsContainer c(app.GetLog(), "Game/Levels/", LoaderOf({first, second}));
   EXPECT_EQ(c.GetLevelByIndex(1), first.get());
   EXPECT_EQ(c.GetLevelByIndex<Level>(1), first.get());
 }
@@ -136,7 +137,7 @@ TEST_F(LevelsContainerTest, TheFirstOfTwoEqualIndexesWins) {
 TEST_F(LevelsContainerTest, NextLevelHasNoWrapAround) {
   auto l0 = MakeLevel("Level_0"), l1 = MakeLevel("Level_1"), top = MakeLevel("Level_2147483647");
   auto unparsed = MakeLevel("Level_x");
-  LevelsContainer c("Game/Levels/", LoaderOf({l1, l0, top, unparsed}));
+  LevelsContainer c(app.GetLog(), "Game/Levels/", LoaderOf({l1, l0, top, unparsed}));
   EXPECT_EQ(c.GetNextLevel(*l0), l1.get());
   EXPECT_EQ(c.GetNextLevel<Level>(*l0), l1.get());
   EXPECT_EQ(c.GetNextLevel(*l1), nullptr);
@@ -147,7 +148,7 @@ TEST_F(LevelsContainerTest, NextLevelHasNoWrapAround) {
 TEST_F(LevelsContainerTest, AFirstMatchOfAnotherKindHidesTheTypedLookup) {
   auto templ = MakeTemplate("Level_2", 2);
   auto asset = MakeLevel("Level_2");
-  LevelsContainer c("Game/Levels/", LoaderOf({templ, asset}));
+  LevelsContainer c(app.GetLog(), "Game/Levels/", LoaderOf({templ, asset}));
   EXPECT_EQ(c.GetLevelByIndex(2), templ->LevelComponent.get());
   EXPECT_EQ(c.GetLevelByIndex<Level>(2), nullptr);
   EXPECT_EQ(c.GetLevelByIndex<LevelPrefabBase>(2), templ->LevelComponent.get());

@@ -28,7 +28,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
 #include "game/analytics/sdk/AppEventsSdk.h"
-#include "game/core/Prefs.h"
+#include "game/core/GameServices.h"
 #include "game/core/PrefsManager.h"
 #include "game/gameplay/GameCamera2D.h"
 #include "game/gameplay/GameEnvironment.h"
@@ -72,13 +72,13 @@ class LevelPlay : public ::testing::Test {
     if (!testing_support::AddHeadlessGameSystems(app, {.pointerInput = true}, error, &input))
       GTEST_SKIP() << "no headless platform: " << error;
 
-    Prefs::SetStore(&prefs);
+    GameServices::Of(app).SetPrefStore(&prefs);
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dataDir = fs::temp_directory_path() /
               ("brushline-levelplay-" + std::to_string(::getpid()) + "-" + info->name());
     fs::remove_all(dataDir);
     fs::create_directories(dataDir);
-    sdk::AppEventsSdk::SetDataDir(dataDir.string());
+    sdk::AppEventsSdk::SetDataDir(app, dataDir.string());
 
     app.RegisterScene("Main", [](eng::Scene& s) {
       BuildMainScene(s, {});
@@ -92,8 +92,8 @@ class LevelPlay : public ::testing::Test {
   }
 
   void TearDown() override {
-    Prefs::SetStore(nullptr);
-    sdk::AppEventsSdk::SetDataDir({});
+    GameServices::Of(app).SetPrefStore(nullptr);
+    sdk::AppEventsSdk::SetDataDir(app, {});
     std::error_code ec;
     fs::remove_all(dataDir, ec);
   }
@@ -349,8 +349,9 @@ TEST_F(LevelPlay, TheRedDeepensAsTheBadPointsNearTheLimit) {
   EXPECT_EQ(env->RedFor(1.0f), eng::Color::Hex("#F07070"));
 }
 
-// The parts still to come show only their outlines, faintly; each is put in play in its turn at
-// full strength, with its canvases and hidden half, and nothing paints a waiting part.
+// The parts still to come show faintly, their outlines over the part greyed out; each is put in
+// play in its turn at full strength, with its canvases and hidden half, and nothing paints a
+// waiting part.
 TEST_F(LevelPlay, ThePartsToComeShowFaintlyUntilTheirTurn) {
   LevelPrefab& lp = Spawn();
   ASSERT_GE(lp.Stages().size(), 2u);
@@ -358,6 +359,9 @@ TEST_F(LevelPlay, ThePartsToComeShowFaintlyUntilTheirTurn) {
   EXPECT_TRUE(next->GetNode().ActiveSelf());
   EXPECT_TRUE(next->VisibleShape()->GetNode().ActiveInHierarchy());
   EXPECT_FLOAT_EQ(next->VisibleShape()->GetColor().a, LevelStage::kWaitingAlpha);
+  EXPECT_TRUE(next->PerfectVisibleShape()->GetNode().ActiveInHierarchy());
+  EXPECT_EQ(next->PerfectVisibleShape()->GetColor(), LevelStage::kWaitingFill)
+      << "the part to come is greyed out, even where its outline is the edge of the part in play";
   EXPECT_FALSE(next->InvisibleShape()->ActiveInHierarchy()) << "nothing of it is counted";
   EXPECT_FALSE(next->InvisibleCanvas()->ActiveInHierarchy());
   EXPECT_FALSE(next->VisibleCanvas()->GetNode().ActiveInHierarchy()) << "nothing paints it";
@@ -370,6 +374,7 @@ TEST_F(LevelPlay, ThePartsToComeShowFaintlyUntilTheirTurn) {
   Frames(61);
   ASSERT_EQ(lp.CurrentStage(), next);
   EXPECT_FLOAT_EQ(next->VisibleShape()->GetColor().a, 1.0f);
+  EXPECT_EQ(next->PerfectVisibleShape()->GetColor().a, 0.0f) << "in play: only what is painted";
   EXPECT_TRUE(next->InvisibleShape()->ActiveInHierarchy());
   EXPECT_TRUE(next->InvisibleCanvas()->ActiveInHierarchy());
   EXPECT_TRUE(next->VisibleCanvas()->GetNode().ActiveInHierarchy());
@@ -415,7 +420,7 @@ TEST_F(LevelPlay, FinishingTheLastStageWins) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.storedLevelIndex);
     prefs.Clear();
-    if (c.storedLevelIndex >= 0) PrefsManager::SetLevelIndex(c.storedLevelIndex);
+    if (c.storedLevelIndex >= 0) PrefsManager::SetLevelIndex(prefs, c.storedLevelIndex);
     fs::remove(dataDir / "analytics.jsonl");
     LevelPrefab& lp = Spawn(OneStage);
     LevelStage* stage = lp.CurrentStage();
@@ -433,7 +438,7 @@ TEST_F(LevelPlay, FinishingTheLastStageWins) {
     EXPECT_EQ(lp.BadPoints(), 0) << "no painting after the win";
     EXPECT_FLOAT_EQ(Alpha(lp.EndImage()), 1.0f) << "the end picture faded in";
     EXPECT_FLOAT_EQ(Alpha(stage->PerfectVisibleShape()), 0.0f) << "the perfect shape faded out";
-    EXPECT_EQ(PrefsManager::LevelIndex(), c.storedLevelIndex)
+    EXPECT_EQ(PrefsManager::LevelIndex(prefs), c.storedLevelIndex)
         << "the level leaves the progress alone";
 
     auto lines = AnalyticsLines();
@@ -498,15 +503,15 @@ TEST_F(LevelPlay, AHeldFrameWithoutAHitStillRefreshesTheScore) {
 
 TEST_F(LevelPlay, TheLevelInitialisedLastIsCurrent) {
   LevelPrefab& first = Spawn(StrictThresholds);
-  EXPECT_EQ(LevelPrefab::Current(), &first);
+  EXPECT_EQ(LevelPrefab::Current(app), &first);
   for (int i = 0; i < 30; ++i) ScribbleFrame();
   Release();
   ASSERT_EQ(first.GetStars(), 1);
   LevelPrefab& second = Spawn(StrictThresholds);
-  EXPECT_EQ(LevelPrefab::Current(), &second);
-  EXPECT_EQ(LevelPrefab::Current()->GetStars(), 3);
+  EXPECT_EQ(LevelPrefab::Current(app), &second);
+  EXPECT_EQ(LevelPrefab::Current(app)->GetStars(), 3);
   Frames(1);
-  EXPECT_EQ(LevelPrefab::Current(), &second);
+  EXPECT_EQ(LevelPrefab::Current(app), &second);
 }
 
 TEST_F(LevelPlay, TheTutorialShowsUntilTheFirstTouchOfTheFirstLevel) {
@@ -521,7 +526,7 @@ TEST_F(LevelPlay, TheTutorialShowsUntilTheFirstTouchOfTheFirstLevel) {
   Frames(30);
   EXPECT_NEAR(tutorial->Hand()->LocalScale().x, 0.0f, 1e-4f) << "the hand shrank away";
 
-  PrefsManager::SetLevelIndex(0);
+  PrefsManager::SetLevelIndex(prefs, 0);
   Release();
   LevelPrefab& later = Spawn();
   ASSERT_NE(later.Tutorial(), nullptr);

@@ -1,8 +1,8 @@
 // Coverage scoring against real renders of the scoring camera: a near-white target shape on the
 // hidden layer, an invisible canvas over it that the brush paints opaque black, and the camera
 // the game uses for it (half height 0.6 at (0, -0.25, -10), hidden layer only, transparent
-// clear, rendered on demand). On a 1080 × 1920 screen the sample image is 432 × 768, 640 pixels
-// per world unit.
+// clear, rendered on demand). On a 1080 × 1920 screen the sample is the counted grid, 87 × 154
+// pixels, 154 / 1.2 pixels per world unit.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "engine/render/RenderTestWorld.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/levels/LevelResult.h"
+#include "support/FlakyDevice.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ using eng::test::RenderTestWorld;
 using game::LevelResult;
 
 constexpr int kHiddenLayer = 9;
-constexpr float kImagePixelsPerUnit = 640;  // 768 rows over 1.2 units
+constexpr int kGridW = 87, kGridH = 154;
+constexpr float kGridPixelsPerUnit = kGridH / 1.2f;
 constexpr Vector3 kCentre{0, -0.25f, 0};
 
 // Every field a sample may change, to compare before and after a call.
@@ -52,78 +54,7 @@ Snapshot Snap(const LevelResult& r) {
           r.StageSamples(), r.FirstUpdatePending(), r.NextScoreIsBetterThanPrevious()};
 }
 
-// The platform's device, except that target creation and read-backs fail while `fail` is set.
-class FlakyDevice : public eng::RenderDevice {
- public:
-  explicit FlakyDevice(eng::RenderDevice& real) : _real(real) {}
-  bool fail = false;
-  bool failReadsOnly = false;  // with `fail`: targets are still made, only reads fail
-  int failedReads = 0;
-
-  std::string_view Name() const override { return _real.Name(); }
-  bool IsSoftware() const override { return _real.IsSoftware(); }
-  int ScreenWidth() const override { return _real.ScreenWidth(); }
-  int ScreenHeight() const override { return _real.ScreenHeight(); }
-  float PixelScale() const override { return _real.PixelScale(); }
-  std::shared_ptr<eng::Texture> CreateTexture(int w, int h, eng::TextureKind kind,
-                                              bool depth) override {
-    if (fail && !failReadsOnly && kind == eng::TextureKind::Target) return nullptr;
-    return _real.CreateTexture(w, h, kind, depth);
-  }
-  std::shared_ptr<eng::Texture> CreateTexture(const eng::Image& image) override {
-    return _real.CreateTexture(image);
-  }
-  bool DecodeImage(std::string_view bytes, std::string_view name, eng::Image& out) override {
-    return _real.DecodeImage(bytes, name, out);
-  }
-  std::shared_ptr<eng::Texture> LoadTexture(std::string_view bytes,
-                                            std::string_view name) override {
-    return _real.LoadTexture(bytes, name);
-  }
-  void SetOutput(eng::Texture* target) override { _real.SetOutput(target); }
-  eng::Texture* Output() const override { return _real.Output(); }
-  int OutputWidth() const override { return _real.OutputWidth(); }
-  int OutputHeight() const override { return _real.OutputHeight(); }
-  void Clear(eng::Color color) override { _real.Clear(color); }
-  void DrawGeometry(const eng::Texture* texture, const eng::RenderVertex* vertices, int count,
-                    const int* indices, int indexCount) override {
-    _real.DrawGeometry(texture, vertices, count, indices, indexCount);
-  }
-  void DrawTexture(const eng::Texture& texture, eng::IntRect src, eng::Rect dst, float angle,
-                   bool flipX, bool flipY, Color32 tint) override {
-    _real.DrawTexture(texture, src, dst, angle, flipX, flipY, tint);
-  }
-  bool ReadPixels(eng::Texture* target, eng::IntRect rect, eng::Image& out) override {
-    if (!fail) return _real.ReadPixels(target, rect, out);
-    ++failedReads;
-    // A failing read may leave anything in the buffer.
-    out.Resize(rect.w, rect.h);
-    for (int y = 0; y < out.Height(); ++y)
-      for (int x = 0; x < out.Width(); ++x) out.SetPixel32(x, y, {0, 0, 0, 0});
-    return false;
-  }
-  bool SaveScreenshot(const std::string& path) override { return _real.SaveScreenshot(path); }
-  bool SavePng(const eng::Image& image, const std::string& path) override {
-    return _real.SavePng(image, path);
-  }
-  bool CaptureScreen(eng::Image& out) override { return _real.CaptureScreen(out); }
-  bool EncodePng(const eng::Image& image, std::string& out) override {
-    return _real.EncodePng(image, out);
-  }
-  void Present() override { _real.Present(); }
-  std::shared_ptr<eng::Texture> RasterizeText(std::string_view text, const std::string& font,
-                                              int size, int outline,
-                                              eng::TextAlign align) override {
-    return _real.RasterizeText(text, font, size, outline, align);
-  }
-  bool MeasureText(std::string_view text, const std::string& font, int size, int& w,
-                   int& h) override {
-    return _real.MeasureText(text, font, size, w, h);
-  }
-
- private:
-  eng::RenderDevice& _real;
-};
+using FlakyDevice = testing_support::FlakyDevice;
 
 struct ScoringScene {
   std::unique_ptr<RenderTestWorld> world;
@@ -158,9 +89,9 @@ struct ScoringScene {
     return s;
   }
 
-  // The hidden target: a 0.2 × 0.2 near-white sprite on the camera's centre (128 × 128 image
-  // pixels: sample columns 155..275 and rows 320..445, 25 × 26 = 650 samples), and the
-  // invisible canvas over it, larger than the shape, painted black.
+  // The hidden target: a 0.2 × 0.2 near-white sprite on the camera's centre (25.7 × 25.7 grid
+  // pixels, about 650 counted), and the invisible canvas over it, larger than the shape, painted
+  // black.
   void AddShapeAndCanvas() {
     eng::Scene& scene = world->GetScene();
     eng::Image paper(8, 8, {250, 250, 248, 255});
@@ -182,17 +113,17 @@ struct ScoringScene {
     brush->SetHardness(1);
   }
 
-  // A flat white quad covering exactly `columns` × `rows` samples: its edges lie 2.5 image pixels
-  // from the nearest sampled pixel, so every renderer rounds them the same way.
+  // A flat white quad covering exactly `columns` × `rows` grid pixels from column 44 and row 77
+  // on: its edges lie on pixel edges, half a pixel from the nearest pixel centre, so every
+  // renderer rounds them the same way.
   void AddExactQuad(int columns, int rows) {
-    // Samples from column 220 and row 385 on; edges at 218 | 218 + 5·columns, 383 | 383 + 5·rows.
-    float w = 5.0f * static_cast<float>(columns), h = 5.0f * static_cast<float>(rows);
-    float cx = 218 + w / 2, cy = 383 + h / 2;
+    const float w = static_cast<float>(columns), h = static_cast<float>(rows);
+    const float cx = 44 + w / 2, cy = 77 + h / 2;
     eng::Node& quad = world->GetScene().CreateNode("ExactTarget");
-    quad.SetPosition(
-        {(cx - 216) / kImagePixelsPerUnit, -0.25f - (cy - 384) / kImagePixelsPerUnit, 0});
+    quad.SetPosition({(cx - kGridW / 2.0f) / kGridPixelsPerUnit,
+                      -0.25f - (cy - kGridH / 2.0f) / kGridPixelsPerUnit, 0});
     quad.SetLayer(kHiddenLayer);
-    quad.AddComponent<eng::MeshRenderer>(Vector2{w / kImagePixelsPerUnit, h / kImagePixelsPerUnit});
+    quad.AddComponent<eng::MeshRenderer>(Vector2{w / kGridPixelsPerUnit, h / kGridPixelsPerUnit});
   }
 
   void PaintLine(Vector3 from, Vector3 to, float radius) {
@@ -228,13 +159,13 @@ TEST_P(LevelResultRender, FirstSampleCountsTheWholeShape) {
   EXPECT_EQ(result().CurrentPixels(), result().TargetPixels());
   EXPECT_EQ(result().Score, 0.0f) << "the first sample only sets the target";
   EXPECT_FALSE(result().FirstUpdatePending());
-  EXPECT_EQ(result().texture().Width(), 432);
-  EXPECT_EQ(result().texture().Height(), 768);
+  EXPECT_EQ(result().texture().Width(), kGridW) << "one rendered pixel per counted pixel";
+  EXPECT_EQ(result().texture().Height(), kGridH);
   EXPECT_EQ(scene->camera->TargetTexture(), nullptr) << "the camera's output goes back to none";
 }
 
 TEST_P(LevelResultRender, CountsExactlyTheSampledPixelsOfTheTarget) {
-  // 8 × 10 samples: a wrong image size or stride moves this count.
+  // 8 × 10 grid pixels: a wrong grid size moves this count.
   scene->AddExactQuad(8, 10);
   result().Init();
   scene->Update();
@@ -382,7 +313,10 @@ TEST_P(LevelResultRender, AFailedSampleChangesNothingAndIsLoggedOnce) {
   auto errors = [&log] {
     int n = 0;
     for (const auto& line : log.Lines())
-      n += line.level == eng::LogLevel::Error && line.text.find("LevelResult") == 0 ? 1 : 0;
+      n += line.level == eng::LogLevel::Error &&
+                   line.text.find("RENDER: a coverage sample failed") == 0
+               ? 1
+               : 0;
     return n;
   };
   log.Clear();
@@ -523,7 +457,10 @@ TEST_P(LevelResultRender, AFailedDeferredSampleChangesNothingAndIsLoggedOnce) {
   }
   int errors = 0;
   for (const auto& line : log.Lines())
-    errors += line.level == eng::LogLevel::Error && line.text.find("LevelResult") == 0 ? 1 : 0;
+    errors += line.level == eng::LogLevel::Error &&
+                      line.text.find("RENDER: a coverage sample failed") == 0
+                  ? 1
+                  : 0;
   EXPECT_EQ(errors, 1);
 
   scene->flaky->fail = false;
@@ -551,12 +488,12 @@ TEST_P(LevelResultRender, ReadingTheDrawnPartGivesTheWholeTargetsImageAndCount) 
   scene->AddShapeAndCanvas();
   scene->PaintLeftHalf();
   // A flat near-white band wider than the canvas, off the centre: the drawn part ends on its
-  // edges (white up to them) and starts between counted columns and rows.
+  // edges (white up to them).
   eng::Node& band = scene->world->GetScene().CreateNode("Band");
   band.SetPosition(kCentre + Vector3{0.0123f, 0.0311f, 0});
   band.SetLayer(kHiddenLayer);
   band.AddComponent<eng::MeshRenderer>(Vector2{0.5f, 0.05f}).SetSortingOrder(2);
-  auto full = scene->world->device->CreateTexture(432, 768, eng::TextureKind::Target, true);
+  auto full = scene->world->device->CreateTexture(kGridW, kGridH, eng::TextureKind::Target, true);
   ASSERT_TRUE(full);
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
@@ -571,8 +508,8 @@ TEST_P(LevelResultRender, ReadingTheDrawnPartGivesTheWholeTargetsImageAndCount) 
     scene->camera->Render();
     scene->camera->SetTargetTexture(nullptr);
     eng::Image whole;
-    ASSERT_TRUE(scene->world->device->ReadPixels(full.get(), {0, 0, 432, 768}, whole));
-    EXPECT_EQ(result().CurrentPixels(), LevelResult::CountTargetPixels(whole, 5));
+    ASSERT_TRUE(scene->world->device->ReadPixels(full.get(), {0, 0, kGridW, kGridH}, whole));
+    EXPECT_EQ(result().CurrentPixels(), eng::CoverageSampler::CountNearWhite(whole));
     EXPECT_GT(result().CurrentPixels(), 0);
     ASSERT_EQ(result().texture().Width(), whole.Width());
     ASSERT_EQ(result().texture().Height(), whole.Height());
@@ -611,35 +548,6 @@ TEST(LevelResultPaths, GpuAndSoftwareCountTheSame) {
     EXPECT_NEAR(gpu.target, soft.target, 2);
     EXPECT_NEAR(gpu.half, soft.half, 2);
   }
-}
-
-// The near-white test on single pixels, and the stride.
-TEST(LevelResultCount, ChannelLimits) {
-  struct Case {
-    Color32 pixel;
-    int counted;
-  };
-  const Case cases[] = {
-      {{217, 217, 217, 192}, 1}, {{255, 255, 255, 255}, 1}, {{216, 255, 255, 255}, 0},
-      {{255, 216, 255, 255}, 0}, {{255, 255, 216, 255}, 0}, {{255, 255, 255, 191}, 0},
-  };
-  for (const Case& tc : cases) {
-    SCOPED_TRACE(testing::Message() << int(tc.pixel.r) << "," << int(tc.pixel.g) << ","
-                                    << int(tc.pixel.b) << "," << int(tc.pixel.a));
-    EXPECT_EQ(LevelResult::CountTargetPixels(eng::Image(1, 1, tc.pixel), 5), tc.counted);
-  }
-}
-
-TEST(LevelResultCount, CountsEveryFifthColumnAndRow) {
-  // 7 wide, 12 high: columns 0 and 5, rows 0, 5 and 10.
-  eng::Image white(7, 12, {255, 255, 255, 255});
-  EXPECT_EQ(LevelResult::CountTargetPixels(white, 5), 6);
-
-  eng::Image offGrid(7, 12, {255, 255, 255, 255});
-  for (int x = 0; x < 7; x += 5)
-    for (int y = 0; y < 12; y += 5) offGrid.SetPixel32(x, y, {0, 0, 0, 255});
-  EXPECT_EQ(LevelResult::CountTargetPixels(offGrid, 5), 0)
-      << "pixels between the samples never count";
 }
 
 }  // namespace

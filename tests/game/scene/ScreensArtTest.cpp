@@ -53,7 +53,7 @@ TEST(ScreensArt, TheCheckedListIsWhatTheScreensShow) {
   eng::RenderDevice& device = platform->Device();
   app.AddSystem<eng::PlatformSystem>(std::move(platform));
   auto& resources = app.AddSystem<eng::Resources>(app.GetLog());
-  app.AddSystem<eng::TextureCache>(device, resources);
+  app.AddSystem<eng::TextureCache>(device, resources, app.GetJobs());
   app.AddSystem<eng::RenderSystem>(device);
   Game::ConfigureLayers(app);
   Game::AddPlayFieldSystems(app);

@@ -12,8 +12,7 @@
 
 #include "../../support/HeadlessGame.h"
 #include "engine/prefs/MemoryPrefStore.h"
-#include "game/core/Prefs.h"
-#include "game/devtools/LevelSession.h"
+#include "game/core/GameServices.h"
 #include "game/importer/ImportIntoGame.h"
 #include "game/levels/LevelController.h"
 #include "game/scene/LevelBuilder.h"
@@ -48,7 +47,7 @@ class GalleryImportTest : public ::testing::Test {
     _data = _folder / "data";
     fs::create_directories(_data / "pictures");
     _app.GetLog().SetEcho(false);
-    game::Prefs::SetStore(&_prefs);
+    game::GameServices::Of(_app).SetPrefStore(&_prefs);
     std::string error;
     if (!testing_support::AddHeadlessGameSystems(_app, {.windowWidth = 270, .windowHeight = 480},
                                                  error))
@@ -56,16 +55,16 @@ class GalleryImportTest : public ::testing::Test {
     game::LevelController::SetAssetLoader(_app, game::MakeLevelAssetLoader(_app, _data.string()));
     const std::string data = _data.string();
     _app.RegisterScene("Main", [data](eng::Scene& s) {
-      game::BuildMainScene(s, {{}, data});
-      if (auto* session = s.FindComponent<game::LevelSession>(true))
-        session->GetNode().SetActive(false);
+      game::MainSceneOptions options;
+      options.dataDir = data;
+      game::BuildMainScene(s, options);
     });
     ASSERT_TRUE(_app.Launch("Main")) << _app.FailureMessage();
     _gallery = _app.ActiveScene()->FindComponent<game::GalleryState>(true);
     ASSERT_NE(_gallery, nullptr);
   }
   void TearDown() override {
-    game::Prefs::SetStore(nullptr);
+    game::GameServices::Of(_app).SetPrefStore(nullptr);
     std::error_code ec;
     if (!_folder.empty()) fs::remove_all(_folder, ec);
   }

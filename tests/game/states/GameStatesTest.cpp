@@ -19,6 +19,7 @@
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "engine/prefs/MemoryPrefStore.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -27,10 +28,11 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UILabel.h"
 #include "game/analytics/sdk/AppEventsSdk.h"
-#include "game/core/GameData.h"
+#include "game/core/GameServices.h"
 #include "game/core/GameSettings.h"
-#include "game/core/Prefs.h"
 #include "game/core/PrefsManager.h"
+#include "game/gameplay/GameCamera2D.h"
+#include "game/levels/GameData.h"
 #include "game/levels/Level.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefab.h"
@@ -45,7 +47,9 @@
 #include "game/ui/game/ButtonImageSwitch.h"
 #include "game/ui/game/Popups.h"
 #include "game/ui/game/ScreenControllers.h"
+#include "game/ui/game/Star.h"
 #include "game/ui/game/UIController.h"
+#include "support/FlakyDevice.h"
 #include "support/HeadlessGame.h"
 
 namespace game {
@@ -58,22 +62,30 @@ constexpr int kShipped = 36;  // the shipped levels
 // The main scene on a headless App with a fresh in-memory preference store holding `stored` as
 // the level index (-1: nothing stored), and a temporary data folder for analytics.
 struct Flow {
-  // `beforeLaunch` runs once the store is set, before the scene is built.
-  explicit Flow(int stored = -1, const std::function<void()>& beforeLaunch = {}) {
+  // `beforeLaunch` runs once the store is set, before the scene is built. With `flakyDevice` the
+  // game draws through a device whose read-backs fail on demand (`flaky`).
+  explicit Flow(int stored = -1, const std::function<void(eng::PrefStore&)>& beforeLaunch = {},
+                bool flakyDevice = false) {
     app.GetLog().SetEcho(false);
     std::string error;
-    if (!testing_support::AddHeadlessGameSystems(app, {.windowWidth = 540, .windowHeight = 960},
-                                                 error)) {
+    testing_support::HeadlessGameOptions options{.windowWidth = 540, .windowHeight = 960};
+    if (flakyDevice)
+      options.wrapDevice = [this](eng::RenderDevice& real) -> eng::RenderDevice& {
+        flaky = std::make_unique<testing_support::FlakyDevice>(real);
+        flaky->failReadsOnly = true;
+        return *flaky;
+      };
+    if (!testing_support::AddHeadlessGameSystems(app, options, error)) {
       skipped = "no headless platform: " + error;
       return;
     }
 
-    Prefs::SetStore(&prefs);
+    GameServices::Of(app).SetPrefStore(&prefs);
     dataDir = fs::path(::testing::TempDir()) / "data";
     fs::create_directories(dataDir);
-    if (beforeLaunch) beforeLaunch();
-    if (stored >= 0) PrefsManager::SetLevelIndex(stored);
-    sdk::AppEventsSdk::SetDataDir(dataDir.string());
+    if (beforeLaunch) beforeLaunch(prefs);
+    if (stored >= 0) PrefsManager::SetLevelIndex(prefs, stored);
+    sdk::AppEventsSdk::SetDataDir(app, dataDir.string());
     LevelController::SetAssetLoader(app, MakeLevelAssetLoader(app, dataDir.string()));
 
     app.RegisterScene("Main", [](eng::Scene& s) { BuildMainScene(s, {}); });
@@ -92,8 +104,8 @@ struct Flow {
     ok = home && gameplay && win && lose && levels->MainRoadCount() == kShipped;
   }
   ~Flow() {
-    Prefs::SetStore(nullptr);
-    sdk::AppEventsSdk::SetDataDir({});
+    GameServices::Of(app).SetPrefStore(nullptr);
+    sdk::AppEventsSdk::SetDataDir(app, {});
     std::error_code ec;
     fs::remove_all(dataDir, ec);
   }
@@ -139,6 +151,7 @@ struct Flow {
   }
 
   eng::MemoryPrefStore prefs;
+  std::unique_ptr<testing_support::FlakyDevice> flaky;  // outlives the App that draws with it
   eng::App app;
   fs::path dataDir;
   std::string skipped;
@@ -185,8 +198,8 @@ TEST(GameFlow, PlayPicksTheLevelAfterTheStoredProgress) {
     f.Seconds(1);
     EXPECT_EQ(f.Top(), "GameplayState");
     EXPECT_EQ(f.ChosenIndex(), c.played);
-    ASSERT_NE(LevelPrefab::Current(), nullptr);
-    EXPECT_EQ(f.levels->CurrentLevel(), LevelPrefab::Current());
+    ASSERT_NE(LevelPrefab::Current(f.app), nullptr);
+    EXPECT_EQ(f.levels->CurrentLevel(), LevelPrefab::Current(f.app));
     EXPECT_EQ(f.Screens(), "Gameplay");
     EXPECT_EQ(f.Text("Gameplay"), c.shown);
   }
@@ -200,13 +213,13 @@ TEST(GameFlow, TheGameplayStatePlaysALevelAlreadyChosen) {
   EXPECT_EQ(f.ChosenIndex(), 7);
   EXPECT_EQ(f.Text("Gameplay"), "LEVEL 1") << "the number follows the stored progress";
   // Entered again without a new choice: a fresh copy of the same level.
-  eng::Ref<LevelPrefab> first(LevelPrefab::Current());
+  eng::Ref<LevelPrefab> first(LevelPrefab::Current(f.app));
   ASSERT_TRUE(first);
   f.states->SwitchState("GameplayState");
   f.Seconds(0.5f);
   EXPECT_EQ(f.ChosenIndex(), 7);
   EXPECT_FALSE(first) << "the first copy is gone";
-  EXPECT_NE(LevelPrefab::Current(), nullptr);
+  EXPECT_NE(LevelPrefab::Current(f.app), nullptr);
 }
 
 // A win stores the progress before the win screen shows it; next plays the level after it.
@@ -226,12 +239,20 @@ TEST(GameFlow, AWinStoresTheProgressAndNextPlaysTheFollowingLevel) {
     auto* winScreen = f.app.ActiveScene()->FindNode("Win")->GetComponent<WinViewController>();
     ASSERT_NE(winScreen, nullptr);
     winScreen->OnInAnimationStartEvent.Add(
-        [&storedAtWinScreen] { storedAtWinScreen = PrefsManager::LevelIndex(); });
+        [&storedAtWinScreen, &f] { storedAtWinScreen = PrefsManager::LevelIndex(f.prefs); });
+    // The stars fill as the screen comes in: full by the time its buttons take presses.
+    std::vector<float> fillsWhenPressable;
+    winScreen->OnInAnimationEndEvent.Add([&fillsWhenPressable, winScreen] {
+      for (Star* star : winScreen->GetNode().GetComponentsInChildren<Star>())
+        fillsWhenPressable.push_back(star->FillGraphic()->LocalScale().x);
+    });
     f.gameplay->OnLevelWin();
     f.Seconds(2);
+    ASSERT_EQ(fillsWhenPressable.size(), 3u);
+    for (float fill : fillsWhenPressable) EXPECT_NEAR(fill, 1.0f, 0.1f) << "a star still empty";
     EXPECT_EQ(f.Top(), "WinState");
     EXPECT_EQ(f.StackSize(), 2u) << "the gameplay state stays below";
-    EXPECT_EQ(PrefsManager::LevelIndex(), c.stored + 1);
+    EXPECT_EQ(PrefsManager::LevelIndex(f.prefs), c.stored + 1);
     EXPECT_EQ(storedAtWinScreen, c.stored + 1);
     EXPECT_EQ(f.Screens(), "Win");
     EXPECT_EQ(f.Text("Win"), c.won);
@@ -246,9 +267,9 @@ TEST(GameFlow, AWinStoresTheProgressAndNextPlaysTheFollowingLevel) {
 }
 
 // Every texture the level on screen draws: its sprites' art and its canvases.
-std::vector<std::weak_ptr<eng::Texture>> LevelTextures() {
+std::vector<std::weak_ptr<eng::Texture>> LevelTextures(eng::App& app) {
   std::vector<std::weak_ptr<eng::Texture>> textures;
-  LevelPrefab* level = LevelPrefab::Current();
+  LevelPrefab* level = LevelPrefab::Current(app);
   if (!level) return textures;
   for (auto* sprite : level->GetNode().GetComponentsInChildren<eng::SpriteRenderer>(true))
     if (sprite->GetSprite().GetTexture()) textures.push_back(sprite->GetSprite().GetTexture());
@@ -285,7 +306,7 @@ TEST(GameFlow, TheNextLevelIsBuiltOnlyOnceThePreviousLevelsTexturesAreGone) {
   ASSERT_NE(cache, nullptr);
   f.home->HandlePlayButton();
   f.Seconds(0.5f);
-  const auto won = OwnTextures(LevelTextures());
+  const auto won = OwnTextures(LevelTextures(f.app));
   ASSERT_GE(won.size(), 6u) << "the first level's art and canvases";
   f.gameplay->OnLevelWin();
   f.Seconds(2);
@@ -295,7 +316,7 @@ TEST(GameFlow, TheNextLevelIsBuiltOnlyOnceThePreviousLevelsTexturesAreGone) {
   // the new level's canvases draw.
   f.win->HandleNextLevelButton();
   std::vector<const eng::Texture*> canvases;
-  if (LevelPrefab* next = LevelPrefab::Current())
+  if (LevelPrefab* next = LevelPrefab::Current(f.app))
     for (auto* surface : next->GetNode().GetComponentsInChildren<eng::PaintSurface>(true))
       canvases.push_back(surface->GetTexture().get());
   for (const auto& t : won) {
@@ -307,7 +328,7 @@ TEST(GameFlow, TheNextLevelIsBuiltOnlyOnceThePreviousLevelsTexturesAreGone) {
   EXPECT_EQ(f.ChosenIndex(), 1);
   f.Seconds(1);
   EXPECT_EQ(f.Screens(), "Gameplay");
-  EXPECT_GE(OwnTextures(LevelTextures()).size(), 6u) << "the following level draws its own";
+  EXPECT_GE(OwnTextures(LevelTextures(f.app)).size(), 6u) << "the following level draws its own";
 
   f.gameplay->OnLevelLoose();
   f.Seconds(1);
@@ -399,7 +420,7 @@ TEST(GameFlow, TheWinScreenMakesTheFollowingLevelsArtAhead) {
   EXPECT_EQ(cache->PreparedCount(), 1u) << "all taken but the rosette's";
   ASSERT_EQ(f.ChosenIndex(), 1);
   size_t shown = 0;
-  for (const auto& t : OwnTextures(LevelTextures())) {
+  for (const auto& t : OwnTextures(LevelTextures(f.app))) {
     auto held = t.lock();
     ASSERT_TRUE(held);
     if (held->Name().starts_with("art/levels/")) ++shown;
@@ -416,7 +437,7 @@ TEST(GameFlow, RetryAfterALossPlaysTheSameLevelUnderTheSameNumber) {
   START_FLOW(f, 2);
   f.home->HandlePlayButton();
   f.Seconds(0.5f);
-  eng::Ref<LevelPrefab> lost(LevelPrefab::Current());
+  eng::Ref<LevelPrefab> lost(LevelPrefab::Current(f.app));
   ASSERT_TRUE(lost);
   f.gameplay->OnLevelLoose();
   f.Seconds(1);
@@ -428,8 +449,8 @@ TEST(GameFlow, RetryAfterALossPlaysTheSameLevelUnderTheSameNumber) {
   EXPECT_EQ(f.StackSize(), 1u);
   EXPECT_EQ(f.ChosenIndex(), 3);
   EXPECT_FALSE(lost) << "the lost copy is gone";
-  EXPECT_NE(LevelPrefab::Current(), nullptr) << "a fresh copy";
-  EXPECT_EQ(PrefsManager::LevelIndex(), 2);
+  EXPECT_NE(LevelPrefab::Current(f.app), nullptr) << "a fresh copy";
+  EXPECT_EQ(PrefsManager::LevelIndex(f.prefs), 2);
   EXPECT_EQ(f.Text("Gameplay"), "LEVEL 4");
 }
 
@@ -439,7 +460,7 @@ TEST(GameFlow, PauseStopsThePlayTimeUntilBack) {
   START_FLOW(f, -1);
   f.home->HandlePlayButton();
   f.Seconds(2.5f);
-  LevelResult* result = LevelPrefab::Current()->Result();
+  LevelResult* result = LevelPrefab::Current(f.app)->Result();
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(f.Text("Gameplay", "Time"), "TIME: 00:02");
   f.gameplay->HandlePauseButton();
@@ -461,12 +482,59 @@ TEST(GameFlow, PauseStopsThePlayTimeUntilBack) {
   EXPECT_GT(result->Time, paused + 0.5f);
 }
 
-// Settings from home: the home screen hides; back re-enters home, alone on the stack, once per
-// press however often the popup was opened.
+// Coverage samples that fail leave the stage unfinishable: the gameplay screen says so under the
+// picture and the log once, until a sample works again, which the log says too.
+TEST(GameFlow, FailingSamplesAreShownUntilTheyWorkAgain) {
+  Flow f(-1, {}, true);
+  if (!f.skipped.empty()) GTEST_SKIP() << f.skipped;
+  ASSERT_TRUE(f.ok && f.flaky) << f.app.FailureMessage();
+  f.home->HandlePlayButton();
+  f.Seconds(2);
+  LevelPrefab* level = LevelPrefab::Current(f.app);
+  ASSERT_TRUE(level && level->Result());
+  LevelResult* result = level->Result();
+  auto* gameCamera = f.app.ActiveScene()->FindComponent<GameCamera2D>();
+  ASSERT_TRUE(gameCamera && gameCamera->InvisibleCameraComponent());
+  eng::Camera& scoring = *gameCamera->InvisibleCameraComponent();
+  // A sample as five held frames take it, counted at the end of the frame.
+  auto heldFrames = [&] {
+    for (int i = 0; i < 5; ++i) {
+      result->UpdateScore(scoring);
+      f.gameplay->OnUpdateScore();
+    }
+    f.Frames(1);
+    f.gameplay->OnUpdateScore();
+  };
+  eng::Node* notice = f.app.ActiveScene()->FindNode("Gameplay")->FindDescendant("Scoring Notice");
+  ASSERT_NE(notice, nullptr);
+  auto lines = [&f](std::string_view start) {
+    int n = 0;
+    for (const auto& line : f.app.GetLog().Lines()) n += line.text.rfind(start, 0) == 0 ? 1 : 0;
+    return n;
+  };
+
+  heldFrames();
+  EXPECT_FALSE(notice->ActiveInHierarchy());
+  ASSERT_FALSE(result->FirstUpdatePending()) << "a working sample";
+
+  f.flaky->fail = true;
+  for (int i = 0; i < 3; ++i) heldFrames();
+  EXPECT_TRUE(result->SamplesFailing());
+  EXPECT_TRUE(notice->ActiveInHierarchy());
+  EXPECT_EQ(f.Text("Gameplay", "Scoring Notice"), GameplayViewController::kScoringNotice);
+  EXPECT_EQ(lines("RENDER: a coverage sample failed"), 1);
+
+  f.flaky->fail = false;
+  heldFrames();
+  EXPECT_FALSE(result->SamplesFailing());
+  EXPECT_FALSE(notice->ActiveInHierarchy());
+  EXPECT_EQ(lines("RENDER: coverage samples work again"), 1);
+}
+
 // An imported level comes after the shipped ones and off the main road: the progress never leads
 // to it, winning it leaves the progress alone, and it is played when picked.
 TEST(GameFlow, AnImportedLevelIsOffTheMainRoad) {
-  Flow f(kShipped - 1, [&f] {
+  Flow f(kShipped - 1, [&f](eng::PrefStore&) {
     const fs::path folder = f.dataDir / "levels/pesce";
     fs::create_directories(folder);
     const fs::path content = BRUSHLINE_CONTENT_DIR;
@@ -494,11 +562,11 @@ TEST(GameFlow, AnImportedLevelIsOffTheMainRoad) {
   f.home->HandlePlayButton();
   f.Seconds(0.5f);
   EXPECT_EQ(f.ChosenIndex(), kShipped);
-  ASSERT_NE(LevelPrefab::Current(), nullptr);
+  ASSERT_NE(LevelPrefab::Current(f.app), nullptr);
   f.gameplay->OnLevelWin();
   f.Seconds(2);
   EXPECT_EQ(f.Top(), "WinState");
-  EXPECT_EQ(PrefsManager::LevelIndex(), kShipped - 1);
+  EXPECT_EQ(PrefsManager::LevelIndex(f.prefs), kShipped - 1);
   f.win->HandleNextLevelButton();
   f.Seconds(1);
   EXPECT_EQ(f.ChosenIndex(), kShipped);
@@ -510,6 +578,8 @@ TEST(GameFlow, AnImportedLevelIsOffTheMainRoad) {
   EXPECT_EQ(f.ChosenIndex(), 0);
 }
 
+// Settings from home: the home screen hides; back re-enters home, alone on the stack, once per
+// press however often the popup was opened.
 TEST(GameFlow, TheSettingsPopupOpensAndClosesOverHome) {
   START_FLOW(f, -1);
   auto* settings = f.Popup<SettingsPopup>("Settings");
@@ -560,26 +630,26 @@ TEST(GameFlow, ThePopupTogglesFlipTheStoredChoices) {
     EXPECT_EQ(Icon(f, popup, "Vibration Button"), "vibration") << popup;
   }
   pause->HandleMusicButton();
-  EXPECT_TRUE(GameSettings::MuteMusic());
-  EXPECT_TRUE(PrefsManager::MusicMute());
+  EXPECT_TRUE(GameSettings::MuteMusic(f.app));
+  EXPECT_TRUE(PrefsManager::MusicMute(f.prefs));
   EXPECT_EQ(Icon(f, "Pause", "Music Button"), "music_off");
   EXPECT_EQ(Icon(f, "Settings", "Music Button"), "music_off");
   pause->HandleMusicButton();
-  EXPECT_FALSE(PrefsManager::MusicMute());
+  EXPECT_FALSE(PrefsManager::MusicMute(f.prefs));
   EXPECT_EQ(Icon(f, "Settings", "Music Button"), "music");
   pause->HandleSFXButton();
   pause->HandleVibrationsButton();
-  EXPECT_TRUE(PrefsManager::SoundMute());
-  EXPECT_TRUE(PrefsManager::VibrationsMute());
+  EXPECT_TRUE(PrefsManager::SoundMute(f.prefs));
+  EXPECT_TRUE(PrefsManager::VibrationsMute(f.prefs));
   EXPECT_EQ(Icon(f, "Settings", "Sound Button"), "sound_off");
   EXPECT_EQ(Icon(f, "Pause", "Vibration Button"), "vibration_off");
 }
 
 // Choices stored by an earlier launch show on the toggles from the start.
 TEST(GameFlow, ThePopupTogglesShowTheChoicesStoredBefore) {
-  Flow f(-1, [] {
-    PrefsManager::SetMusicMute(true);
-    PrefsManager::SetVibrationsMute(true);
+  Flow f(-1, [](eng::PrefStore& prefs) {
+    PrefsManager::SetMusicMute(prefs, true);
+    PrefsManager::SetVibrationsMute(prefs, true);
   });
   if (!f.skipped.empty()) GTEST_SKIP() << f.skipped;
   ASSERT_TRUE(f.ok) << f.app.FailureMessage();
@@ -676,20 +746,20 @@ TEST(GameFlow, TheGalleryReplaysWonLevelsAndKeepsTheRoad) {
     const bool replay = f.data->Replay;
     EXPECT_EQ(replay, c.card < 5);
     // A loss and a retry: the same level, still a replay.
-    ASSERT_NE(LevelPrefab::Current(), nullptr);
-    LevelPrefab::Current()->SetLose();
+    ASSERT_NE(LevelPrefab::Current(f.app), nullptr);
+    LevelPrefab::Current(f.app)->SetLose();
     f.Seconds(1);
     f.lose->HandleResetLevelButton();
     f.Seconds(1);
     EXPECT_EQ(f.ChosenIndex(), c.card);
     EXPECT_EQ(f.data->Replay, replay);
-    ASSERT_NE(LevelPrefab::Current(), nullptr);
-    LevelPrefab::Current()->SetWin();
+    ASSERT_NE(LevelPrefab::Current(f.app), nullptr);
+    LevelPrefab::Current(f.app)->SetWin();
     f.Seconds(2);
     EXPECT_EQ(f.Top(), "WinState");
-    EXPECT_EQ(PrefsManager::LevelIndex(), c.storedAfterWin);
+    EXPECT_EQ(PrefsManager::LevelIndex(f.prefs), c.storedAfterWin);
     EXPECT_EQ(f.Text("Win"), c.winShown);
-    EXPECT_GE(PrefsManager::BestStars(f.levels->GetLevel(c.card)->Name()), 1);
+    EXPECT_GE(PrefsManager::BestStars(f.prefs, f.levels->GetLevel(c.card)->Name()), 1);
     f.win->HandleNextLevelButton();
     f.Seconds(1);
     EXPECT_EQ(f.ChosenIndex(), c.storedAfterWin + 1) << "NEXT follows the road";
@@ -704,9 +774,9 @@ TEST(GameFlow, TheGalleryReplaysWonLevelsAndKeepsTheRoad) {
     EXPECT_EQ(f.Top(), "HomeState");
     EXPECT_EQ(f.Screens(), "Home");
     EXPECT_EQ(f.Popups(), "");
-    EXPECT_EQ(LevelPrefab::Current(), nullptr);
+    EXPECT_EQ(LevelPrefab::Current(f.app), nullptr);
     EXPECT_EQ(f.levels->CurrentLevel(), nullptr);
-    EXPECT_EQ(PrefsManager::LevelIndex(), c.storedAfterWin);
+    EXPECT_EQ(PrefsManager::LevelIndex(f.prefs), c.storedAfterWin);
     EXPECT_FALSE(f.gameplay->PlaytimeStopped());
   }
 }

@@ -89,13 +89,4 @@ TEST(ListExtensions, ShuffleKeepsEveryElement) {
   EXPECT_EQ(list, sorted);
 }
 
-TEST(ListExtensions, WithoutAGeneratorTheAppsIsUsed) {
-  eng::App app;
-  app.GetRandom().Seed(77);
-  eng::Random same(77);
-  const std::vector<int> list{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-  for (int i = 0; i < 20; ++i)
-    EXPECT_EQ(List::GetRandomItem(list), List::GetRandomItem(list, same));
-}
-
 }  // namespace

@@ -66,7 +66,7 @@ Spark& SparkOf(eng::Node* n) {
 TEST(ObjectPooler, HandsOutInOrderGrowsWhenFullAndResets) {
   PoolerWorld w({std::make_shared<Pool>("spark", SparkPrefab(), 3)});
   ASSERT_TRUE(w.pooler->PoolsCreated());
-  EXPECT_EQ(ObjectPooler::Instance(), w.pooler);
+  EXPECT_EQ(ObjectPooler::Instance(w.world->app), w.pooler);
   std::vector<eng::Node*> copies = w.pooler->Copies("spark");
   ASSERT_EQ(copies.size(), 3u);
   for (eng::Node* c : copies) {
@@ -160,10 +160,10 @@ TEST(ObjectPooler, UnknownTagsDuplicateTagsAndDestroyedCopies) {
 
 TEST(ObjectPooler, InstanceLeavesWithThePooler) {
   PoolerWorld w({});
-  ASSERT_EQ(ObjectPooler::Instance(), w.pooler);
+  ASSERT_EQ(ObjectPooler::Instance(w.world->app), w.pooler);
   w.world->scene().Destroy(w.pooler->GetNode());
   w.world->Frames(1);
-  EXPECT_EQ(ObjectPooler::Instance(), nullptr);
+  EXPECT_EQ(ObjectPooler::Instance(w.world->app), nullptr);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ using testing_support::TestWorld;
 TEST(PlayAudioWhenEnabled, PlaysOnEveryEnablingThroughTheNodesSource) {
   TestWorld world;
   world.app.AddSystem<eng::AudioSystem>(std::make_unique<CaptureAudioBackend>(), nullptr,
-                                        world.app.GetLog());
+                                        world.app.GetLog(), world.app.GetJobs());
   auto clip = LevelClip(1.0, 0.5f);
   eng::Node& node = world.scene().CreateNode("PopupOpen");
   auto& source = node.AddComponent<eng::AudioSource>(LevelClip(0.1, 0.1f));

@@ -12,8 +12,8 @@
 #include "engine/prefs/MemoryPrefStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIImage.h"
+#include "game/core/GameServices.h"
 #include "game/core/GameSettings.h"
-#include "game/core/Prefs.h"
 #include "game/ui/UITestWorld.h"
 #include "game/ui/framework/UIButton.h"
 #include "game/ui/framework/UICanvas.h"
@@ -99,17 +99,17 @@ TEST_F(UIButtons, APlainClickSoundsTapsAndActsWithTheGateOpen) {
 
 TEST_F(UIButtons, WithVibrationsMutedAClickIsTheSameWithoutTheTap) {
   eng::MemoryPrefStore prefs;
-  Prefs::SetStore(&prefs);
-  GameSettings::SetMuteVibrations(true);
+  GameServices::Of(w.world.app).SetPrefStore(&prefs);
+  GameSettings::SetMuteVibrations(w.world.app, true);
   Open();
   Click();
   EXPECT_EQ(haptics.LightImpacts(), 0);
   EXPECT_EQ(source->Clip(), defaultClip);
   EXPECT_EQ(actions.size(), 1u);
-  GameSettings::SetMuteVibrations(false);
+  GameSettings::SetMuteVibrations(w.world.app, false);
   Click();
   EXPECT_EQ(haptics.LightImpacts(), 1);
-  Prefs::SetStore(nullptr);
+  GameServices::Of(w.world.app).SetPrefStore(nullptr);
 }
 
 TEST_F(UIButtons, APlainButtonShowingAnotherCanvasClosesTheGateThroughTheShow) {

@@ -166,12 +166,12 @@ TEST_F(StarRow, StarsFillOneAfterAnotherAndTheRestStayEmpty) {
   w.Frames(1);
   EXPECT_NE(Scale(0), 0);  // InOutBack dips below 0 first
   EXPECT_EQ(Scale(1), 0);
-  w.Seconds(0.35f);  // 0.375 s in: the second one starts
+  w.Seconds(0.27f);  // the second one starts at 0.3 s
   EXPECT_EQ(Scale(1), 0);
   w.Frames(3);
   EXPECT_NE(Scale(1), 0);
   EXPECT_EQ(done, 0);
-  w.Seconds(0.4f);  // 0.75 s and a little more
+  w.Seconds(0.4f);  // 0.6 s and a little more
   EXPECT_EQ(done, 1);
   EXPECT_FLOAT_EQ(Scale(0), 1);
   EXPECT_FLOAT_EQ(Scale(1), 1);

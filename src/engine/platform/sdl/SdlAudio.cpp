@@ -36,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/app/Jobs.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
@@ -737,20 +738,20 @@ std::unique_ptr<AudioBackend> CreateAudioBackend(bool pacedByGame, Log& log) {
   return backend;
 }
 
-std::future<std::unique_ptr<AudioBackend>> CreateAudioBackendInBackground(bool pacedByGame,
+std::future<std::unique_ptr<AudioBackend>> CreateAudioBackendInBackground(Jobs& jobs,
+                                                                          bool pacedByGame,
                                                                           Log& log) {
-#ifdef __EMSCRIPTEN__
-  // One thread in the page: it opens when asked for, after the canvas, as it always did.
-  return std::async(std::launch::deferred,
-                    [pacedByGame, &log] { return CreateAudioBackend(pacedByGame, log); });
-#else
-  return std::async(std::launch::async, [pacedByGame, &log] {
-    std::unique_ptr<AudioBackend> backend = CreateAudioBackend(pacedByGame, log);
-    // SDL keeps per-thread data (its error text) for a thread it did not start until told.
-    SDL_TLSCleanup();
-    return backend;
-  });
+  // In the browser it opens when asked for, after the canvas.
+  return jobs.Run(
+      [pacedByGame, &log] {
+        std::unique_ptr<AudioBackend> backend = CreateAudioBackend(pacedByGame, log);
+#ifndef __EMSCRIPTEN__
+        // SDL keeps per-thread data (its error text) for a thread it did not start until told.
+        SDL_TLSCleanup();
 #endif
+        return backend;
+      },
+      Jobs::When::Asked);
 }
 
 }  // namespace eng

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/platform/sdl/SdlPartialRedraw.h"
 #include "engine/platform/sdl/SdlRenderDevice.h"
 #include "engine/platform/sdl/SdlShared.h"
 
@@ -127,6 +128,7 @@ class SdlPlatform final : public Platform {
  public:
   SdlPlatform(bool headless, Log& log) : _headless(headless), _log(log) {}
   ~SdlPlatform() override {
+    _partial.reset();
     _device.reset();
     if (_window) SDL_DestroyWindow(_window);
     if (_videoJoined) {
@@ -226,9 +228,11 @@ class SdlPlatform final : public Platform {
     if (!_headless && !o.software && SDL_RenderSetVSync(r, 1) == 0)
       _log.Info("RENDER: presents wait for the display's refresh where the driver can");
     if (g_rasteriserThreadsSet > 0 && GlRendererName().starts_with("llvmpipe"))
-      _log.InfoF("RENDER: the CPU rasteriser draws on {} threads of the {} cores",
-                 g_rasteriserThreadsSet, OnlineCores());
+      _log.InfoF("RENDER: the CPU rasteriser draws on {} {} of the {} cores",
+                 g_rasteriserThreadsSet, g_rasteriserThreadsSet == 1 ? "thread" : "threads",
+                 OnlineCores());
     _device = std::make_unique<SdlRenderDevice>(_window, r, o.logicalWidth, o.logicalHeight, _log);
+    _partial = SdlPartialRedraw::Create(*_device, _log);
     _log.InfoF("RENDER: {} renderer on the '{}' video driver, window {}x{}, screen {}x{}",
                _device->Name(), SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?", w,
                h, _device->ScreenWidth(), _device->ScreenHeight());
@@ -239,6 +243,7 @@ class SdlPlatform final : public Platform {
     return _headless;
   }
   RenderDevice& Device() override {
+    if (_partial) return *_partial;
     return *_device;
   }
 
@@ -504,6 +509,7 @@ class SdlPlatform final : public Platform {
   bool _videoJoined = false;
   SDL_Window* _window = nullptr;
   std::unique_ptr<SdlRenderDevice> _device;
+  std::unique_ptr<SdlPartialRedraw> _partial;  // around _device, where it works
   SDL_FingerID _finger = kNoFinger;
   Vector2 _fingerAt{};  // where the finger held last was
   // The left mouse button as the game was told it (held or not), and where the mouse last was.

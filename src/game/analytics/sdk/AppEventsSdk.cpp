@@ -9,35 +9,30 @@
 #include "engine/core/Node.h"
 #include "engine/core/Object.h"
 #include "game/analytics/sdk/EventLog.h"
-#include "game/core/RunningApp.h"
+#include "game/core/GameServices.h"
 
 namespace game::sdk {
 
 namespace {
 
+// One App's SDK: its settings and its host.
 struct Settings {
   std::string dataDir;
   int initFrames = 1;
   std::optional<EventLog> eventLog;  // of dataDir, made on the first event
   bool writeFailureReported = false;
+  eng::Ref<AppEventsSdkHost> host;
 };
 
-Settings& GetSettings() {
-  static Settings settings;
-  return settings;
+Settings& GetSettings(eng::App& app) {
+  return GameServices::Of(app).Part<Settings>();
 }
 
-eng::Ref<AppEventsSdkHost>& HostSlot() {
-  static eng::Ref<AppEventsSdkHost> host;
-  return host;
+AppEventsSdkHost* Host(eng::App& app) {
+  return GetSettings(app).host.Get();
 }
 
-AppEventsSdkHost* Host() {
-  return HostSlot().Get();
-}
-
-void AppendLine(eng::Log& log, const nlohmann::ordered_json& line) {
-  Settings& settings = GetSettings();
+void AppendLine(Settings& settings, eng::Log& log, const nlohmann::ordered_json& line) {
   if (!settings.eventLog)
     settings.eventLog.emplace(std::filesystem::path(settings.dataDir) / EventLog::FileName);
   std::string error;
@@ -53,34 +48,33 @@ void AppendLine(eng::Log& log, const nlohmann::ordered_json& line) {
 
 }  // namespace
 
-bool AppEventsSdk::IsInitialized() {
-  AppEventsSdkHost* host = Host();
+bool AppEventsSdk::IsInitialized(eng::App& app) {
+  AppEventsSdkHost* host = Host(app);
   return host != nullptr && host->_initialized;
 }
 
-bool AppEventsSdk::IsInitializing() {
-  AppEventsSdkHost* host = Host();
+bool AppEventsSdk::IsInitializing(eng::App& app) {
+  AppEventsSdkHost* host = Host(app);
   return host != nullptr && !host->_initialized;
 }
 
-void AppEventsSdk::Init(eng::Callback onInitComplete) {
-  if (AppEventsSdkHost* host = Host()) {
+void AppEventsSdk::Init(eng::App& app, eng::Callback onInitComplete) {
+  if (AppEventsSdkHost* host = Host(app)) {
     if (host->_initialized)
       eng::Invoke(onInitComplete);
     else
       host->_onComplete.push_back(std::move(onInitComplete));
     return;
   }
-  eng::App* app = RunningApp();
-  eng::Scene* scene = app ? app->ActiveScene() : nullptr;
+  eng::Scene* scene = app.ActiveScene();
   if (scene == nullptr) {
-    LogError("APP EVENTS: can't initialise without a running scene");
+    app.GetLog().Error("APP EVENTS: can't initialise without a running scene");
     return;
   }
   eng::Node& node = scene->CreateNode("AppEventsSdk");
   AppEventsSdkHost& host = node.AddComponent<AppEventsSdkHost>();
-  HostSlot() = &host;
-  host._framesLeft = GetSettings().initFrames;
+  GetSettings(app).host = &host;
+  host._framesLeft = GetSettings(app).initFrames;
   host._onComplete.push_back(std::move(onInitComplete));
   if (host._framesLeft <= 0) host.Complete();
 }
@@ -97,20 +91,21 @@ void AppEventsSdkHost::Complete() {
   for (const auto& cb : callbacks) eng::Invoke(cb);
 }
 
-void AppEventsSdk::ActivateApp() {
-  if (AppEventsSdkHost* host = Host(); host != nullptr && host->_initialized)
+void AppEventsSdk::ActivateApp(eng::App& app) {
+  if (AppEventsSdkHost* host = Host(app); host != nullptr && host->_initialized)
     ++host->_activateCount;
 }
 
-void AppEventsSdk::LogAppEvent(const std::string& eventName, std::optional<float> valueToSum,
-                               const EventParams& parameters) {
-  AppEventsSdkHost* host = Host();
+void AppEventsSdk::LogAppEvent(eng::App& app, const std::string& eventName,
+                               std::optional<float> valueToSum, const EventParams& parameters) {
+  AppEventsSdkHost* host = Host(app);
   if (host == nullptr || !host->_initialized) {
-    LogError("APP EVENTS: event before initialisation refused: " + eventName);
+    app.GetLog().Error("APP EVENTS: event before initialisation refused: " + eventName);
     return;
   }
   ++host->_eventCount;
-  const std::string& dir = GetSettings().dataDir;
+  Settings& settings = GetSettings(app);
+  const std::string& dir = settings.dataDir;
   if (dir.empty()) return;
   nlohmann::ordered_json line;
   line["event"] = eventName;
@@ -121,32 +116,32 @@ void AppEventsSdk::LogAppEvent(const std::string& eventName, std::optional<float
   const eng::Time& time = host->GetApp().GetTime();
   line["time"] = time.TimeSinceStart();
   line["frame"] = time.FrameCount();
-  AppendLine(host->GetApp().GetLog(), line);
+  AppendLine(settings, app.GetLog(), line);
 }
 
-void AppEventsSdk::SetDataDir(std::string dir) {
-  Settings& settings = GetSettings();
+void AppEventsSdk::SetDataDir(eng::App& app, std::string dir) {
+  Settings& settings = GetSettings(app);
   settings.dataDir = std::move(dir);
   settings.eventLog.reset();
   settings.writeFailureReported = false;
 }
-const std::string& AppEventsSdk::DataDir() {
-  return GetSettings().dataDir;
+const std::string& AppEventsSdk::DataDir(eng::App& app) {
+  return GetSettings(app).dataDir;
 }
-void AppEventsSdk::SetInitFrames(int frames) {
-  GetSettings().initFrames = frames < 0 ? 0 : frames;
+void AppEventsSdk::SetInitFrames(eng::App& app, int frames) {
+  GetSettings(app).initFrames = frames < 0 ? 0 : frames;
 }
-int AppEventsSdk::InitFrames() {
-  return GetSettings().initFrames;
+int AppEventsSdk::InitFrames(eng::App& app) {
+  return GetSettings(app).initFrames;
 }
 
-int AppEventsSdk::ActivateAppCount() {
-  AppEventsSdkHost* host = Host();
+int AppEventsSdk::ActivateAppCount(eng::App& app) {
+  AppEventsSdkHost* host = Host(app);
   return host ? host->_activateCount : 0;
 }
 
-int AppEventsSdk::LoggedEventCount() {
-  AppEventsSdkHost* host = Host();
+int AppEventsSdk::LoggedEventCount(eng::App& app) {
+  AppEventsSdkHost* host = Host(app);
   return host ? host->_eventCount : 0;
 }
 

@@ -5,8 +5,9 @@
 // (a node "AppEventsSdk" at the root of the active scene) and the host finishes InitFrames()
 // frames later, in its Update (default 1: the frame after the one Init was called in; 0: at once,
 // inside Init). Then it counts as initialised and runs the completion callbacks. While an
-// initialisation is in progress, Init only adds its callback. The SDK's state lives on the host,
-// so it ends with the host's scene.
+// initialisation is in progress, Init only adds its callback. What the SDK received lives on the
+// host, so it ends with the host's scene; its settings (data dir, frames to initialise) belong to
+// the App, each App its own.
 //
 // Every event logged once initialised is appended as one JSON line to
 //   <data dir>/analytics.jsonl
@@ -23,32 +24,37 @@
 #include "engine/core/Event.h"
 #include "game/analytics/EventParams.h"
 
+namespace eng {
+class App;
+}
+
 namespace game::sdk {
 
 class AppEventsSdk {
  public:
   AppEventsSdk() = delete;
 
-  static bool IsInitialized();
-  static bool IsInitializing();
-  // Needs an App with an active scene (else logs an error and does nothing).
-  static void Init(eng::Callback onInitComplete);
+  // Each call is about the SDK of one App (its settings and host live in the App's GameServices).
+  static bool IsInitialized(eng::App& app);
+  static bool IsInitializing(eng::App& app);
+  // Needs an active scene in `app` (else logs an error and does nothing).
+  static void Init(eng::App& app, eng::Callback onInitComplete);
   // Reports that the app was opened. Counted on the host; ignored before initialisation.
-  static void ActivateApp();
+  static void ActivateApp(eng::App& app);
   // Reports one event. Before initialisation the event is refused (logged as an error).
-  static void LogAppEvent(const std::string& eventName, std::optional<float> valueToSum,
-                          const EventParams& parameters);
+  static void LogAppEvent(eng::App& app, const std::string& eventName,
+                          std::optional<float> valueToSum, const EventParams& parameters);
 
-  // Settings, process-wide. "" = write no file.
-  static void SetDataDir(std::string dir);
-  static const std::string& DataDir();
+  // Settings of the App's SDK. "" = write no file.
+  static void SetDataDir(eng::App& app, std::string dir);
+  static const std::string& DataDir(eng::App& app);
   // Frames from Init to the end of initialisation; negative values count as 0.
-  static void SetInitFrames(int frames);
-  static int InitFrames();
+  static void SetInitFrames(eng::App& app, int frames);
+  static int InitFrames(eng::App& app);
 
   // What the current host received (0 without a host).
-  static int ActivateAppCount();
-  static int LoggedEventCount();
+  static int ActivateAppCount(eng::App& app);
+  static int LoggedEventCount(eng::App& app);
 };
 
 // The SDK's host component (created by AppEventsSdk::Init).

@@ -1,7 +1,7 @@
 #include "game/analytics/sdk/AttributionSdk.h"
 
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
-#include "game/core/RunningApp.h"
 
 namespace game::sdk {
 
@@ -9,8 +9,9 @@ void AttributionSdkHost::StartSdk(const AttributionConfig& config) {
   if (_started) return;
   _started = true;
   _config = config;
-  LogInfoF("ATTRIBUTION: started ({} environment)",
-           config.Environment() == AttributionEnvironment::Production ? "production" : "sandbox");
+  GetApp().GetLog().InfoF(
+      "ATTRIBUTION: started ({} environment)",
+      config.Environment() == AttributionEnvironment::Production ? "production" : "sandbox");
 }
 
 }  // namespace game::sdk

@@ -44,7 +44,7 @@ void UIButton::HandleButtonClick() {
     master->SetAllowInput(false);
     master->PlayAudioClip(OnClickAudioClip);
   }
-  if (!GameSettings::MuteVibrations())
+  if (!GameSettings::MuteVibrations(GetApp()))
     if (auto* haptics = GetApp().GetSystem<eng::Haptics>()) haptics->LightImpact();
 
   if (OnClickAnimation == OnClickAnimationType::None) {

@@ -10,7 +10,7 @@
 // HandleButtonClick (each click of the toolkit button):
 //   1. The master's gate is closed: the click is dropped (no sound, no haptic, nothing queued).
 //   2. The gate closes; the master plays OnClickAudioClip (none: its default clip); unless
-//      GameSettings::MuteVibrations(), a light haptic impact.
+//      GameSettings::MuteVibrations(app), a light haptic impact.
 //   3. None: the gate opens again, then OnClick runs.
 //      Scale: the idle animation stops; the rectangle's tweens are killed; it scales to
 //      start × ScaleMultiplier in Duration/2 and back in Duration/2 (ease Easing); then

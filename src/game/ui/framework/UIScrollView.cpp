@@ -8,7 +8,6 @@
 #include "engine/input/PointerInput.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "game/core/RunningApp.h"
 
 namespace game {
 
@@ -47,8 +46,12 @@ float UIScrollView::MaxOffset() const {
   return std::max(0.0f, _contentHeight - ViewportHeight());
 }
 
+void UIScrollView::Awake() {
+  _input = GetApp().GetSystem<eng::PointerInput>();
+}
+
 void UIScrollView::Update() {
-  auto* input = GetApp().GetSystem<eng::PointerInput>();
+  eng::PointerInput* input = _input;
   auto* viewport = GetNode().GetComponent<eng::RectTransform>();
   const float dt = GetApp().GetTime().UnscaledDeltaTime();
   if (_restoreInput) {

@@ -14,13 +14,15 @@
 // Only the direct children of the content whose rectangle lies in or near the viewport are
 // active, so a long list draws (and rasterises) only what can be seen.
 //
-// Reads the raw pointer (PointerInput), which the UI has already routed this frame.
+// Reads the raw pointer (its App's PointerInput, taken at Awake), which the UI has already routed
+// this frame.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
 namespace eng {
 class CanvasGroup;
+class PointerInput;
 class RectTransform;
 }  // namespace eng
 
@@ -43,6 +45,7 @@ class UIScrollView : public eng::Component {
   bool Dragging() const { return _dragging; }
 
  protected:
+  void Awake() override;
   void Update() override;
 
  private:
@@ -51,6 +54,7 @@ class UIScrollView : public eng::Component {
 
   eng::Ref<eng::RectTransform> _content;
   eng::Ref<eng::CanvasGroup> _group;
+  eng::PointerInput* _input = nullptr;  // the App's, taken at Awake
   float _contentHeight = 0;
   float _offset = 0;
   float _velocity = 0;  // canvas units per second, while gliding

@@ -16,6 +16,12 @@ void ButtonImageSwitch::Setup(Content content) {
   _nonstandaredSprite = std::move(content.nonstandaredSprite);
 }
 
+void ButtonImageSwitch::ShowSetting(GameSettings& settings, GameSettings::Choice choice) {
+  settings.Listen(choice, [self = eng::Ref<ButtonImageSwitch>(this)](bool muted) {
+    if (ButtonImageSwitch* b = self.Get()) b->UpdateState(!muted);
+  });
+}
+
 void ButtonImageSwitch::UpdateImage(bool value) {
   eng::Log& log = GetApp().GetLog();
   if (!_colorSwitch && !_spriteSwitch) {

@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/core/GameSettings.h"
 
 namespace eng {
 class UIImage;
@@ -38,6 +39,9 @@ class ButtonImageSwitch : public eng::Component {
   void Setup(Content content);
 
   void UpdateState(bool value) { UpdateImage(value); }
+  // From now on the switch shows `choice` of `settings`: on while it is not muted (at once when
+  // the settings have started). A switch that is gone is skipped.
+  void ShowSetting(GameSettings& settings, GameSettings::Choice choice);
 
   eng::UIImage* Image() const { return _image.Get(); }
 

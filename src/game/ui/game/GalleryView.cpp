@@ -6,7 +6,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UIImage.h"
-#include "game/core/RunningApp.h"
 
 namespace game {
 

@@ -24,15 +24,15 @@ void PopupBase::HandleBackButton() {
 }
 
 void PopupBase::HandleMusicButton() {
-  GameSettings::SetMuteMusic(!GameSettings::MuteMusic());
+  GameSettings::SetMuteMusic(GetApp(), !GameSettings::MuteMusic(GetApp()));
 }
 
 void PopupBase::HandleSFXButton() {
-  GameSettings::SetMuteSound(!GameSettings::MuteSound());
+  GameSettings::SetMuteSound(GetApp(), !GameSettings::MuteSound(GetApp()));
 }
 
 void PopupBase::HandleVibrationsButton() {
-  GameSettings::SetMuteVibrations(!GameSettings::MuteVibrations());
+  GameSettings::SetMuteVibrations(GetApp(), !GameSettings::MuteVibrations(GetApp()));
 }
 
 }  // namespace game

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
+#include "engine/app/App.h"
 #include "engine/core/ProcessClock.h"
 #include "engine/ui/UILabel.h"
-#include "game/core/RunningApp.h"
 #include "game/ui/game/ProgressBar.h"
 #include "game/ui/game/StarsView.h"
 #include "game/ui/game/TimeDisplay.h"
@@ -20,14 +20,27 @@ std::string LevelText(int levelIndex) {
 void HomeViewController::OnInputOpen() {
   if (_wasInteractive) return;
   _wasInteractive = true;
-  LogInfoF("APP: interactive after {} ms", std::lround(eng::MillisecondsSinceProcessStart()));
+  GetApp().GetLog().InfoF("APP: interactive after {} ms",
+                          std::lround(eng::MillisecondsSinceProcessStart()));
 }
 
 void GameplayViewController::Setup(eng::UILabel* levelText, ProgressBar* progressBar,
-                                   TimeDisplay* timeDisplay) {
+                                   TimeDisplay* timeDisplay, eng::UILabel* scoringNotice) {
   _levelText = eng::Ref<eng::UILabel>(levelText);
   _levelProgressBar = eng::Ref<ProgressBar>(progressBar);
   _timeDisplay = eng::Ref<TimeDisplay>(timeDisplay);
+  _scoringNotice = eng::Ref<eng::UILabel>(scoringNotice);
+  ShowScoringNotice(false);
+}
+
+void GameplayViewController::ShowScoringNotice(bool shown) {
+  if (auto* label = _scoringNotice.Get(); label && label->GetNode().ActiveSelf() != shown)
+    label->GetNode().SetActive(shown);
+}
+
+bool GameplayViewController::ScoringNoticeShown() const {
+  auto* label = _scoringNotice.Get();
+  return label && label->GetNode().ActiveInHierarchy();
 }
 
 void GameplayViewController::UpdateLevelText(int levelIndex) {

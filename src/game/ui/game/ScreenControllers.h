@@ -50,16 +50,24 @@ class GameplayViewController : public UIViewControllerBase {
  public:
   GameplayViewController() : UIViewControllerBase("Gameplay") {}
   // Set by the content.
-  void Setup(eng::UILabel* levelText, ProgressBar* progressBar, TimeDisplay* timeDisplay);
+  void Setup(eng::UILabel* levelText, ProgressBar* progressBar, TimeDisplay* timeDisplay,
+             eng::UILabel* scoringNotice = nullptr);
 
   void UpdateLevelText(int levelIndex);
   void UpdateTimeText(int timeInSecounds);
   ProgressBar* LevelProgressBar() const { return _levelProgressBar.Get(); }
+  // The line under the picture saying the painting cannot be measured (the stage cannot be
+  // finished meanwhile), shown while `shown`.
+  void ShowScoringNotice(bool shown);
+  bool ScoringNoticeShown() const;
+  static constexpr const char* kScoringNotice =
+      "Your painting can't be measured just now.\nKeep painting: it counts once it can.";
 
  private:
   eng::Ref<eng::UILabel> _levelText;
   eng::Ref<ProgressBar> _levelProgressBar;
   eng::Ref<TimeDisplay> _timeDisplay;
+  eng::Ref<eng::UILabel> _scoringNotice;
   int _shownTime = -1;
 };
 

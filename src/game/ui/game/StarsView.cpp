@@ -32,7 +32,8 @@ void StarsView::Animate(int value, eng::Callback onComplete) {
     GetApp().GetLog().Error("StarsView: " + std::to_string(value) + " stars asked for, " +
                             std::to_string(_stars.size()) + " shown");
   }
-  StartRoutine(AnimateStars(value, 0.75f, std::move(onComplete)));
+  // Spread so the last star is full by the time the win screen takes presses.
+  StartRoutine(AnimateStars(value, 0.6f, std::move(onComplete)));
 }
 
 eng::Routine StarsView::AnimateStars(int value, float duration, eng::Callback onComplete) {

@@ -6,8 +6,8 @@
 //                             outside 1..3 logs an error and leaves the word as it was.
 //   Animate(value, cb)      — stops this widget's routines (a running sequence ends without its
 //                             callback) and fills the first `value` stars one after another over
-//                             0.75 s: star i starts its 0.3 s fill at i × 0.75 / value seconds;
-//                             cb comes 0.75 s after the start (at once, within the call, for 0).
+//                             0.6 s: star i starts its 0.3 s fill at i × 0.6 / value seconds;
+//                             cb comes 0.6 s after the start (at once, within the call, for 0).
 //                             Stars beyond `value` stay empty; a value above the number of stars
 //                             fills them all (and logs an error).
 

@@ -1,14 +1,14 @@
 #include "game/ui/game/UIController.h"
 
+#include "engine/app/App.h"
 #include "engine/core/Log.h"
-#include "game/core/RunningApp.h"
 
 namespace game {
 
 UICanvas* UIController::ShowOn(UIMasterCanvas* master, const std::string& name) {
   if (!master) return nullptr;
   UICanvas* canvas = master->Show(name, ShowCanvasMode::SingleSync);
-  if (canvas) LogInfo("UI: shows " + name);
+  if (canvas) GetApp().GetLog().Info("UI: shows " + name);
   return canvas;
 }
 

@@ -44,7 +44,7 @@ class UIController : public eng::Component {
   void HideCanvases();
 
  private:
-  static UICanvas* ShowOn(UIMasterCanvas* master, const std::string& name);
+  UICanvas* ShowOn(UIMasterCanvas* master, const std::string& name);
   template <typename T>
   static T* As(UICanvas* canvas) {
     return dynamic_cast<T*>(dynamic_cast<UIViewControllerBase*>(canvas));

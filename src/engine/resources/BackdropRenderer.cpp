@@ -1,4 +1,4 @@
-#include "engine/render/BackdropRenderer.h"
+#include "engine/resources/BackdropRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -204,11 +204,8 @@ void BackdropRenderer::Prepare(const Camera& camera) {
     out.first = Rasterize(device, svg, name, art, copies, view, pixelW, pixelH, out.second);
     return out;
   };
-#ifdef __EMSCRIPTEN__
-  _prepared.picture = std::async(std::launch::deferred, std::move(work));
-#else
-  _prepared.picture = std::async(std::launch::async, std::move(work));
-#endif
+  // In the browser the picture is drawn when the bake takes it.
+  _prepared.picture = GetApp().GetJobs().Run(std::move(work), Jobs::When::Asked);
 }
 
 void BackdropRenderer::Bake(RenderDevice& device, Rect view, int pixelW, int pixelH) {

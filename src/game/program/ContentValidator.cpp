@@ -1,8 +1,9 @@
-#include "game/content/ContentValidator.h"
+#include "game/program/ContentValidator.h"
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "engine/anim/AnimatorGraph.h"
@@ -13,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/FontCheck.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CoverageSampler.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
@@ -215,18 +217,18 @@ class Checker {
     float ppu = 0.4f * cam.PixelsPerUnit();
     shape.AddComponent<eng::SpriteRenderer>(
         _cache->SvgSprite(fillArt, {kCanvasWorldSize, kCanvasWorldSize}, ppu));
-    int w = static_cast<int>(0.4f * static_cast<float>(cam.PixelWidth()));
-    int h = static_cast<int>(0.4f * static_cast<float>(cam.PixelHeight()));
-    auto target = _render->Device().CreateTexture(w, h, eng::TextureKind::Target, true);
-    if (!target) {
-      Problem(file, field, "the coverage sample could not be rendered");
+    // Sampled as the game samples a stage, at its counted grid.
+    eng::CoverageSampler sampler(LevelResult::kCellPixels);
+    std::optional<int> count = sampler.Sample(_render, cam);
+    if (!count) {
+      // The renderer's failure, not the level's: the stage could not be checked.
+      ++_report.unsampledStages;
+      if (_report.renderError.empty())
+        _report.renderError = "the first coverage sample of " + file + " " + field +
+                              " could not be rendered (" + sampler.Failure() + ")";
       return;
     }
-    cam.SetTargetTexture(target);
-    cam.Render();
-    eng::Image image;
-    _render->Device().ReadPixels(target.get(), {0, 0, w, h}, image);
-    if (LevelResult::CountTargetPixels(image, 5) == 0)
+    if (*count == 0)
       Problem(file, field,
               "the first coverage sample finds no near-white target pixels in " + fillArt);
   }
@@ -242,6 +244,12 @@ class Checker {
 };
 
 }  // namespace
+
+std::string ContentReport::RenderErrorLine() const {
+  if (Complete()) return "";
+  return "RENDER: " + renderError + "; " + std::to_string(unsampledStages) +
+         " stage(s) could not be checked, which is a rendering error, not one of the content";
+}
 
 ContentReport ValidateContent(eng::App& app, ContentScope scope) {
   ContentReport report;

@@ -1,4 +1,4 @@
-#include "game/gameplay/PlayFieldSounds.h"
+#include "game/levels/PlayFieldSounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +22,7 @@ constexpr int kChimeSteps[] = {0, 2, 4, 7, 9, 12, 14, 16, 19, 21, 24};
 constexpr double kBadRunGap = 0.75;
 
 bool Lost(const LevelPrefab& level) {
-  const auto& t = level.Thresholds();
-  return t.size() >= 3 && level.BadPoints() > t[2];
+  return level.Thresholds().Loses(level.BadPoints());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "game/ui/example/ExampleScreen.h"
+#include "game/scene/ExampleScreen.h"
 
 #include <fmt/format.h>
 

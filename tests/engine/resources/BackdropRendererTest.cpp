@@ -9,8 +9,8 @@
 
 #include "engine/app/App.h"
 #include "engine/core/Node.h"
-#include "engine/render/BackdropRenderer.h"
 #include "engine/render/RenderTestWorld.h"
+#include "engine/resources/BackdropRenderer.h"
 #include "engine/resources/Resources.h"
 
 namespace eng::test {

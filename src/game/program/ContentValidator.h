@@ -12,6 +12,7 @@
 // Needs an App with the content folder, the texture cache, the render system and the audio system
 // (the runner sets them up; without an audio system the sounds' files are not decoded).
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -28,6 +29,15 @@ struct ContentReport {
   int levels = 0;
   int stages = 0;
   bool Ok() const { return problems.empty(); }
+  // Stages whose first coverage sample could not be rendered: a rendering error (the window is
+  // larger than the renderer can draw into, a lost device), not a problem of the level files.
+  // Those stages are unchecked; renderError says what failed first.
+  int unsampledStages = 0;
+  std::string renderError;
+  // Every check ran: nothing was left unchecked by a rendering error.
+  bool Complete() const { return unsampledStages == 0; }
+  // One line for the rendering error ("RENDER: ..."), empty when Complete().
+  std::string RenderErrorLine() const;
 };
 
 // What to check. The game checks what it can't start without before it starts (Start): the

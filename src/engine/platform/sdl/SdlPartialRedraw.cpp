@@ -1,22 +1,13 @@
-// SdlRenderDevice: redrawing and showing only the parts of the screen that change.
-//
-// Where the GPU's work is done on the CPU, a frame that draws the whole screen costs a large share
-// of a core even when little moves; the game's idle screens change in a few small places. On a GL
-// window on X whose driver copies sub-rectangles of the back buffer to the front, the back buffer
-// is never swapped, so it keeps the last frame: each frame draws only where it differs from the
-// last one, and copies those rectangles to the front.
+#include "engine/platform/sdl/SdlPartialRedraw.h"
 
 #include <SDL.h>
-#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string_view>
 
 #include "engine/core/Log.h"
-#include "engine/platform/sdl/SdlRenderDevice.h"
 
 namespace eng {
 
@@ -69,11 +60,11 @@ bool Overlaps(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-void SdlRenderDevice::LoadPartialPresent() {
-  _partial = false;
+std::unique_ptr<SdlPartialRedraw> SdlPartialRedraw::Create(SdlRenderDevice& device, Log& log) {
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (_software || _name != "opengl" || !_glContext || !driver || std::string_view(driver) != "x11")
-    return;
+  if (device.IsSoftware() || device.Name() != "opengl" || !driver ||
+      std::string_view(driver) != "x11" || !device.MakeGlCurrent())
+    return nullptr;
   auto getDisplay =
       reinterpret_cast<GetCurrentDisplayFn>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
   auto getDrawable =
@@ -84,109 +75,188 @@ void SdlRenderDevice::LoadPartialPresent() {
   auto queryExtensions =
       reinterpret_cast<QueryExtensionsStringFn>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
   void* copy = SDL_GL_GetProcAddress("glXCopySubBufferMESA");
-  if (!getDisplay || !getDrawable || !getContext || !queryContext || !queryExtensions || !copy ||
-      !MakeGlCurrent())
-    return;
+  if (!getDisplay || !getDrawable || !getContext || !queryContext || !queryExtensions || !copy)
+    return nullptr;
   void* display = getDisplay();
   const unsigned long drawable = getDrawable();
   void* context = getContext();
-  if (!display || !drawable || !context) return;
+  if (!display || !drawable || !context) return nullptr;
   int screen = 0;
   if (queryContext(display, context, kGlxScreen, &screen) != 0) screen = 0;
   const char* extensions = queryExtensions(display, screen);
-  if (!extensions || !HasWord(extensions, "GLX_MESA_copy_sub_buffer")) return;
+  if (!extensions || !HasWord(extensions, "GLX_MESA_copy_sub_buffer")) return nullptr;
   // Without a way to hear the X server's errors, a refused copy would end the process.
-  if (!_x11) _x11 = SDL_LoadObject("libX11.so.6");
-  void* setHook = _x11 ? SDL_LoadFunction(_x11, "XSetErrorHandler") : nullptr;
-  void* sync = _x11 ? SDL_LoadFunction(_x11, "XSync") : nullptr;
-  if (!setHook || !sync) return;
-  _xSetErrorHook = setHook;
-  _xSync = sync;
-  _glxCopySubBuffer = copy;
-  _glxDisplay = display;
-  _glxDrawable = drawable;
-  _partial = true;
-  _log.Info("RENDER: frames redraw only the parts of the screen that change");
+  void* x11 = SDL_LoadObject("libX11.so.6");
+  void* setHook = x11 ? SDL_LoadFunction(x11, "XSetErrorHandler") : nullptr;
+  void* sync = x11 ? SDL_LoadFunction(x11, "XSync") : nullptr;
+  if (!setHook || !sync) {
+    if (x11) SDL_UnloadObject(x11);
+    return nullptr;
+  }
+  std::unique_ptr<SdlPartialRedraw> made(new SdlPartialRedraw(device, log));
+  made->_x11 = x11;
+  made->_xSetErrorHook = setHook;
+  made->_xSync = sync;
+  made->_copySubBuffer = copy;
+  made->_display = display;
+  made->_drawable = drawable;
+  log.Info("RENDER: frames redraw only the parts of the screen that change");
+  return made;
 }
 
-void SdlRenderDevice::StopPartialPresent() {
-  _partial = false;
+SdlPartialRedraw::SdlPartialRedraw(SdlRenderDevice& device, Log& log)
+    : _device(device), _log(log), _active(true) {
+  _bufferW = device.Mapping().windowW;
+  _bufferH = device.Mapping().windowH;
+  _device.SetScreenListener(this);
+  _device.CountInto(&_stats);
+}
+
+SdlPartialRedraw::~SdlPartialRedraw() {
+  _device.SetScreenListener(nullptr);
+  _device.CountInto(nullptr);
+  if (_x11) SDL_UnloadObject(_x11);
+}
+
+void SdlPartialRedraw::Stop() {
+  _active = false;
   _recording.Reset();
   _recorded.Reset();
   _drawnAsRecorded = false;
   _wholeScreen = true;
 }
 
-void SdlRenderDevice::BackBufferResized(int width, int height) {
-  if (!_partial || (width == _bufferW && height == _bufferH)) return;
+void SdlPartialRedraw::ScreenResized(int width, int height) {
+  _wholeScreen = true;
+  if (!_active || (width == _bufferW && height == _bufferH)) return;
   // The driver learns the window's new size only when the back buffer is swapped; until then it
   // keeps the old size, and copying rectangles of the new one would reach outside it. The back
   // buffer holds the last frame whole, which the window shows already: swapping it changes
   // nothing on screen, and the next frame is drawn into a buffer of the new size.
-  if (MakeGlCurrent()) {
-    SDL_RenderFlush(_renderer);
-    SDL_GL_SwapWindow(_window);
+  if (_device.MakeGlCurrent()) {
+    SDL_RenderFlush(_device.Renderer());
+    SDL_GL_SwapWindow(_device.Window());
   }
   _bufferW = width;
   _bufferH = height;
-  _wholeScreen = true;
 }
 
-void SdlRenderDevice::TextureChanging(SdlTexture& texture) {
-  ++texture._version;
+void SdlPartialRedraw::TextureChanging(SdlTexture& texture) {
   // The screen's commands not drawn yet that read it must read what it holds now.
-  if (_partial && !_drawnAsRecorded && texture._onScreen == _frame) DrawRecordedNow();
+  if (_active && !_drawnAsRecorded && texture.OnScreen() == _device.Frame()) DrawRecordedNow();
 }
 
-void SdlRenderDevice::DrawRecordedNow() {
-  if (!_partial || _drawnAsRecorded) return;
+void SdlPartialRedraw::Clear(Color color) {
+  if (!Recording()) {
+    _device.Clear(color);
+    return;
+  }
+  _device.ScreenDrawingBegins();
+  _recording.AddClear(Color32::From(color));
+  if (_drawnAsRecorded) _device.Clear(color);
+}
+
+void SdlPartialRedraw::DrawGeometry(const Texture* texture, const RenderVertex* vertices,
+                                    int vertexCount, const int* indices, int indexCount) {
+  const auto* sdlTex = static_cast<const SdlTexture*>(texture);
+  if (!Recording() || vertexCount <= 0 || (sdlTex && !sdlTex->Handle())) {
+    _device.DrawGeometry(texture, vertices, vertexCount, indices, indexCount);
+    return;
+  }
+  if (sdlTex) {
+    auto& t = const_cast<SdlTexture&>(*sdlTex);
+    Rect ink;
+    const bool inked = InkBox(t, vertices, vertexCount, indices, indexCount, ink);
+    _recording.AddGeometry(&t, t.Id(), t.Version(), vertices, vertexCount, indices, indexCount,
+                           inked ? &ink : nullptr);
+    t.RecordedIn(_device.Frame());
+  } else {
+    _recording.AddGeometry(nullptr, 0, 0, vertices, vertexCount, indices, indexCount);
+  }
+  if (_drawnAsRecorded) {
+    _device.DrawGeometry(texture, vertices, vertexCount, indices, indexCount);
+    return;
+  }
+  _stats.triangles += (indices ? indexCount : vertexCount) / 3;
+  ++_stats.drawCalls;
+}
+
+void SdlPartialRedraw::DrawTexture(const Texture& texture, IntRect src, Rect dst, float angleDeg,
+                                   bool flipX, bool flipY, Color32 tint) {
+  const auto& sdlTex = static_cast<const SdlTexture&>(texture);
+  if (!Recording() || !sdlTex.Handle()) {
+    _device.DrawTexture(texture, src, dst, angleDeg, flipX, flipY, tint);
+    return;
+  }
+  auto& t = const_cast<SdlTexture&>(sdlTex);
+  _recording.AddCopy(&t, t.Id(), t.Version(), src, dst, angleDeg, flipX, flipY, tint);
+  t.RecordedIn(_device.Frame());
+  if (_drawnAsRecorded) {
+    _device.DrawTexture(texture, src, dst, angleDeg, flipX, flipY, tint);
+    return;
+  }
+  ++_stats.drawCalls;
+  _stats.triangles += 2;
+}
+
+bool SdlPartialRedraw::ReadPixels(Texture* target, IntRect rect, Image& out) {
+  if (!target) DrawRecordedNow();
+  return _device.ReadPixels(target, rect, out);
+}
+
+uint64_t SdlPartialRedraw::RequestReadPixels(Texture* target, IntRect rect) {
+  if (!target) DrawRecordedNow();
+  return _device.RequestReadPixels(target, rect);
+}
+
+bool SdlPartialRedraw::SaveScreenshot(const std::string& path) {
+  DrawRecordedNow();
+  return _device.SaveScreenshot(path);
+}
+
+bool SdlPartialRedraw::CaptureScreen(Image& out) {
+  DrawRecordedNow();
+  return _device.CaptureScreen(out);
+}
+
+void SdlPartialRedraw::Finish() {
+  DrawRecordedNow();
+  _device.Finish();
+}
+
+void SdlPartialRedraw::DrawRecordedNow() {
+  if (!_active || _drawnAsRecorded) return;
   _drawnAsRecorded = true;
-  Texture* previous = _output;
-  if (previous) SetOutput(nullptr);
+  Texture* previous = _device.Output();
+  if (previous) _device.SetOutput(nullptr);
   // The last frame is in the back buffer: draw over it as it would have been drawn, whole.
+  const RenderStats counted = _stats;  // counted as they were recorded
   for (const ScreenCommand& c : _recording.Commands()) Replay(c);
-  if (previous) SetOutput(previous);
+  _stats = counted;
+  if (previous) _device.SetOutput(previous);
 }
 
-void SdlRenderDevice::Replay(const ScreenCommand& c) {
+void SdlPartialRedraw::Replay(const ScreenCommand& c) {
   switch (c.kind) {
     case ScreenCommand::kClear:
-      ClearNow(c.color);
-      _justCleared = true;
+      _device.Clear(c.color.ToColor());
       break;
     case ScreenCommand::kGeometry:
-      DrawGeometryNow(static_cast<const SdlTexture*>(c.texture), _recording.Vertices(c),
-                      static_cast<int>(c.vertexCount), _recording.Indices(c),
-                      static_cast<int>(c.indexCount));
+      _device.DrawGeometry(static_cast<const SdlTexture*>(c.texture), _recording.Vertices(c),
+                           static_cast<int>(c.vertexCount), _recording.Indices(c),
+                           static_cast<int>(c.indexCount));
       break;
     case ScreenCommand::kCopy:
-      DrawTextureNow(*static_cast<const SdlTexture*>(c.texture), c.src, c.dst, c.angle, c.flipX,
-                     c.flipY, c.color);
+      _device.DrawTexture(*static_cast<const SdlTexture*>(c.texture), c.src, c.dst, c.angle,
+                          c.flipX, c.flipY, c.color);
       break;
   }
 }
 
-bool SdlRenderDevice::InkBox(SdlTexture& t, const RenderVertex* v, int vertexCount,
-                             const int* indices, int indexCount, Rect& box) {
-  if (t._blocks.empty() || t._text || vertexCount != 4 || !indices || indexCount != 6) return false;
-  if (t._inkVersion != t._version) {
-    int bx0 = t._blocksW, by0 = t._blocksH, bx1 = 0, by1 = 0;
-    for (int by = 0; by < t._blocksH; ++by)
-      for (int bx = 0; bx < t._blocksW; ++bx)
-        if (t._blocks[static_cast<size_t>(by) * static_cast<size_t>(t._blocksW) +
-                      static_cast<size_t>(bx)] != SdlTexture::kBlockClear) {
-          bx0 = std::min(bx0, bx);
-          by0 = std::min(by0, by);
-          bx1 = std::max(bx1, bx + 1);
-          by1 = std::max(by1, by + 1);
-        }
-    constexpr int kBlock = SdlTexture::kBlock;
-    // A texel more each way: filtering reaches that far.
-    t._ink = bx1 <= bx0 ? IntRect{}
-                        : IntRect{bx0 * kBlock - 1, by0 * kBlock - 1, (bx1 - bx0) * kBlock + 2,
-                                  (by1 - by0) * kBlock + 2};
-    t._inkVersion = t._version;
-  }
+bool InkBox(const SdlTexture& t, const RenderVertex* v, int vertexCount, const int* indices,
+            int indexCount, Rect& box) {
+  if (t.Blocks().Empty() || t.IsText() || vertexCount != 4 || !indices || indexCount != 6)
+    return false;
   // Texture coordinates to output pixels, as the quad maps them: an affine map through three
   // corners, which the fourth must follow.
   const Vector2 p0 = v[0].position, p1 = v[1].position, p2 = v[2].position;
@@ -203,15 +273,14 @@ bool SdlRenderDevice::InkBox(SdlTexture& t, const RenderVertex* v, int vertexCou
   const Vector2 q = map(v[3].uv.x, v[3].uv.y);
   if (std::fabs(q.x - v[3].position.x) > 0.01f || std::fabs(q.y - v[3].position.y) > 0.01f)
     return false;
-  if (t._ink.Empty()) {
+  const IntRect ink = t.Blocks().Ink();
+  if (ink.Empty()) {
     box = {};
     return true;
   }
   const float tw = static_cast<float>(t.Width()), th = static_cast<float>(t.Height());
-  const float u0 = static_cast<float>(t._ink.x) / tw,
-              u1 = static_cast<float>(t._ink.x + t._ink.w) / tw;
-  const float w0 = static_cast<float>(t._ink.y) / th,
-              w1 = static_cast<float>(t._ink.y + t._ink.h) / th;
+  const float u0 = static_cast<float>(ink.x) / tw, u1 = static_cast<float>(ink.x + ink.w) / tw;
+  const float w0 = static_cast<float>(ink.y) / th, w1 = static_cast<float>(ink.y + ink.h) / th;
   float x0 = std::numeric_limits<float>::max(), y0 = x0;
   float x1 = std::numeric_limits<float>::lowest(), y1 = x1;
   for (const Vector2 c : {map(u0, w0), map(u1, w0), map(u0, w1), map(u1, w1)}) {
@@ -230,7 +299,7 @@ bool SdlRenderDevice::InkBox(SdlTexture& t, const RenderVertex* v, int vertexCou
   return true;
 }
 
-bool SdlRenderDevice::CoversWithOpaque(const ScreenCommand& c) const {
+bool SdlPartialRedraw::CoversWithOpaque(const ScreenCommand& c) const {
   if (c.kind != ScreenCommand::kGeometry || !c.texture) return false;
   const auto* t = static_cast<const SdlTexture*>(c.texture);
   if (!t->Opaque()) return false;
@@ -239,12 +308,24 @@ bool SdlRenderDevice::CoversWithOpaque(const ScreenCommand& c) const {
     if (v[i].color.a != 255) return false;
   // Two triangles over a rectangle, holding the whole screen.
   if (c.vertexCount != 4 || !c.indexed || c.indexCount != 6) return false;
-  return c.box.x <= 0 && c.box.y <= 0 && c.box.xMax() >= static_cast<float>(_screenW) &&
-         c.box.yMax() >= static_cast<float>(_screenH);
+  return c.box.x <= 0 && c.box.y <= 0 &&
+         c.box.xMax() >= static_cast<float>(_device.ScreenWidth()) &&
+         c.box.yMax() >= static_cast<float>(_device.ScreenHeight());
 }
 
-void SdlRenderDevice::PresentChanges() {
-  auto copy = reinterpret_cast<CopySubBufferFn>(_glxCopySubBuffer);
+void SdlPartialRedraw::Present() {
+  if (!_active) {
+    _device.Present();
+    return;
+  }
+  _device.SetOutput(nullptr);
+  PresentChanges();
+  _device.FrameShown();
+}
+
+void SdlPartialRedraw::PresentChanges() {
+  auto copy = reinterpret_cast<CopySubBufferFn>(_copySubBuffer);
+  const ScreenMapping& m = _device.Mapping();
   const auto& commands = _recording.Commands();
   // Each changed rectangle is drawn from scratch, from the clear up: a frame must start with one.
   bool whole = _wholeScreen || _drawnAsRecorded || commands.empty() ||
@@ -254,52 +335,51 @@ void SdlRenderDevice::PresentChanges() {
     ScreenRecording::Damage(_recorded, _recording, _damage, whole);
     for (const Rect& box : _damage) {
       if (!(box.width > 0 && box.height > 0)) continue;  // draws nothing
-      const int x0 = static_cast<int>(std::floor((box.x + _viewport.x) * _scaleX)) - kMargin;
-      const int y0 = static_cast<int>(std::floor((box.y + _viewport.y) * _scaleY)) - kMargin;
-      const int x1 = static_cast<int>(std::ceil((box.xMax() + _viewport.x) * _scaleX)) + kMargin;
-      const int y1 = static_cast<int>(std::ceil((box.yMax() + _viewport.y) * _scaleY)) + kMargin;
+      const int x0 = static_cast<int>(std::floor((box.x + m.viewport.x) * m.scaleX)) - kMargin;
+      const int y0 = static_cast<int>(std::floor((box.y + m.viewport.y) * m.scaleY)) - kMargin;
+      const int x1 = static_cast<int>(std::ceil((box.xMax() + m.viewport.x) * m.scaleX)) + kMargin;
+      const int y1 = static_cast<int>(std::ceil((box.yMax() + m.viewport.y) * m.scaleY)) + kMargin;
       const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
-      const int cx1 = std::min(x1, _windowW), cy1 = std::min(y1, _windowH);
+      const int cx1 = std::min(x1, m.windowW), cy1 = std::min(y1, m.windowH);
       if (cx1 > cx0 && cy1 > cy0) _damageRects.push_back({cx0, cy0, cx1 - cx0, cy1 - cy0});
     }
     MergeRects(_damageRects, kMergeWaste, kMaxRects);
     double area = 0;
     for (const IntRect& r : _damageRects) area += static_cast<double>(r.w) * r.h;
-    if (area > kWholeShare * _windowW * _windowH) whole = true;
+    if (area > kWholeShare * m.windowW * m.windowH) whole = true;
   }
+  const RenderStats counted = _stats;  // counted as they were recorded
   if (whole && !_drawnAsRecorded) {
     for (const ScreenCommand& c : commands) Replay(c);
   } else if (!whole) {
     for (const IntRect& r : _damageRects) {
       // The clip in logical pixels, holding the rectangle with pixels to spare (the renderer
       // rounds it to real pixels); the commands that reach into it are drawn again.
-      const int lx0 = static_cast<int>(std::floor(r.x / _scaleX)) - _viewport.x - 3;
-      const int ly0 = static_cast<int>(std::floor(r.y / _scaleY)) - _viewport.y - 3;
-      const int lx1 = static_cast<int>(std::ceil((r.x + r.w) / _scaleX)) - _viewport.x + 3;
-      const int ly1 = static_cast<int>(std::ceil((r.y + r.h) / _scaleY)) - _viewport.y + 3;
-      const SDL_Rect clip{lx0, ly0, lx1 - lx0, ly1 - ly0};
-      const float slackX = 2.0f / _scaleX, slackY = 2.0f / _scaleY;
+      const int lx0 = static_cast<int>(std::floor(r.x / m.scaleX)) - m.viewport.x - 3;
+      const int ly0 = static_cast<int>(std::floor(r.y / m.scaleY)) - m.viewport.y - 3;
+      const int lx1 = static_cast<int>(std::ceil((r.x + r.w) / m.scaleX)) - m.viewport.x + 3;
+      const int ly1 = static_cast<int>(std::ceil((r.y + r.h) / m.scaleY)) - m.viewport.y + 3;
+      const IntRect clip{lx0, ly0, lx1 - lx0, ly1 - ly0};
+      const float slackX = 2.0f / m.scaleX, slackY = 2.0f / m.scaleY;
       const Rect reach{static_cast<float>(lx0) - slackX, static_cast<float>(ly0) - slackY,
                        static_cast<float>(clip.w) + 2 * slackX,
                        static_cast<float>(clip.h) + 2 * slackY};
-      SDL_RenderSetClipRect(_renderer, &clip);
-      _clipped = true;
-      _clipReal = r;
+      _device.ClipScreen(&clip, &r);
       for (size_t i = 0; i < commands.size(); ++i) {
         const ScreenCommand& c = commands[i];
         if (c.kind == ScreenCommand::kClear && i + 1 < commands.size() &&
             CoversWithOpaque(commands[i + 1])) {
-          _justCleared = true;  // all of it is drawn over next: no need to fill it first
+          _device.MarkCleared();  // all of it is drawn over next: no need to fill it first
           continue;
         }
         if (c.kind == ScreenCommand::kClear || Overlaps(c.box, reach)) Replay(c);
       }
-      _clipped = false;
     }
-    SDL_RenderSetClipRect(_renderer, nullptr);
+    _device.ClipScreen(nullptr, nullptr);
   }
-  SDL_RenderFlush(_renderer);
-  if (MakeGlCurrent()) {
+  _stats = counted;
+  SDL_RenderFlush(_device.Renderer());
+  if (_device.MakeGlCurrent()) {
     // Errors the X server sends for these copies come to us, not to Xlib's default hook (which
     // ends the process); the round trip makes sure every one has arrived before it is put back.
     auto setHook = reinterpret_cast<SetErrorHookFn>(_xSetErrorHook);
@@ -307,11 +387,11 @@ void SdlRenderDevice::PresentChanges() {
     const XErrorHookFn previous = setHook(&CountXError);
     // GL counts rows from the bottom.
     if (whole)
-      copy(_glxDisplay, _glxDrawable, 0, 0, _windowW, _windowH);
+      copy(_display, _drawable, 0, 0, m.windowW, m.windowH);
     else
       for (const IntRect& r : _damageRects)
-        copy(_glxDisplay, _glxDrawable, r.x, _windowH - (r.y + r.h), r.w, r.h);
-    reinterpret_cast<SyncFn>(_xSync)(_glxDisplay, 0);
+        copy(_display, _drawable, r.x, m.windowH - (r.y + r.h), r.w, r.h);
+    reinterpret_cast<SyncFn>(_xSync)(_display, 0);
     setHook(previous);
     if (g_xErrors != errorsBefore) {
       // The back buffer holds the whole frame (a partial one draws over the last): show it the
@@ -319,8 +399,8 @@ void SdlRenderDevice::PresentChanges() {
       _log.Error(
           "RENDER: the X server refused to show the changed parts of the screen; frames are drawn "
           "whole from now on");
-      StopPartialPresent();
-      SDL_GL_SwapWindow(_window);
+      Stop();
+      SDL_GL_SwapWindow(_device.Window());
       return;
     }
   }
