@@ -515,8 +515,13 @@ void WriteLevel(const fs::path& folder, const std::string& title, const Picture&
     outlines += OutlinePath(d);
 
     const float brush = BrushArt();
-    std::vector<eng::Vector2> sweep =
+    // Rows across the part; a part not much wider than the brush is swept along its middle
+    // instead when that reaches all of it (rows near its edges would put the brush outside).
+    std::vector<eng::Vector2> sweep = SweepMask(part.mask, N, 18.0f, 6.0f, brush * 0.62f, 24.0f, 0);
+    std::vector<eng::Vector2> middle =
         SweepMask(part.mask, N, 18.0f, 6.0f, brush * 0.62f, 24.0f, brush);
+    if (!middle.empty() && SweepCoverage(part.mask, N, middle, brush * 0.8f) >= 0.97f)
+      sweep = std::move(middle);
     if (sweep.empty()) throw Failure{"has a part too small to paint (no room for the brush)"};
     if (sweep.size() > 4096)
       throw Failure{"is too complex: a part needs a sweep of over 4096 points"};
