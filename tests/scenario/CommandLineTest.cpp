@@ -311,12 +311,12 @@ TEST(Prefs, AnySaveStartsTheGameOnALevelOfTheCatalogue) {
     int level;          // the level played first
     const char* error;  // the one error line, or null for none
   } cases[] = {
-      {"level_index -2", [](const fs::path& p) { WriteFile(p, R"({"level_index": -2})"); }, 11,
+      {"level_index -2", [](const fs::path& p) { WriteFile(p, R"({"level_index": -2})"); }, 35,
        nullptr},
       {"level_index INT_MIN",
-       [](const fs::path& p) { WriteFile(p, R"({"level_index": -2147483648})"); }, 5, nullptr},
+       [](const fs::path& p) { WriteFile(p, R"({"level_index": -2147483648})"); }, 17, nullptr},
       {"level_index INT_MAX",
-       [](const fs::path& p) { WriteFile(p, R"({"level_index": 2147483647})"); }, 8, nullptr},
+       [](const fs::path& p) { WriteFile(p, R"({"level_index": 2147483647})"); }, 20, nullptr},
       {"nested 100,000 deep",
        [](const fs::path& p) {
          WriteFile(

@@ -523,6 +523,12 @@ void WriteLevel(const fs::path& folder, const std::string& title, const Picture&
     if (!middle.empty() && SweepCoverage(part.mask, N, middle, brush * 0.8f) >= 0.97f)
       sweep = std::move(middle);
     if (sweep.empty()) throw Failure{"has a part too small to paint (no room for the brush)"};
+    // A part the brush can't reach into well enough from inside it (a narrow tip, a thin strip
+    // along an edge) can't be finished without painting outside it.
+    if (const float reach = SweepCoverage(part.mask, N, sweep, brush * 0.62f); reach < 0.94f)
+      throw Failure{fmt::format(
+          "has a part too small to paint (the brush reaches {:.0f} % of it from inside it)",
+          reach * 100)};
     if (sweep.size() > 4096)
       throw Failure{"is too complex: a part needs a sweep of over 4096 points"};
     nlohmann::json points = nlohmann::json::array();
