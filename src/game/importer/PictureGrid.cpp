@@ -180,7 +180,7 @@ class Sweeper {
     for (float v : _dist) deepest = std::max(deepest, v);
     // A part not much wider than the brush is painted along its middle: rows near its edges
     // would put most of the brush outside it.
-    if (deepest < 1.5f * brush)
+    if (brush > 0 && deepest < 1.5f * brush)
       _inset = std::min(0.85f * deepest, std::max(inset, brush - 10.0f));
     else
       _inset = std::min(inset, deepest * 0.5f);

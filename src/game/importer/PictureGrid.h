@@ -20,9 +20,9 @@ std::vector<float> InsideDistance(const std::vector<int>& groups, int n);
 std::string TraceMask(const std::vector<uint8_t>& mask, int n, float tolerance);
 
 // A zig-zag path over the mask for the test bot: rows `spacing` apart, staying `inset` inside
-// the outline where the shape is wide enough (a shape less than three `brush` radii wide is
-// painted along its middle), routed inside the shape between rows, then to the pockets a brush
-// of radius `reach` has not covered; points at most `step` apart.
+// the outline where the shape is wide enough (with `brush` above 0, a shape less than three
+// brush radii wide is painted along its middle), routed inside the shape between rows, then to the
+// pockets a brush of radius `reach` has not covered; points at most `step` apart.
 std::vector<eng::Vector2> SweepMask(const std::vector<uint8_t>& mask, int n, float spacing,
                                     float inset, float reach, float step, float brush);
 

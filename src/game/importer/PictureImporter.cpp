@@ -24,6 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A part passes when the sweep brings the brush's middle seven tenths over nearly all of it.
+constexpr float kReachShare = 0.7f;
+constexpr float kMinReach = 0.96f;
 constexpr int N = kImportPixels;
 constexpr float kFrameMargin = 28.0f;  // the art's bounding box sits this far inside the frame
 constexpr const char* kOutline = "#2B2D42";  // the shipped outlines' colour
@@ -515,9 +518,23 @@ void WriteLevel(const fs::path& folder, const std::string& title, const Picture&
     outlines += OutlinePath(d);
 
     const float brush = BrushArt();
-    std::vector<eng::Vector2> sweep =
+    // Rows across the part; a part not much wider than the brush is swept along its middle
+    // instead when that reaches all of it (rows near its edges would put the brush outside).
+    std::vector<eng::Vector2> sweep = SweepMask(part.mask, N, 18.0f, 6.0f, brush * 0.62f, 24.0f, 0);
+    std::vector<eng::Vector2> middle =
         SweepMask(part.mask, N, 18.0f, 6.0f, brush * 0.62f, 24.0f, brush);
+    if (!middle.empty() && SweepCoverage(part.mask, N, middle, brush * 0.8f) >= 0.97f &&
+        SweepCoverage(part.mask, N, middle, brush * 0.62f) >=
+            SweepCoverage(part.mask, N, sweep, brush * 0.62f) - 0.01f)
+      sweep = std::move(middle);
     if (sweep.empty()) throw Failure{"has a part too small to paint (no room for the brush)"};
+    // A part the brush can't reach into well enough from inside it (a narrow tip, a thin strip
+    // along an edge) can't be finished without painting outside it.
+    if (const float reach = SweepCoverage(part.mask, N, sweep, brush * kReachShare);
+        reach < kMinReach)
+      throw Failure{fmt::format(
+          "has a part too small to paint (the brush reaches {:.0f} % of it from inside it)",
+          reach * 100)};
     if (sweep.size() > 4096)
       throw Failure{"is too complex: a part needs a sweep of over 4096 points"};
     nlohmann::json points = nlohmann::json::array();

@@ -1,5 +1,7 @@
 #include "game/importer/SvgPicture.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -245,8 +247,8 @@ class Interpreter {
       return Refuse("has no size (no viewBox, width or height)");
     if (_out.viewWidth > 1e6f || _out.viewHeight > 1e6f || std::fabs(_out.viewX) > 1e6f ||
         std::fabs(_out.viewY) > 1e6f)
-      return Refuse("is over the art limits: a frame of " + std::to_string(_out.viewWidth) + " x " +
-                    std::to_string(_out.viewHeight) + " units");
+      return Refuse(fmt::format("is over the art limits: a frame of {:g} x {:g} units",
+                                _out.viewWidth, _out.viewHeight));
     return true;
   }
 

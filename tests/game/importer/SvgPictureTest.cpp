@@ -63,6 +63,7 @@ TEST(SvgPicture, RefusesTextImagesAndDocumentsWithoutASize) {
       {R"(<svg viewBox="0 0 9 9"><svg viewBox="0 0 1 1"/></svg>)", "an <svg> inside"},
       {R"(<svg><rect width="1" height="1"/></svg>)", "has no size"},
       {R"(<svg width="0" height="5"/>)", "has no size"},
+      {R"(<svg viewBox="0 0 1e38 1e38"/>)", "over the art limits: a frame of 1e+38 x 1e+38 units"},
       {R"(<html/>)", "not an SVG document"},
       {R"(<svg viewBox="0 0 9 9"><rect></svg>)", "not well-formed XML"},
   };
