@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/app/App.h"
+#include "engine/platform/Platform.h"
 #include "engine/runner/Runner.h"
+#include "game/importer/ImportIntoGame.h"
 #include "game/program/ContentValidator.h"
 #include "game/program/Game.h"
 
@@ -60,6 +62,12 @@ int main(int argc, char** argv) {
                      "results; with --play-level N only level N")
           ->expected(0, 1);
   cli.add_option("--scene", options.firstScene, "Developer: start in another scene (e.g. Example)");
+  std::string importFile, importTitle;
+  auto* importOption =
+      cli.add_option("--import", importFile,
+                     "Turn a flat-colour SVG picture into a level in the data folder and exit");
+  auto* titleOption = cli.add_option(
+      "--title", importTitle, "With --import: the level's title (default: from the file name)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -108,6 +116,27 @@ int main(int argc, char** argv) {
     options.session.mode = game::LevelSession::Mode::Autoplay;
     if (seedValue) options.session.seed = *seedValue;
     run.headless = true;
+  }
+
+  // --- Importing a picture ---------------------------------------------------------------------
+  if (titleOption->count() > 0 && importOption->count() == 0)
+    return bad("--title", "names the title of an imported picture; give --import FILE too");
+  if (importOption->count() > 0) {
+    if (importTitle.size() > 64 || (titleOption->count() > 0 && importTitle.empty()))
+      return bad("--title", "must be 1 to 64 characters");
+    game::ImportRequest request{importFile, importTitle, options.dataDir};
+    if (request.dataDir.empty()) request.dataDir = eng::PlatformPrefPath("Brushline", "Brushline");
+    if (request.dataDir.empty())
+      return bad("--import", "there is no data folder on this platform; give --data-dir DIR");
+    run.headless = true;
+    BRUSHLINE_WORLD(eng::App, app);
+    return eng::RunApp(app, run, [request](eng::App& a) {
+      game::Game::ConfigureLayers(a);
+      game::ImportResult result = game::ImportIntoGame(a, request);
+      std::printf("%s\n", game::ImportLine(request.file, result).c_str());
+      a.Quit(result.ok ? 0 : 1);
+      return true;
+    });
   }
 
   // --- Content check only ---------------------------------------------------------------------

@@ -3,10 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "game/levels/LevelController.h"
 #include "scenario/ScenarioSupport.h"
 
 namespace scenario {
@@ -303,6 +305,14 @@ TEST(Prefs, AGarbageFileIsKeptAsideAndTheGameStarts) {
   EXPECT_FALSE(prefs.contains("level_index")) << "started from defaults";
 }
 
+// The level PLAY deals for the stored `levelIndex`, with the shipped levels (however many ship).
+int DealtAfter(int levelIndex) {
+  int shipped = 0;
+  for (const auto& e : fs::directory_iterator(ContentDir() / "Game/Levels"))
+    shipped += e.path().extension() == ".json" ? 1 : 0;
+  return game::LevelController::LevelAfterProgress(levelIndex, shipped);
+}
+
 // Whatever the save holds, the game starts and plays a level of the catalogue.
 TEST(Prefs, AnySaveStartsTheGameOnALevelOfTheCatalogue) {
   struct Case {
@@ -311,12 +321,14 @@ TEST(Prefs, AnySaveStartsTheGameOnALevelOfTheCatalogue) {
     int level;          // the level played first
     const char* error;  // the one error line, or null for none
   } cases[] = {
-      {"level_index -2", [](const fs::path& p) { WriteFile(p, R"({"level_index": -2})"); }, 11,
-       nullptr},
+      {"level_index -2", [](const fs::path& p) { WriteFile(p, R"({"level_index": -2})"); },
+       DealtAfter(-2), nullptr},
       {"level_index INT_MIN",
-       [](const fs::path& p) { WriteFile(p, R"({"level_index": -2147483648})"); }, 5, nullptr},
+       [](const fs::path& p) { WriteFile(p, R"({"level_index": -2147483648})"); },
+       DealtAfter(INT_MIN), nullptr},
       {"level_index INT_MAX",
-       [](const fs::path& p) { WriteFile(p, R"({"level_index": 2147483647})"); }, 8, nullptr},
+       [](const fs::path& p) { WriteFile(p, R"({"level_index": 2147483647})"); },
+       DealtAfter(INT_MAX), nullptr},
       {"nested 100,000 deep",
        [](const fs::path& p) {
          WriteFile(

@@ -147,4 +147,42 @@ class ScriptWriter {
   eng::Vector2 _last{};
 };
 
+// A shipped level's definition, read from the content folder.
+inline game::LevelDefinition LoadLevel(int index) {
+  game::LevelDefinition def;
+  std::vector<game::ContentProblem> problems;
+  const std::string name = "Game/Levels/Level_" + std::to_string(index) + ".json";
+  nlohmann::json doc = nlohmann::json::parse(ReadFile(ContentDir() / name));
+  EXPECT_TRUE(game::ParseLevelDefinition(doc, name, def, problems));
+  return def;
+}
+
+inline void Tap(ScriptWriter& script, eng::Vector2 at) {
+  script.Down(at);
+  script.Wait(3);
+  script.Up();
+}
+
+// A stage's sweep up to where it first turns back up: one pass over the shape, row by row.
+inline std::vector<eng::Vector2> SweepRows(std::vector<eng::Vector2> rows) {
+  for (size_t i = 1; i < rows.size(); ++i)
+    if (rows[i].y < rows[i - 1].y - 10) {
+      rows.resize(i);
+      break;
+    }
+  return rows;
+}
+
+// The rows of each stage's sweep, stage after stage, as in a careful play.
+inline void PaintToAWin(ScriptWriter& script, const game::LevelDefinition& def) {
+  for (const auto& stage : def.stages) {
+    const std::vector<eng::Vector2> rows = SweepRows(stage.sweep);
+    script.Down(FingerFor(rows.front()));
+    for (eng::Vector2 p : rows) script.MoveTo(FingerFor(p));
+    script.Wait(10);
+    script.Up();
+    script.Wait(65);
+  }
+}
+
 }  // namespace scenario

@@ -12,15 +12,6 @@
 namespace scenario {
 namespace {
 
-game::LevelDefinition LoadLevel(int index) {
-  game::LevelDefinition def;
-  std::vector<game::ContentProblem> problems;
-  const std::string name = "Game/Levels/Level_" + std::to_string(index) + ".json";
-  nlohmann::json doc = nlohmann::json::parse(ReadFile(ContentDir() / name));
-  EXPECT_TRUE(game::ParseLevelDefinition(doc, name, def, problems));
-  return def;
-}
-
 // Logical 1080 × 1920 positions of the buttons (y down): PLAY, NEXT and RETRY keep to the middle
 // of the screen.
 const eng::Vector2 kPlay{540, 960 + 630};
@@ -29,30 +20,7 @@ const eng::Vector2 kRetry{540, 960 + 300};
 const eng::Vector2 kPause{1080 - 115, 115};
 const eng::Vector2 kPopupMusic{540 + 220, 960 - 170};
 const eng::Vector2 kPopupVibration{540 + 220, 960 + 170};
-const eng::Vector2 kPopupBack{540, 960 + 360};
-
-void Tap(ScriptWriter& script, eng::Vector2 at) {
-  script.Down(at);
-  script.Wait(3);
-  script.Up();
-}
-
-// The rows of each stage's sweep, stage after stage, as in a careful play.
-void PaintToAWin(ScriptWriter& script, const game::LevelDefinition& def) {
-  for (const auto& stage : def.stages) {
-    std::vector<eng::Vector2> rows = stage.sweep;
-    for (size_t i = 1; i < rows.size(); ++i)
-      if (rows[i].y < rows[i - 1].y - 10) {
-        rows.resize(i);
-        break;
-      }
-    script.Down(FingerFor(rows.front()));
-    for (eng::Vector2 p : rows) script.MoveTo(FingerFor(p));
-    script.Wait(10);
-    script.Up();
-    script.Wait(65);
-  }
-}
+const eng::Vector2 kPopupBack{540 - 185, 960 + 360};  // BACK, left of HOME
 
 // Round and round a small circle in the empty top-left corner of the canvas for `frames` frames.
 void Scribble(ScriptWriter& script, int frames) {

@@ -10,8 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -272,6 +274,30 @@ inline bool WaitForLog(const fs::path& log, const std::string& text, double seco
     std::this_thread::sleep_for(50ms);
   }
   return ReadFile(log).find(text) != std::string::npos;
+}
+
+// The xdotool command for one mouse drag through `points` (window pixels): down at the first,
+// then steps of at most 6 pixels a frame (16 ms) from point to point, held still `holdSeconds`
+// at the last before the button comes up.
+inline std::string MouseDragCommand(const std::string& window,
+                                    const std::vector<eng::Vector2>& points,
+                                    double holdSeconds = 0.3) {
+  if (points.empty()) return "true";
+  std::ostringstream drag;
+  drag << "xdotool mousemove --window " << window << ' ' << points.front().x << ' '
+       << points.front().y << " mousedown 1";
+  eng::Vector2 last = points.front();
+  for (eng::Vector2 p : points) {
+    const int steps = std::max(1, static_cast<int>(std::ceil((p - last).Length() / 6.0f)));
+    for (int s = 1; s <= steps; ++s) {
+      const eng::Vector2 q =
+          last + (p - last) * (static_cast<float>(s) / static_cast<float>(steps));
+      drag << " mousemove --window " << window << ' ' << q.x << ' ' << q.y << " sleep 0.016";
+    }
+    last = p;
+  }
+  drag << " sleep " << holdSeconds << " mouseup 1";
+  return drag.str();
 }
 
 }  // namespace scenario

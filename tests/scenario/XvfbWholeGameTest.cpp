@@ -38,7 +38,7 @@ TEST(Xvfb, TheWholeGameFromLaunchThroughARelaunch) {
   };
   auto findWindow = [&]() { return xvfb.FindGameWindow(); };
   const eng::Vector2 play{540, 1920 - 330}, next{540 + 150, 960 + 790}, pause{1080 - 115, 115},
-      music{540 + 220, 960 - 170}, back{540, 960 + 360};
+      music{540 + 220, 960 - 170}, back{540 - 185, 960 + 360};
 
   {
     const fs::path log = dir.Path() / "game.log";
@@ -52,37 +52,16 @@ TEST(Xvfb, TheWholeGameFromLaunchThroughARelaunch) {
     ASSERT_TRUE(WaitForLog(log, "GameplayState: playing level 0 ", kPatience)) << ReadFile(log);
 
     // Level 0 painted row by row with the mouse, each stage in one drag.
-    std::vector<std::string> problems;
-    game::LevelDefinition def;
-    nlohmann::json doc = nlohmann::json::parse(ReadFile(ContentDir() / "Game/Levels/Level_0.json"));
-    std::vector<game::ContentProblem> found;
-    ASSERT_TRUE(game::ParseLevelDefinition(doc, "Game/Levels/Level_0.json", def, found));
+    const game::LevelDefinition def = LoadLevel(0);
+    ASSERT_FALSE(def.stages.empty());
     for (size_t index = 0; index < def.stages.size(); ++index) {
       ASSERT_TRUE(
           WaitForLog(log, "LEVEL: stage " + std::to_string(index) + " takes strokes", kPatience))
           << ReadFile(log);
-      std::vector<eng::Vector2> rows = def.stages[index].sweep;
-      for (size_t i = 1; i < rows.size(); ++i)
-        if (rows[i].y < rows[i - 1].y - 10) {
-          rows.resize(i);
-          break;
-        }
-      std::ostringstream drag;
-      eng::Vector2 first = FingerFor(rows.front()) * 0.5f;
-      drag << "xdotool mousemove --window " << window << ' ' << first.x << ' ' << first.y
-           << " mousedown 1";
-      eng::Vector2 last = first;
-      for (eng::Vector2 art : rows) {
-        eng::Vector2 p = FingerFor(art) * 0.5f;
-        int steps = std::max(1, static_cast<int>(std::ceil((p - last).Length() / 6.0f)));
-        for (int s = 1; s <= steps; ++s) {
-          eng::Vector2 q = last + (p - last) * (static_cast<float>(s) / static_cast<float>(steps));
-          drag << " mousemove --window " << window << ' ' << q.x << ' ' << q.y << " sleep 0.016";
-        }
-        last = p;
-      }
-      drag << " sleep 0.3 mouseup 1";
-      shell(drag.str());
+      const std::vector<eng::Vector2> rows = SweepRows(def.stages[index].sweep);
+      std::vector<eng::Vector2> points;
+      for (eng::Vector2 art : rows) points.push_back(FingerFor(art) * 0.5f);
+      shell(MouseDragCommand(window, points));
     }
     ASSERT_TRUE(WaitForLog(log, "won, stars", kPatience)) << ReadFile(log);
     ASSERT_TRUE(WaitForLog(log, "UI: Win takes presses", kPatience)) << ReadFile(log);

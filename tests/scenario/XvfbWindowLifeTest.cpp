@@ -212,9 +212,11 @@ TEST(Xvfb, TheWindowLivesThroughResizesMinimisingAndFullscreen) {
     shell("xdotool mouseup 1 sleep 0.2 windowmap " + window);
     ASSERT_TRUE(WaitForLogCount(log, "UI: Pause takes presses", readyBefore + 1, 60))
         << ReadFile(log);
-    // The popup's back button: under its middle, 360 of 1920 logical pixels below the centre.
+    // The popup's back button (HOME is beside it): its middle 360 of 1920 logical pixels below
+    // the centre and 185 left of it.
     const int backY = grownAgain.h / 2 + grownAgain.h * 360 / 1920;
-    shell("xdotool mousemove --window " + window + " " + std::to_string(grownAgain.w / 2) + " " +
+    const int backX = grownAgain.w / 2 - grownAgain.h * 185 / 1920;
+    shell("xdotool mousemove --window " + window + " " + std::to_string(backX) + " " +
           std::to_string(backY) + " mousedown 1 sleep 0.08 mouseup 1");
     ASSERT_TRUE(WaitForLogCount(log, "UI: Pause is gone", goneBefore + 1, 60))
         << "the first click after coming back, on the popup's back button, closes it: "

@@ -19,7 +19,7 @@ NS = "{http://www.w3.org/2000/svg}"
 ELEMENTS = {"svg", "g", "path", "rect", "circle", "ellipse", "polygon", "polyline", "line"}
 ATTRS = {"xmlns", "width", "height", "viewBox", "d", "x", "y", "rx", "ry", "cx", "cy", "r", "x1", "y1", "x2", "y2",
          "points", "fill", "stroke", "stroke-width", "stroke-linejoin", "stroke-linecap", "opacity", "fill-opacity",
-         "transform"}
+         "transform", "fill-rule", "stroke-miterlimit"}
 SIZES = {
     "env/background.svg": (1080, 1920), "env/canvas_card.svg": (600, 600), "env/light.svg": (64, 64),
     "env/sights.svg": (96, 96), "env/confetti_rect.svg": (24, 40), "env/confetti_circle.svg": (28, 28),
@@ -83,7 +83,7 @@ def main():
         js = json.load(open(os.path.join(d, "stages.json")))
         if js["subject"] != name:
             fail("%s: subject field" % name)
-        if not 2 <= len(js["stages"]) <= 4:
+        if not 2 <= len(js["stages"]) <= (5 if js.get("imported") else 4):
             fail("%s: stage count" % name)
         if i == 0 and (len(js["stages"]) != 2 or not 4 <= len(js.get("tutorial", [])) <= 8):
             fail("%s: level 0 needs 2 stages and a tutorial path" % name)

@@ -247,6 +247,28 @@ def subject(level):
     return register
 
 
+def picture_order():
+    """The source pictures of the imported levels, in play order (pictures/chapters.json): their
+    levels follow the drawn subjects."""
+    path = os.path.join(HERE, "pictures", "chapters.json")
+    if not os.path.exists(path):
+        return []
+    chapters = json.load(open(path))["chapters"]
+    return [p for ch in sorted(chapters, key=lambda c: c["firstLevel"]) for p in ch["pictures"]]
+
+
+def slug_of(title):
+    """The folder name the game's importer gives a title (SlugFromTitle)."""
+    out = ""
+    for c in title.lower():
+        if ("a" <= c <= "z") or ("0" <= c <= "9"):
+            out += c
+        elif out and out[-1] != "-":
+            out += "-"
+    out = out.strip("-")[:48].strip("-")
+    return out or "picture"
+
+
 def level_order():
     """The subjects' functions by level index; the indexes must run from 0 without gaps."""
     order = sorted(SUBJECTS)

@@ -48,7 +48,8 @@ def main():
                 for s in info["stages"]
             ],
             "endPicture": "end.svg",
-            "thresholds": thresholds(subject, len(info["stages"])),
+            # Imported pictures carry the thresholds the importer gave them.
+            "thresholds": info.get("thresholds") or thresholds(subject, len(info["stages"])),
             "brushRadius": 0.02,
             "character": CHARACTER,
         }

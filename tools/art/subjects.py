@@ -362,6 +362,15 @@ def main():
         if only and sub.name not in only:
             continue
         build_subject(sub, check)
+    write_level_list()
+
+
+def write_level_list():
+    """levels.json: the drawn subjects by level index, then the imported pictures whose art
+    import_pictures.py made (in chapter order)."""
+    names = [fn.__name__ for fn in level_order()]
+    for p in picture_order():
+        if os.path.exists(os.path.join(ART, "levels", p["slug"], "stages.json")):
+            names.append(p["slug"])
     with open(os.path.join(ART, "levels", "levels.json"), "w") as f:
-        names = [fn.__name__ for fn in order]
         f.write(json.dumps({"levels": names}, indent=1) + "\n")

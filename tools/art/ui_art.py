@@ -149,7 +149,13 @@ def icons():
                ("stroke", "M84 48 Q96 64 84 80"), ("stroke", "M96 36 Q116 64 96 92")]
     phone = [("rect", (44, 22, 40, 84, 10)), ("stroke", "M24 48 Q16 64 24 80"),
              ("stroke", "M104 48 Q112 64 104 80")]
-    out = {"icon_play": (play, False), "icon_pause": (pause, False), "icon_settings": (gear, False),
+    home = [("path", "M64 22 L110 62 L96 62 L96 104 L32 104 L32 62 L18 62 Z")]
+    gallery = [("stroke", "M26 32 L102 32 L102 96 L26 96 Z"),
+               ("path", "M36 88 L58 58 L72 74 L82 64 L94 88 Z"), ("circle", (82, 48, 7))]
+    lock = [("stroke", "M44 62 L44 46 Q44 26 64 26 Q84 26 84 46 L84 62"),
+            ("rect", (30, 58, 68, 50, 12)), ("hole", (64, 82, 8))]
+    out = {"icon_home": (home, False), "icon_gallery": (gallery, False), "icon_lock": (lock, False),
+           "icon_play": (play, False), "icon_pause": (pause, False), "icon_settings": (gear, False),
            "icon_close": (close, False), "icon_music": (note, False), "icon_music_off": (note, True),
            "icon_sound": (speaker, False), "icon_sound_off": (speaker, True),
            "icon_vibration": (phone, False), "icon_vibration_off": (phone, True)}

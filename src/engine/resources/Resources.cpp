@@ -18,6 +18,32 @@ Resources::Resources(Log& log, std::string contentRoot) : _log(log), _root(std::
   while (_root.size() > 1 && _root.back() == '/') _root.pop_back();
 }
 
+bool Resources::Mount(const std::string& name, const std::string& folder) {
+  if (name.size() < 2 || name.front() != '@' || name.find('/') != std::string::npos) return false;
+  std::string dir = folder;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  for (auto& [n, f] : _mounts)
+    if (n == name) {
+      f = std::move(dir);
+      return true;
+    }
+  _mounts.emplace_back(name, std::move(dir));
+  return true;
+}
+
+const std::string* Resources::FolderOf(std::string_view rel, std::string_view& rest) const {
+  rest = rel;
+  if (rel.empty() || rel.front() != '@') return &_root;
+  size_t slash = rel.find('/');
+  std::string_view name = rel.substr(0, slash);
+  for (const auto& [n, f] : _mounts)
+    if (n == name) {
+      rest = slash == std::string_view::npos ? std::string_view{} : rel.substr(slash + 1);
+      return &f;
+    }
+  return nullptr;
+}
+
 std::optional<std::string> Resources::Resolve(std::string_view rel, std::string* error) const {
   auto refuse = [&](std::string why) -> std::optional<std::string> {
     if (error) *error = "RESOURCES: refused path '" + std::string(rel) + "': " + why;
@@ -35,7 +61,11 @@ std::optional<std::string> Resources::Resolve(std::string_view rel, std::string*
       return refuse("'..' would leave the content folder");
     start = end + 1;
   }
-  return _root + "/" + std::string(rel);
+  std::string_view rest;
+  const std::string* folder = FolderOf(rel, rest);
+  if (!folder) return refuse("nothing is mounted under that name");
+  if (rest.empty()) return *folder;
+  return *folder + "/" + std::string(rest);
 }
 
 bool Resources::Exists(std::string_view rel) const {
@@ -84,10 +114,15 @@ std::vector<std::string> Resources::ListFiles(std::string_view folder, std::stri
   std::vector<std::string> out;
   std::string prefix(folder);
   while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
-  std::string dir;
+  std::string dir, base = _root, mountName;
   if (prefix.empty()) {
     dir = _root;
   } else {
+    std::string_view rest;
+    if (const std::string* mounted = FolderOf(prefix, rest); mounted && mounted != &_root) {
+      base = *mounted;
+      mountName = prefix.substr(0, prefix.find('/'));
+    }
     std::string error;
     auto p = Resolve(prefix, &error);
     if (!p) {
@@ -103,7 +138,8 @@ std::vector<std::string> Resources::ListFiles(std::string_view folder, std::stri
   }
   auto consider = [&](const fs::directory_entry& e) {
     if (!e.is_regular_file()) return;
-    std::string rel = fs::relative(e.path(), _root).generic_string();
+    std::string rel = fs::relative(e.path(), base).generic_string();
+    if (!mountName.empty()) rel = mountName + "/" + rel;
     if (!extension.empty() &&
         (rel.size() < extension.size() ||
          rel.compare(rel.size() - extension.size(), extension.size(), extension) != 0))

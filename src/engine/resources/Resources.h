@@ -4,6 +4,10 @@
 // Paths are relative to the content root, with '/' separators ("art/apple.svg"). Paths that
 // could leave the root are refused: absolute paths, any ".." component, backslashes, empty.
 // Failures log "RESOURCES: ..." and return an empty value.
+//
+// A folder outside the content can be mounted under a name that starts with '@' (content
+// folders never do): Mount("@levels", "/home/me/.local/share/Brushline/levels") makes
+// "@levels/pear/level.json" read that folder's pear/level.json, with the same refusals.
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -22,6 +26,10 @@ class Resources : public AppSystem {
   explicit Resources(Log& log, std::string contentRoot = {});
 
   const std::string& Root() const { return _root; }
+
+  // Serves `folder` under `name` ("@levels"); a second mount of the same name replaces the first.
+  // False (nothing changes) when the name does not start with '@' or holds a '/'.
+  bool Mount(const std::string& name, const std::string& folder);
   Log& GetLog() const { return _log; }
 
   // The full path of `relative`, or nullopt (with the reason in `error` when given) for a path
@@ -47,8 +55,13 @@ class Resources : public AppSystem {
   bool LoadJson(std::string_view relative, nlohmann::json& out, std::string* error = nullptr) const;
 
  private:
+  // The folder a path lives in: the content root, or a mount's folder with the path's own part
+  // after the mount's name in `rest`.
+  const std::string* FolderOf(std::string_view rel, std::string_view& rest) const;
+
   Log& _log;
   std::string _root;
+  std::vector<std::pair<std::string, std::string>> _mounts;  // name, folder
 };
 
 }  // namespace eng

@@ -53,6 +53,10 @@ void AnalyticsManager::LogLoseEvent(eng::App& app, int index) {
   Dispatch(app, kLevelLoseEvent, index);
 }
 
+void AnalyticsManager::LogEvent(eng::App& app, std::string_view name, int index) {
+  Dispatch(app, name, index);
+}
+
 void AnalyticsManager::Dispatch(eng::App& app, std::string_view name, int index) {
   const std::string eventName(name);
   const EventParams parameters{{"index", std::to_string(index)}};

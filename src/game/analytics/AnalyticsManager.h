@@ -1,6 +1,7 @@
 #pragma once
-// Fans the game's two events (a level won, a level lost) out to the analytics back-ends attached
-// beside it and can echo each event to the log.
+// Fans the game's events (a level of the main road won or lost, and the gallery's: opened, a
+// level replayed, won or lost on a replay, a level left for the home screen) out to the analytics
+// back-ends attached beside it and can echo each event to the log.
 //
 // On creation the manager becomes Instance(app) of its App and collects the components on its own
 // node that implement IAnalyticsSystem, in component order (both kept in the App's GameServices; a
@@ -32,6 +33,12 @@ class AnalyticsManager : public eng::Component {
  public:
   static constexpr std::string_view kLevelWinEvent = "level_win";
   static constexpr std::string_view kLevelLoseEvent = "level_lose";
+  static constexpr std::string_view kGalleryOpenEvent = "gallery_open";
+  static constexpr std::string_view kReplayStartEvent = "replay_start";
+  static constexpr std::string_view kReplayWinEvent = "replay_win";
+  static constexpr std::string_view kReplayLoseEvent = "replay_lose";
+  static constexpr std::string_view kLevelQuitEvent = "level_quit";
+  static constexpr std::string_view kPictureImportEvent = "picture_import";
 
   // Set by the content: echo every event to the log.
   bool DebugLogs = false;
@@ -45,6 +52,10 @@ class AnalyticsManager : public eng::Component {
   // back-ends of `app`.
   static void LogWinEvent(eng::App& app, int index);
   static void LogLoseEvent(eng::App& app, int index);
+  // Any event of the table above with the one parameter "index" (a 1-based level number;
+  // gallery_open sends the number of levels won so far, picture_import the number of the
+  // player's pictures after the import), to the back-ends of `app`.
+  static void LogEvent(eng::App& app, std::string_view name, int index);
 
   // The log echo; `parameters` null means none (the name stays on one line).
   static void DebugEvent(eng::Log& log, std::string_view name, const EventParams* parameters);

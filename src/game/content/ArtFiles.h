@@ -24,10 +24,11 @@ inline constexpr std::array<std::string_view, 9> PlayField = {
 
 // The art the screens and popups name (GameScreens.cpp); a test holds the list to what the built
 // screens show.
-inline constexpr std::array<std::string_view, 17> Screens = {
+inline constexpr std::array<std::string_view, 20> Screens = {
     "art/env/star_empty.svg",        "art/env/star_full.svg",     "art/ui/bar_back.svg",
     "art/ui/bar_fill.svg",           "art/ui/button_blue.svg",    "art/ui/button_grape.svg",
-    "art/ui/button_green.svg",       "art/ui/button_pink.svg",    "art/ui/icon_music.svg",
+    "art/ui/button_green.svg",       "art/ui/button_pink.svg",    "art/ui/icon_close.svg",
+    "art/ui/icon_gallery.svg",       "art/ui/icon_lock.svg",      "art/ui/icon_music.svg",
     "art/ui/icon_music_off.svg",     "art/ui/icon_pause.svg",     "art/ui/icon_settings.svg",
     "art/ui/icon_sound.svg",         "art/ui/icon_sound_off.svg", "art/ui/icon_vibration.svg",
     "art/ui/icon_vibration_off.svg", "art/ui/panel.svg"};

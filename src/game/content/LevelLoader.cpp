@@ -104,7 +104,7 @@ void LevelLoader::CheckCharacter(LevelDefinition& def, std::vector<ContentProble
 }
 
 bool LevelLoader::Load(const std::string& file, LevelDefinition& out,
-                       std::vector<ContentProblem>& problems) {
+                       std::vector<ContentProblem>& problems, ArtBase artBase) {
   size_t before = problems.size();
   std::string text, why;
   if (!_resources.ReadFile(file, text, eng::kMaxContentJsonBytes, &why)) {
@@ -117,6 +117,14 @@ bool LevelLoader::Load(const std::string& file, LevelDefinition& out,
     return false;
   }
   out = std::move(*result.value);
+  if (artBase == ArtBase::LevelFolder) {
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : file.substr(0, slash);
+    if (out.art == "." || out.art.empty())
+      out.art = folder;
+    else
+      out.art = folder.empty() ? out.art : folder + "/" + out.art;
+  }
   for (const auto& [field, path] : out.ArtFiles())
     if (const std::string& art = CheckSvgArt(path); !art.empty())
       problems.push_back({file, field, art});
@@ -125,13 +133,13 @@ bool LevelLoader::Load(const std::string& file, LevelDefinition& out,
 }
 
 bool LoadLevelDefinition(eng::App& app, const std::string& file, LevelDefinition& out,
-                         std::vector<ContentProblem>& problems) {
+                         std::vector<ContentProblem>& problems, LevelLoader::ArtBase artBase) {
   auto* resources = app.GetSystem<eng::Resources>();
   if (!resources) {
     problems.push_back({file, "(file)", "no content folder is set up"});
     return false;
   }
-  return LevelLoader(*resources).Load(file, out, problems);
+  return LevelLoader(*resources).Load(file, out, problems, artBase);
 }
 
 }  // namespace game

@@ -27,9 +27,14 @@ class LevelLoader {
  public:
   explicit LevelLoader(const eng::Resources& resources) : _resources(resources) {}
 
+  // Where a level file's "art" folder is: in the content folder (the shipped levels), or relative
+  // to the folder holding the level file (an imported level's own folder, ImportedLevels.h).
+  enum class ArtBase { Content, LevelFolder };
+
   // Reads `file` (content-relative) and what it names into `out`; problems are appended (file
   // and field named). True when the level is playable (nothing was wrong).
-  bool Load(const std::string& file, LevelDefinition& out, std::vector<ContentProblem>& problems);
+  bool Load(const std::string& file, LevelDefinition& out, std::vector<ContentProblem>& problems,
+            ArtBase artBase = ArtBase::Content);
 
   // The checks of one art file the game draws as an SVG sprite: "" when it is fine, else what is
   // wrong ("names art/x.svg, which does not exist").
@@ -53,6 +58,7 @@ class LevelLoader {
 
 // One level file with a loader of its own.
 bool LoadLevelDefinition(eng::App& app, const std::string& file, LevelDefinition& out,
-                         std::vector<ContentProblem>& problems);
+                         std::vector<ContentProblem>& problems,
+                         LevelLoader::ArtBase artBase = LevelLoader::ArtBase::Content);
 
 }  // namespace game

@@ -72,6 +72,30 @@ void PrefsManager::SetVibrationsMute(eng::PrefStore& store, bool muted) {
   SetFlag(store, VIBRATIONS_MUTE, muted);
 }
 
+std::string PrefsManager::BestStarsKey(std::string_view levelId) {
+  std::string key(BEST_STARS);
+  for (char c : levelId) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    key += plain ? c : '_';
+  }
+  return key;
+}
+
+int PrefsManager::BestStars(const eng::PrefStore& store, std::string_view levelId, bool* odd) {
+  const int stored = store.GetInt(BestStarsKey(levelId), DEFAULT_BEST_STARS);
+  const bool outside = stored < 0 || stored > MAX_STARS;
+  if (odd) *odd = outside;
+  return outside ? DEFAULT_BEST_STARS : stored;
+}
+
+bool PrefsManager::RaiseBestStars(eng::PrefStore& store, std::string_view levelId, int stars) {
+  stars = stars < 1 ? 1 : stars > MAX_STARS ? MAX_STARS : stars;
+  if (BestStars(store, levelId) >= stars) return false;
+  store.SetInt(BestStarsKey(levelId), stars);
+  return true;
+}
+
 LocalDate PrefsManager::DailyReward::GetLastDailyRewardDate(const eng::PrefStore& store) {
   LocalDate date;
   date.day = store.GetInt(LAST_COLLECTED_DAILY_REWARD_DAY, DEFAULT_DAY);

@@ -12,8 +12,11 @@
 //   last_collected_daily_reward_month    1  | (1 January 2000 on a fresh install)
 //   last_collected_daily_reward_year  2000  |
 //   music_mute, sound_mute, vibrations_mute  0  (written 1 = muted, 0 = not; read: > 0 = muted)
+//   best_stars_<level>                   0     the most stars a level was won with (1 to 3), one
+//                                              key per level: <level> is its id (BestStarsKey)
 
 #include <climits>
+#include <string>
 #include <string_view>
 
 #include "engine/prefs/PrefStore.h"
@@ -32,6 +35,9 @@ class PrefsManager {
   static constexpr int DEFAULT_LEVEL_INDEX = -1;
   static constexpr int DEFAULT_FIRST_BOOT = 1;
   static constexpr int DEFAULT_MUTE = 0;
+  static constexpr std::string_view BEST_STARS = "best_stars_";
+  static constexpr int DEFAULT_BEST_STARS = 0;
+  static constexpr int MAX_STARS = 3;
 
   PrefsManager() = delete;
 
@@ -62,6 +68,18 @@ class PrefsManager {
   static void SetSoundMute(eng::PrefStore& store, bool muted);
   static bool VibrationsMute(const eng::PrefStore& store);
   static void SetVibrationsMute(eng::PrefStore& store, bool muted);
+
+  // Best stars, one key per level: "best_stars_" + `levelId` (lower case, digits and '_'; any other
+  // character of the id becomes '_').
+  static std::string BestStarsKey(std::string_view levelId);
+  // The most stars the level was won with: 1 to 3, or 0 when it was never won. A stored value
+  // outside 0..3 (a hand edit) reads as 0 for that level alone, and `odd`, when given, is set; a
+  // value that is not an integer falls back the same way through the store. The store is left as
+  // it is.
+  static int BestStars(const eng::PrefStore& store, std::string_view levelId, bool* odd = nullptr);
+  // Stores `stars` (clamped to 1..3) when it is more than BestStars reads; returns whether it
+  // stored. An odd stored value counts as 0, so the first win writes over it.
+  static bool RaiseBestStars(eng::PrefStore& store, std::string_view levelId, int stars);
 
   class DailyReward {
    public:

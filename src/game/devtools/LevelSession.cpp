@@ -128,8 +128,9 @@ void LevelSession::StartAutoplay() {
     Fail("the main scene has no state machine or no screens");
     return;
   }
-  const int count = _levelController->LevelsCount();
-  if (count == 0) {
+  // Without a level asked for, the main road; an imported level is played when asked for.
+  const int count = _levelController->MainRoadCount();
+  if (count == 0 && _options.level < 0) {
     Fail("there are no levels to play");
     return;
   }
@@ -153,7 +154,11 @@ void LevelSession::StartAutoplay() {
 // With one level asked for, the stored progress is put back to just before it, so PLAY and NEXT
 // lead there. (The game itself never lowers the progress; this is autoplay's own save.)
 void LevelSession::AimAtChosenLevel() {
-  if (_options.level >= 0)
+  if (_options.level < 0) return;
+  Level* level = _levelController->GetLevel(_options.level);
+  if (level && level->Imported)
+    _levelController->PickLevel(level);  // off the main road: the progress cannot lead there
+  else
     GameServices::Of(GetApp()).PrefStore().SetInt(PrefsManager::LEVEL_INDEX, _options.level - 1);
 }
 
@@ -406,11 +411,10 @@ std::unique_ptr<AutoplayBot> LevelSession::MakeBot(int index, AutoplayStyle styl
   // The bot reads the same level file the level was built from, in the content folder the game
   // was given.
   Level* asset = _levelController->GetLevel(index);
-  const std::string file =
-      std::string(GameConstants::LevelResourcesPath) + (asset ? asset->Name() : "") + ".json";
+  const std::string file = asset ? asset->File : "level " + std::to_string(index);
   LevelDefinition def;
   std::vector<ContentProblem> problems;
-  if (!asset || !LoadLevelDefinition(GetApp(), file, def, problems)) {
+  if (!asset || !LoadLevelFileOf(GetApp(), *asset, def, problems)) {
     error = file + " can't be read" + (problems.empty() ? "" : ": " + problems[0].ToString());
     return nullptr;
   }

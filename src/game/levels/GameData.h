@@ -16,9 +16,16 @@ class GameData : public eng::Object {
   // The level the gameplay state plays when it is entered; may be none. Cleared by the level
   // controller when it is created, set by the home and win states.
   eng::Ref<Level> CurrentLevel;
+  // True while CurrentLevel was picked in the gallery off the main road (a level already won):
+  // its win leaves the progress counter as it was. Set by the gallery, cleared by the home
+  // screen's PLAY and the win screen's NEXT, which go back to the main road.
+  bool Replay = false;
 
   // Forgets the level choice. Nothing in the game calls it.
-  void Init() { CurrentLevel = {}; }
+  void Init() {
+    CurrentLevel = {};
+    Replay = false;
+  }
 };
 
 }  // namespace game

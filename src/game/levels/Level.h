@@ -43,6 +43,14 @@ class Level : public LevelAssetBase {
   };
   std::function<std::vector<Art>()> ArtList;
 
+  // Set by the content: the level file it was made from (content path), and whether it is one the
+  // player imported (ImportedLevels.h). Imported levels come after the shipped ones and are never
+  // part of the main road the progress counter walks.
+  std::string File;
+  bool Imported = false;
+  // Set by the content: the level file's "title" (the gallery names the player's pictures by it).
+  std::string Title;
+
   const std::string& Name() const { return _name; }
   void SetName(std::string name) { _name = std::move(name); }
 

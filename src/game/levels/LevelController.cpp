@@ -37,6 +37,10 @@ void LevelController::Awake() {
   else
     GetApp().GetLog().Error(
         "LevelController: no GameData was injected; the level choice is not cleared");
+  ReadCatalogue();
+}
+
+void LevelController::ReadCatalogue() {
   static const LevelAssetLoader kNoLoader;
   auto* slot = GetApp().GetSystem<LevelAssetLoaderSlot>();
   _levelsContainer = std::make_unique<LevelsContainer>(
@@ -48,6 +52,14 @@ int LevelController::LevelAfterProgress(int levelIndex, int levelsCount) {
   long long next = static_cast<long long>(levelIndex) + 1;  // INT_MAX + 1 does not overflow
   long long index = next % levelsCount;
   return static_cast<int>(index < 0 ? index + levelsCount : index);
+}
+
+int LevelController::MainRoadCount() const {
+  if (!_levelsContainer) return 0;
+  int count = 0;
+  for (ILevel* level : _levelsContainer->Levels())
+    if (auto* asset = dynamic_cast<Level*>(level); !asset || !asset->Imported) ++count;
+  return count;
 }
 
 Level* LevelController::GetLevel(int index) const {
@@ -104,6 +116,26 @@ LevelPrefabBase* LevelController::SpawnLevel(Level& level) {
     GetApp().GetLog().Error("LevelController: the template of level " + level.Name() +
                             " has no level object on its root");
   return _currentLevel.Get();
+}
+
+bool LevelController::ReloadLevels() {
+  if (_currentLevelNode.Get()) return false;
+  _picked = nullptr;
+  _spawnedFrom = nullptr;
+  _artQueue.clear();
+  _artNext = 0;
+  ReadCatalogue();
+  return true;
+}
+
+void LevelController::RemoveLevel() {
+  eng::Node* previous = _currentLevelNode.Get();
+  if (!previous) return;
+  GetScene().DestroyNow(*previous);
+  _currentLevelNode = {};
+  _currentLevel = {};
+  _spawnedFrom = nullptr;
+  GetApp().RunHousekeeping();
 }
 
 }  // namespace game

@@ -44,7 +44,14 @@ class LevelController : public eng::Component {
   // loads nothing.
   static void SetAssetLoader(eng::App& app, LevelAssetLoader loader);
 
+  // Every level: the shipped ones, then the imported ones (Level::Imported).
   int LevelsCount() const { return _levelsContainer ? _levelsContainer->LevelsCount() : 0; }
+  // The levels of the main road, which the progress counter walks: the shipped ones.
+  int MainRoadCount() const;
+  // A level PLAY and NEXT start instead of the one after the progress, until it is picked again
+  // (null: the main road). A developer session picks an imported level this way.
+  void PickLevel(Level* level) { _picked = level; }
+  Level* PickedLevel() const { return _picked; }
   // The catalogue index played after the stored progress `levelIndex` (won levels minus one):
   // (levelIndex + 1) modulo `levelsCount`, wrapping to the first level after the last. Any stored
   // value, negative or INT_MAX, picks a level in 0..levelsCount-1 (the remainder is taken as a
@@ -55,6 +62,13 @@ class LevelController : public eng::Component {
   // Replaces the spawned level by a fresh copy of `level.Prefab` and returns the level object
   // on its root (null, logged, when the template is empty or its root has none).
   LevelPrefabBase* SpawnLevel(Level& level);
+  // Builds the catalogue again through the loader (a picture was imported while the game runs).
+  // Levels of the old catalogue are gone: a level choice or pick that named one reads as none.
+  // Only while no level is spawned (the home screen, the gallery): false otherwise.
+  bool ReloadLevels();
+  // Destroys the spawned level (at once) and lets go of the art nothing holds any more: a level
+  // left for the home screen. Nothing when none is spawned.
+  void RemoveLevel();
   // Makes `level`'s own art ahead (see above); nothing for the level spawned last, whose art is
   // cached. A later call replaces what is left of an earlier one.
   void PrepareArt(const Level& level);
@@ -72,12 +86,16 @@ class LevelController : public eng::Component {
   void Update() override;
 
  private:
+  // The catalogue, read through the App's level loader.
+  void ReadCatalogue();
+
   GameData* _gameData = nullptr;
   eng::TextureCache* _cache = nullptr;  // the App's, taken at Awake
   eng::Ref<LevelPrefabBase> _currentLevel;
   eng::Ref<eng::Node> _currentLevelNode;
   const Level* _spawnedFrom = nullptr;  // the level the spawned copy was made from (compared only)
   std::unique_ptr<LevelsContainer> _levelsContainer;
+  Level* _picked = nullptr;  // one of the container's levels, or null
   std::vector<Level::Art> _artQueue;
   size_t _artNext = 0;
   // Images made ahead, held until the level that asks for them is built (the housekeeping pass

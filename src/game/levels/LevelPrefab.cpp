@@ -276,7 +276,10 @@ int LevelPrefab::LevelNumberForAnalytics() const {
 void LevelPrefab::SetWin() {
   _ended = true;
   _judge.End();
-  AnalyticsManager::LogWinEvent(GetApp(), LevelNumberForAnalytics());
+  if (_replayNumber > 0)
+    AnalyticsManager::LogEvent(GetApp(), AnalyticsManager::kReplayWinEvent, _replayNumber);
+  else
+    AnalyticsManager::LogWinEvent(GetApp(), LevelNumberForAnalytics());
   SetAllowInput(false);
   eng::App& app = GetApp();
   if (auto* env = _gameEnvironment.Get()) {
@@ -305,7 +308,10 @@ void LevelPrefab::SetWin() {
 void LevelPrefab::SetLose() {
   _ended = true;
   _judge.End();
-  AnalyticsManager::LogLoseEvent(GetApp(), LevelNumberForAnalytics());
+  if (_replayNumber > 0)
+    AnalyticsManager::LogEvent(GetApp(), AnalyticsManager::kReplayLoseEvent, _replayNumber);
+  else
+    AnalyticsManager::LogLoseEvent(GetApp(), LevelNumberForAnalytics());
   SetAllowInput(false);
   if (auto* env = _gameEnvironment.Get()) {
     env->DeactiveLights();

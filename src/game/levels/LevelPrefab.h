@@ -79,6 +79,11 @@ class LevelPrefab : public LevelPrefabBase {
   void SetWin();
   void SetLose();
   int GetStars() const;
+  // A replay picked in the gallery (0: the main road): its win and loss are reported as
+  // "replay_win" / "replay_lose" with this 1-based level number, so the main road's events keep
+  // counting the road alone.
+  void SetReplayNumber(int number) { _replayNumber = number; }
+  int ReplayNumber() const { return _replayNumber; }
 
   LevelResult* Result() const { return _result.Get(); }
   bool Ended() const { return _ended; }
@@ -148,6 +153,7 @@ class LevelPrefab : public LevelPrefabBase {
   bool _heldBefore = false;  // the last frame was held with a hit (its hit point is a start)
   int badPoints = 0;
   bool _ended = false;  // won or lost
+  int _replayNumber = 0;
 };
 
 }  // namespace game

@@ -23,6 +23,7 @@
 #include "game/core/GameEngine.h"
 #include "game/core/GameServices.h"
 #include "game/core/Prefs.h"
+#include "game/importer/ImportIntoGame.h"
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefab.h"
 #include "game/program/ContentValidator.h"
@@ -143,11 +144,14 @@ bool Game::Setup(eng::App& app, const GameOptions& options) {
     }
   }
 
-  LevelController::SetAssetLoader(app, MakeLevelAssetLoader(app));
+  // Pictures the player dropped into <data>/pictures become levels, each once.
+  ImportDroppedPictures(app, _dataDir);
+  LevelController::SetAssetLoader(app, MakeLevelAssetLoader(app, _dataDir));
   // The start-up routine makes sure the main scene runs; a developer scene asked for by name
   // (--scene) is left alone.
   if (options.firstScene == "Main") GameEngine::RegisterStartupHook(app);
   MainSceneOptions mainOptions = MainSceneWith(options.session);
+  mainOptions.dataDir = _dataDir;
   app.RegisterScene("Main",
                     [mainOptions](eng::Scene& scene) { BuildMainScene(scene, mainOptions); });
   eng::RegisterExampleScene(app, {}, BuildExampleScreen);

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/input/AppInput.h"
+#include "game/states/GalleryState.h"
 #include "game/states/GameStates.h"
 #include "game/states/GameStatesManager.h"
 #include "game/ui/framework/UIMasterCanvas.h"
@@ -53,6 +54,14 @@ void GameKeys::OnBack() {
     if (ui->Popups()->AllowInput()) {
       GetApp().GetLog().Info("KEYS: back closes " + popup->CanvasName());
       popup->HandleBackButton();
+    }
+    return;
+  }
+  GameStatesManager* states = _states.Get();
+  if (auto* gallery = states ? dynamic_cast<GalleryState*>(states->CurrentState()) : nullptr) {
+    if (ui->Screens() && ui->Screens()->AllowInput()) {
+      GetApp().GetLog().Info("KEYS: back leaves the gallery");
+      gallery->HandleBackButton();
     }
     return;
   }

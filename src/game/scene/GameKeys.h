@@ -4,7 +4,8 @@
 //   back key (Escape, a phone's back key)
 //     - a popup is open: presses its back button (its handler closes it), once the popup has
 //       finished animating in;
-//     - playing, no popup: opens pause, as the pause button does (once the gameplay screen is in).
+//     - playing, no popup: opens pause, as the pause button does (once the gameplay screen is in);
+//     - in the gallery: back to the home screen (once the gallery is in).
 //   focus lost (the window, or the app going to the background): the sound pauses; while
 //     playing, pause opens (the play time stops) unless a popup is already open.
 //   focus gained: the sound resumes where it stopped; the pause popup stays open.

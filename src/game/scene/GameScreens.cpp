@@ -4,10 +4,13 @@
 #include <climits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Node.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenCanvas.h"
 #include "engine/ui/UIImage.h"
@@ -16,12 +19,16 @@
 #include "game/core/GameSettings.h"
 #include "game/core/PrefsManager.h"
 #include "game/scene/GameAudio.h"
+#include "game/scene/LevelBuilder.h"
+#include "game/states/GalleryState.h"
 #include "game/states/GameStates.h"
 #include "game/ui/framework/UIButton.h"
 #include "game/ui/framework/UICanvas.h"
 #include "game/ui/framework/UIElement.h"
 #include "game/ui/framework/UIMasterCanvas.h"
+#include "game/ui/framework/UIScrollView.h"
 #include "game/ui/game/ButtonImageSwitch.h"
+#include "game/ui/game/GalleryView.h"
 #include "game/ui/game/Popups.h"
 #include "game/ui/game/ProgressBar.h"
 #include "game/ui/game/ScreenControllers.h"
@@ -49,6 +56,7 @@ constexpr eng::Color kPalette[] = {{1, 0x6B / 255.0f, 0x6B / 255.0f, 1},
 const eng::Vector2 kTop{0.5f, 1.0f};
 const eng::Vector2 kCentre{0.5f, 0.5f};
 const eng::Vector2 kTopRight{1.0f, 1.0f};
+const eng::Vector2 kTopLeft{0.0f, 1.0f};
 
 // The win and lose screens' buttons, from the screen's middle (y up): above the end picture, and
 // above the painter.
@@ -232,6 +240,9 @@ void BuildHome(eng::Scene& scene, eng::Node& screens, HomeState* state) {
   UIButton& settings = IconButton(scene, node, "Settings Button", kTopRight, {-100, -100}, 120,
                                   "art/ui/button_grape.svg", "art/ui/icon_settings.svg");
   QuickPop(settings, 0.0f);
+  UIButton& gallery = IconButton(scene, node, "Gallery Button", kTopLeft, {100, -100}, 120,
+                                 "art/ui/button_pink.svg", "art/ui/icon_gallery.svg");
+  QuickPop(gallery, 0.0f);
 
   // The level number and PLAY under the canvas card, keeping to the middle's reference point as
   // the card does, so tall screens don't leave them far below it.
@@ -257,6 +268,11 @@ void BuildHome(eng::Scene& scene, eng::Node& screens, HomeState* state) {
   settings.OnClickAnimation = OnClickAnimationType::Scale;
   settings.OnClick.Add([s] {
     if (auto* h = s.Get()) h->HandleSettingsButton();
+  });
+  // The gallery is a screen of this layer: the button squashes, then the screen changes.
+  gallery.OnClickAnimation = OnClickAnimationType::Scale;
+  gallery.OnClick.Add([s] {
+    if (auto* h = s.Get()) h->HandleGalleryButton();
   });
   // The level to be played, as the gameplay screen will number it.
   UICanvas& canvas = *node.GetComponent<HomeViewController>();
@@ -436,12 +452,22 @@ Popup& BuildPopup(eng::Scene& scene, eng::Node& popups, const char* name, const 
     vibrationSwitch.ShowSetting(*settings, GameSettings::Choice::Vibration);
   }
 
-  UIButton& back = TextButton(scene, panel, "Back Button", kCentre, {0, -360}, {440, 170},
-                              "art/ui/button_grape.svg", "BACK", 80);
+  // The pause popup has HOME beside BACK; the settings popup BACK alone, in the middle.
+  constexpr bool withHome = std::is_same_v<Popup, PausePopup>;
+  UIButton& back =
+      TextButton(scene, panel, "Back Button", kCentre, {withHome ? -185.0f : 0.0f, -360},
+                 {withHome ? 340.0f : 440.0f, 170}, "art/ui/button_grape.svg", "BACK", 80);
   eng::Ref<Popup> p(&popup);
   back.OnClick.Add([p] {
     if (auto* x = p.Get()) x->HandleBackButton();
   });
+  if constexpr (withHome) {
+    UIButton& home = TextButton(scene, panel, "Home Button", kCentre, {185, -360}, {340, 170},
+                                "art/ui/button_blue.svg", "HOME", 80);
+    home.OnClick.Add([p] {
+      if (auto* x = p.Get()) x->HandleHomeButton();
+    });
+  }
   music->OnClick.Add([p] {
     if (auto* x = p.Get()) x->HandleMusicButton();
   });
@@ -454,7 +480,232 @@ Popup& BuildPopup(eng::Scene& scene, eng::Node& popups, const char* name, const 
   return popup;
 }
 
+// --- The gallery ---------------------------------------------------------------------------------
+
+constexpr eng::Color kGalleryBack{0xF3 / 255.0f, 0xEC / 255.0f, 1, 1};
+constexpr eng::Color kGalleryHeader{0xE4 / 255.0f, 0xD8 / 255.0f, 1, 1};
+constexpr float kGalleryHeaderHeight = 250;
+constexpr float kCardWidth = 300, kCardHeight = 400, kCardGap = 30;
+constexpr int kCardsPerRow = 3;
+constexpr const char* kStarFull = "art/env/star_full.svg";
+constexpr const char* kStarEmpty = "art/env/star_empty.svg";
+
+// A node below the list's content, pivoted and anchored at its top (the list places its rows so).
+eng::Node& Row(eng::Scene& scene, const char* name, eng::Node& content, float top, float height) {
+  eng::Node& n = scene.CreateNode(name, &content);
+  auto& rt = n.AddComponent<eng::RectTransform>();
+  rt.SetAnchorsAndPivot(kTop);
+  rt.SetAnchoredPosition({0, -top});
+  rt.SetSizeDelta({kCardsPerRow * kCardWidth + (kCardsPerRow - 1) * kCardGap, height});
+  return n;
+}
+
+eng::UIImage& Picture(eng::Node& n, const std::string& art) {
+  auto& image = n.AddComponent<eng::UIImage>(art);
+  image.SetPreserveAspect(true);
+  image.SetRaycastTarget(false);
+  return image;
+}
+
+// One card: the picture (or its outline) on a cream card, the level's number, the best stars or
+// PLAY on the level the main road plays next, a lock on a level not reached yet.
+void GalleryCardNode(eng::Scene& scene, eng::Node& row, float x, const GalleryCardInfo& info,
+                     GalleryViewController& view, eng::Ref<GalleryState> state) {
+  eng::Node& n = UINode(scene, "Card", row, kCentre, {x, 0}, {kCardWidth, kCardHeight});
+  auto& face = n.AddComponent<eng::UIImage>("art/ui/panel.svg");
+  face.SetType(eng::ImageType::Sliced);
+  face.SetBorder(72);
+  face.SetBorderScale(0.7f);
+  auto& toolkit = n.AddComponent<eng::Button>();
+  UIButton& button = n.AddComponent<UIButton>();
+  button.OnClickAnimation = OnClickAnimationType::Scale;
+  button.OnClickAnimationScale.ScaleMultiplier = 0.92f;
+  button.OnClickAnimationScale.Duration = 0.2f;
+  button.SetMasterCanvas(view.MasterCanvas());
+  eng::Ref<Level> level(info.level);
+  button.OnClick.Add([state, level] {
+    if (auto* g = state.Get()) g->HandleCardButton(level.Get());
+  });
+
+  const LevelCardArt art = info.level ? CardArtOf(*info.level) : LevelCardArt{};
+  GalleryCard::Parts parts;
+  parts.button = &toolkit;
+  parts.starFull = kStarFull;
+  parts.starEmpty = kStarEmpty;
+  const eng::Vector2 picturePos{0, 38}, pictureSize{236, 236};
+  eng::Node& picture = UINode(scene, "Picture", n, kCentre, picturePos, pictureSize);
+  Picture(picture, art.endPicture);
+  parts.picture = &picture;
+  eng::Node& outlines = UINode(scene, "Outline", n, kCentre, picturePos, pictureSize);
+  outlines.AddComponent<eng::CanvasGroup>();
+  for (const std::string& outline : art.outlines)
+    Picture(Stretched(scene, "Stage", outlines), outline);
+  parts.outlines = &outlines;
+
+  eng::Node& lock = UINode(scene, "Lock", n, kCentre, picturePos, {120, 120});
+  auto& chip = lock.AddComponent<eng::UIImage>("art/ui/button_grape.svg");
+  chip.SetType(eng::ImageType::Sliced);
+  chip.SetBorder({64, 64, 64, 56});
+  chip.SetBorderScale(0.6f);
+  chip.SetRaycastTarget(false);
+  Picture(UINode(scene, "Icon", lock, kCentre, {0, 4}, {76, 76}), "art/ui/icon_lock.svg");
+  parts.lock = &lock;
+
+  if (info.number > 0) {
+    eng::Node& number = UINode(scene, "Number", n, kCentre, {-104, 158}, {80, 60});
+    Label(number, std::to_string(info.number), 46, kNavy, 0).SetRaycastTarget(false);
+  } else if (!info.title.empty()) {
+    eng::Node& title = UINode(scene, "Title", n, kCentre, {0, 160}, {260, 50});
+    Label(title, info.title, 38, kNavy, 0).SetRaycastTarget(false);
+  }
+
+  eng::Node& starsRow = UINode(scene, "Stars", n, kCentre, {0, -132}, {240, 80});
+  for (int i = 0; i < 3; ++i) {
+    const float side = i == 1 ? 76.0f : 64.0f;
+    eng::Node& star =
+        UINode(scene, "Star", starsRow, kCentre,
+               {static_cast<float>(i - 1) * 74.0f, i == 1 ? 6.0f : 0.0f}, {side, side});
+    parts.stars.push_back(&Picture(star, kStarEmpty));
+  }
+  parts.starsRow = &starsRow;
+
+  eng::Node& play = UINode(scene, "Play", n, kCentre, {0, -134}, {200, 78});
+  auto& playFace = play.AddComponent<eng::UIImage>("art/ui/button_green.svg");
+  playFace.SetType(eng::ImageType::Sliced);
+  playFace.SetBorder({64, 64, 64, 56});
+  playFace.SetBorderScale(0.45f);
+  playFace.SetRaycastTarget(false);
+  Label(UINode(scene, "Caption", play, kCentre, {0, 4}, {180, 60}), "PLAY", 46, kWhite, 5)
+      .SetRaycastTarget(false);
+  parts.playChip = &play;
+
+  auto& card = n.AddComponent<GalleryCard>();
+  card.Setup(std::move(parts));
+  view.AddCard(card);
+}
+
+// The rows of the gallery's list: per section its heading, then its cards, three a row.
+float BuildGalleryRows(eng::Scene& scene, eng::Node& content,
+                       const std::vector<GallerySectionInfo>& sections, GalleryViewController& view,
+                       eng::Ref<GalleryState> state) {
+  float y = 30;
+  int colour = 0;
+  for (const GallerySectionInfo& section : sections) {
+    eng::Node& heading = Row(scene, "Heading", content, y, 150);
+    const bool named = !section.name.empty();
+    Label(UINode(scene, "Title", heading, kCentre, {0, named ? 38.0f : 0.0f}, {900, 70}),
+          section.heading, named ? 50.0f : 76.0f, named ? kNavy : kPalette[6], named ? 0.0f : 8.0f);
+    if (named)
+      Label(UINode(scene, "Name", heading, kCentre, {0, -30}, {900, 90}), section.name, 76,
+            kPalette[(colour++ * 2 + 3) % std::size(kPalette)], 8);
+    y += 160;
+    for (size_t i = 0; i < section.cards.size(); i += kCardsPerRow) {
+      eng::Node& row = Row(scene, "Cards", content, y, kCardHeight);
+      for (size_t j = i; j < std::min(section.cards.size(), i + kCardsPerRow); ++j) {
+        const float x = static_cast<float>(static_cast<int>(j - i) - 1) * (kCardWidth + kCardGap);
+        GalleryCardNode(scene, row, x, section.cards[j], view, state);
+      }
+      y += kCardHeight + kCardGap;
+    }
+    const bool canImport = section.pictures && state.Get() && state.Get()->CanImport();
+    if (canImport) {
+      // The browser's IMPORT, at the right of the heading: it opens the file picker at once
+      // (the browser allows that only right after the press).
+      UIButton& import = TextButton(scene, heading, "Import Button", {1, 0.5f}, {-130, 0},
+                                    {260, 110}, "art/ui/button_green.svg", "IMPORT", 42);
+      import.SetMasterCanvas(view.MasterCanvas());
+      import.OnClick.Add([state] {
+        if (auto* g = state.Get()) g->HandleImportButton();
+    });
+  }
+  if (section.pictures && section.cards.empty()) {
+    eng::Node& hint = Row(scene, "Hint", content, y, 250);
+    auto& panel = hint.AddComponent<eng::UIImage>("art/ui/panel.svg");
+    panel.SetType(eng::ImageType::Sliced);
+    panel.SetBorder(72);
+    panel.SetBorderScale(0.8f);
+    Label(UINode(scene, "Line", hint, kCentre, {0, 40}, {880, 70}), "Your own pictures show here",
+          50, kNavy, 0);
+    Label(UINode(scene, "How", hint, kCentre, {0, -40}, {880, 60}),
+          canImport ? "IMPORT a flat-colour SVG picture" : "brushline --import PICTURE.svg", 38,
+          kPalette[3], 0);
+    y += 250 + kCardGap;
+  }
+}
+return y + 60;
 }  // namespace
+
+void BuildGallery(eng::Scene& scene, eng::Node& screens, GalleryState* state) {
+  eng::Node& node = Stretched(scene, "Gallery", screens);
+  auto& controller = node.AddComponent<GalleryViewController>();
+
+  // A pastel page over the whole play field; every press on it stays in the gallery.
+  eng::Node& back = Stretched(scene, "Page", node);
+  back.AddComponent<eng::UIImage>().SetColor(kGalleryBack);
+
+  // The list under the header: the finger drags it up and down.
+  eng::Node& list = scene.CreateNode("List", &node);
+  auto& listRect = list.AddComponent<eng::RectTransform>();
+  listRect.Stretch();
+  listRect.SetSizeDelta({0, -kGalleryHeaderHeight});
+  listRect.SetAnchoredPosition({0, -kGalleryHeaderHeight / 2});
+  auto& scroll = list.AddComponent<UIScrollView>();
+  eng::Node& content = UINode(scene, "Content", list, kTop, {0, 0}, {1080, 0});
+  content.GetComponent<eng::RectTransform>()->SetPivot(kTop);
+  auto& group = content.AddComponent<eng::CanvasGroup>();
+  scroll.SetContent(content.GetComponent<eng::RectTransform>(), &group);
+  Pop(list.AddComponent<UIElement>(), 0.0f);
+
+  // The header, drawn over the list as it scrolls beneath it: back, the title, the stars won.
+  eng::Node& header = scene.CreateNode("Header", &node);
+  auto& headerRect = header.AddComponent<eng::RectTransform>();
+  headerRect.SetAnchors({0, 1}, {1, 1});
+  headerRect.SetPivot(kTop);
+  headerRect.SetSizeDelta({0, kGalleryHeaderHeight});
+  header.AddComponent<eng::UIImage>().SetColor(kGalleryHeader);
+  eng::Node& edge = scene.CreateNode("Edge", &header);
+  auto& edgeRect = edge.AddComponent<eng::RectTransform>();
+  edgeRect.SetAnchors({0, 0}, {1, 0});
+  edgeRect.SetSizeDelta({0, 8});
+  edge.AddComponent<eng::UIImage>().SetColor(kNavy);
+  SlideIn(header.AddComponent<UIElement>(), {0, 260}, 0.0f);
+  Label(UINode(scene, "Title", header, kCentre, {0, 0}, {560, 130}), "Gallery", 100, kPalette[3],
+        8);
+  eng::Node& total = UINode(scene, "Stars", header, {1, 0.5f}, {-150, 0}, {200, 90});
+  Picture(UINode(scene, "Star", total, kCentre, {-62, 4}, {76, 76}), kStarFull);
+  auto& totalText =
+      Label(UINode(scene, "Count", total, kCentre, {40, 0}, {150, 70}), "", 46, kNavy, 0);
+
+  UIButton& close = IconButton(scene, node, "Back Button", kTopLeft, {100, -125}, 120,
+                               "art/ui/button_grape.svg", "art/ui/icon_close.svg");
+  close.OnClickAnimation = OnClickAnimationType::Scale;
+  QuickPop(close, 0.0f);
+  eng::Ref<GalleryState> s(state);
+  close.OnClick.Add([s] {
+    if (auto* g = s.Get()) g->HandleBackButton();
+  });
+
+  // What became of an imported picture, over the foot of the list for a few seconds.
+  eng::Node& message = UINode(scene, "Message", node, {0.5f, 0}, {0, 170}, {980, 180});
+  auto& messageFace = message.AddComponent<eng::UIImage>("art/ui/panel.svg");
+  messageFace.SetType(eng::ImageType::Sliced);
+  messageFace.SetBorder(72);
+  messageFace.SetBorderScale(0.6f);
+  auto& messageText =
+      Label(UINode(scene, "Text", message, kCentre, {0, 6}, {920, 140}), "", 38, kNavy, 0);
+  message.SetActive(false);
+  controller.SetMessageLabel(&messageText);
+
+  eng::Scene* scenePtr = &scene;
+  controller.Setup(&scroll, &content, &totalText,
+                   [scenePtr, s](eng::Node& rows, const std::vector<GallerySectionInfo>& sections,
+                                 GalleryViewController& view) {
+                     return BuildGalleryRows(*scenePtr, rows, sections, view, s);
+                   });
+  if (state) state->SetViewController(&controller);
+}
+
+}  // namespace game
 
 UIController& BuildGameScreens(eng::Scene& scene, const GameScreenStates& states) {
   eng::Node& root = scene.CreateNode("UI");
@@ -468,6 +719,7 @@ UIController& BuildGameScreens(eng::Scene& scene, const GameScreenStates& states
   BuildGameplay(scene, screensNode, states.gameplay);
   BuildWin(scene, screensNode, states.win);
   BuildLose(scene, screensNode, states.lose);
+  BuildGallery(scene, screensNode, states.gallery);
 
   eng::Node& popupsNode = Stretched(scene, "Popups", root);
   auto& popups = popupsNode.AddComponent<UIMasterCanvas>();

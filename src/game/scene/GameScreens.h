@@ -1,13 +1,14 @@
 #pragma once
 // The game's screens and popups, authored in code: a screen-space canvas with two master canvases
-// (the screens "Home", "Gameplay", "Win", "Lose" and, above them, the popups "Pause" and
-// "Settings"), their controllers and widgets, and their buttons bound to the game states'
+// (the screens "Home", "Gameplay", "Win", "Lose", "Gallery" and, above them, the popups "Pause"
+// and "Settings"), their controllers and widgets, and their buttons bound to the game states'
 // handlers. Returns the UIController over the two layers.
 
 #include "engine/core/Scene.h"
 
 namespace game {
 
+class GalleryState;
 class GameplayState;
 class HomeState;
 class LoseState;
@@ -19,6 +20,7 @@ struct GameScreenStates {
   GameplayState* gameplay = nullptr;
   WinState* win = nullptr;
   LoseState* lose = nullptr;
+  GalleryState* gallery = nullptr;
 };
 
 UIController& BuildGameScreens(eng::Scene& scene, const GameScreenStates& states);

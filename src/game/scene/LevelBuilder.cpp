@@ -1,5 +1,6 @@
 #include "game/scene/LevelBuilder.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/anim/Animator.h"
@@ -16,6 +17,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextureCache.h"
 #include "game/content/ArtFiles.h"
+#include "game/content/ImportedLevels.h"
 #include "game/content/LevelLoader.h"
 #include "game/core/GameConstants.h"
 #include "game/gameplay/Human.h"
@@ -275,14 +277,60 @@ std::vector<Level::Art> LevelArt(const LevelDefinition& def) {
   return art;
 }
 
-LevelAssetLoader MakeLevelAssetLoader(eng::App& app) {
-  return [&app](const std::string& resourcesPath) {
+LevelCardArt CardArtOf(const Level& level) {
+  LevelCardArt card;
+  if (!level.ArtList) return card;
+  const std::vector<Level::Art> art = level.ArtList();
+  if (art.empty()) return card;
+  card.endPicture = art.back().path;
+  const std::string_view suffix = kOutlineSuffix;
+  for (const Level::Art& a : art)
+    if (a.path.size() > suffix.size() &&
+        std::string_view(a.path).substr(a.path.size() - suffix.size()) == suffix)
+      card.outlines.push_back(a.path);
+  return card;
+}
+
+namespace {
+
+// A level asset for `def`, named `name`, whose template builds the level on demand.
+std::shared_ptr<Level> MakeLevelAsset(std::shared_ptr<LevelDefinition> def, std::string name) {
+  eng::Prefab prefab(name,
+                     [def](eng::Scene& scene) -> eng::Node& { return BuildLevel(scene, *def); });
+  auto level = std::make_shared<Level>(std::move(name), std::move(prefab));
+  level->ArtList = [def] { return LevelArt(*def); };
+  level->File = def->file;
+  level->Title = def->title;
+  return level;
+}
+
+std::string ProblemsLine(const std::vector<ContentProblem>& problems) {
+  std::string what;
+  for (const auto& p : problems) what += (what.empty() ? "" : "; ") + p.field + ": " + p.message;
+  return what;
+}
+
+}  // namespace
+
+bool LoadLevelFileOf(eng::App& app, const Level& level, LevelDefinition& out,
+                     std::vector<ContentProblem>& problems) {
+  const std::string file =
+      level.File.empty() ? std::string(GameConstants::LevelResourcesPath) + level.Name() + ".json"
+                         : level.File;
+  return LoadLevelDefinition(
+      app, file, out, problems,
+      level.Imported ? LevelLoader::ArtBase::LevelFolder : LevelLoader::ArtBase::Content);
+}
+
+LevelAssetLoader MakeLevelAssetLoader(eng::App& app, std::string dataDir) {
+  return [&app, dataDir](const std::string& resourcesPath) {
     std::vector<std::shared_ptr<eng::Object>> assets;
     auto* resources = app.GetSystem<eng::Resources>();
     if (!resources) return assets;
     std::string folder = resourcesPath;
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
     LevelLoader loader(*resources);
+    int next = 0;  // the index the first imported level takes
     for (const std::string& file : resources->ListFiles(folder, ".json")) {
       auto def = std::make_shared<LevelDefinition>();
       std::vector<ContentProblem> problems;
@@ -294,17 +342,26 @@ LevelAssetLoader MakeLevelAssetLoader(eng::App& app) {
       }
       if (!loader.Load(file, *def, problems)) {
         // One line per skipped file, naming everything that is wrong with it.
-        std::string what;
-        for (const auto& p : problems)
-          what += (what.empty() ? "" : "; ") + p.field + ": " + p.message;
-        app.GetLog().Error("LEVELS: skipped " + file + ": " + what);
+        app.GetLog().Error("LEVELS: skipped " + file + ": " + ProblemsLine(problems));
         continue;
       }
-      eng::Prefab prefab(def->assetName, [def](eng::Scene& scene) -> eng::Node& {
-        return BuildLevel(scene, *def);
-      });
-      auto level = std::make_shared<Level>(def->assetName, std::move(prefab));
-      level->ArtList = [def] { return LevelArt(*def); };
+      if (index) next = std::max(next, *index + 1);
+      std::string name = def->assetName;
+      assets.push_back(MakeLevelAsset(std::move(def), std::move(name)));
+    }
+    if (dataDir.empty()) return assets;
+    MountImportedLevels(*resources, dataDir);
+    for (const ImportedLevelInfo& info : ListImportedLevels(app.GetLog(), dataDir)) {
+      if (next > kMaxLevelIndex) break;
+      auto def = std::make_shared<LevelDefinition>();
+      std::vector<ContentProblem> problems;
+      if (!loader.Load(info.levelFile, *def, problems, LevelLoader::ArtBase::LevelFolder)) {
+        app.GetLog().Error("LEVELS: skipped the imported level " + info.levelFile + ": " +
+                           ProblemsLine(problems));
+        continue;
+      }
+      auto level = MakeLevelAsset(std::move(def), "Level_" + std::to_string(next++));
+      level->Imported = true;
       assets.push_back(std::move(level));
     }
     return assets;

@@ -55,10 +55,26 @@ class Human;
 Human& BuildPainterCharacter(eng::App& app, eng::Node& parent, const LevelDefinition& def,
                              int layer);
 
-// The art of `def` that is the level's own, as BuildLevel asks the texture cache for it.
+// The art of `def` that is the level's own, as BuildLevel asks the texture cache for it; the end
+// picture comes last.
 std::vector<Level::Art> LevelArt(const LevelDefinition& def);
 
-// The catalogue's loader: every "Level_*.json" under `resourcesPath`, in file-name order.
-LevelAssetLoader MakeLevelAssetLoader(eng::App& app);
+// What the gallery's card of a level shows: the finished picture, and every stage's outline
+// (drawn one over the other, the whole picture's outline). Empty for a level without ArtList.
+struct LevelCardArt {
+  std::string endPicture;
+  std::vector<std::string> outlines;
+};
+LevelCardArt CardArtOf(const Level& level);
+
+// Reads the level file `level` was made from (Level::File; an imported level's art is in its
+// own folder), as the catalogue did.
+bool LoadLevelFileOf(eng::App& app, const Level& level, LevelDefinition& out,
+                     std::vector<ContentProblem>& problems);
+
+// The catalogue's loader: every "Level_*.json" under `resourcesPath`, in file-name order, then the
+// levels imported into `dataDir` (ImportedLevels.h, mounted on the content folder; none when
+// `dataDir` is empty), by title, numbered on from one past the highest shipped index.
+LevelAssetLoader MakeLevelAssetLoader(eng::App& app, std::string dataDir = {});
 
 }  // namespace game

@@ -34,6 +34,7 @@
 #include "game/scene/GameScreens.h"
 #include "game/scene/LevelBuilder.h"
 #include "game/scene/PlayField.h"
+#include "game/states/GalleryState.h"
 #include "game/states/GameStates.h"
 #include "game/states/GameStatesManager.h"
 #include "game/ui/game/UIController.h"
@@ -125,9 +126,8 @@ class HomePainter : public eng::Component {
     Level* level = NextLevelAfterProgress(*_levels);
     LevelDefinition def;
     std::vector<ContentProblem> problems;
-    const std::string file = std::string(GameConstants::LevelResourcesPath) +
-                             (level ? level->Name() : std::string("?")) + ".json";
-    if (!level || !LoadLevelDefinition(GetApp(), file, def, problems)) {
+    const std::string file = level ? level->File : std::string("no level");
+    if (!level || !LoadLevelFileOf(GetApp(), *level, def, problems)) {
       GetApp().GetLog().Error("HOME: no painter on the home screen: " + file + " can't be read" +
                               (problems.empty() ? "" : ": " + problems[0].ToString()));
       return;
@@ -267,6 +267,8 @@ void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options) {
   screenStates.gameplay = &statesNode.CreateChild("GameplayState").AddComponent<GameplayState>();
   screenStates.win = &statesNode.CreateChild("WinState").AddComponent<WinState>();
   screenStates.lose = &statesNode.CreateChild("LoseState").AddComponent<LoseState>();
+  screenStates.gallery = &statesNode.CreateChild("GalleryState").AddComponent<GalleryState>();
+  screenStates.gallery->SetDataDir(options.dataDir);
   UIController& ui = BuildGameScreens(scene, screenStates);
   std::vector<eng::Component*> toBind{&levelController, &gameCamera, &environment, &ui};
   // Escape or the back key, and the window's focus.

@@ -4,6 +4,7 @@
 // session that plays levels until the screens drive play.
 
 #include <functional>
+#include <string>
 
 #include "engine/core/Scene.h"
 
@@ -15,6 +16,7 @@ struct MainSceneOptions {
   // Attached from above by the program's set-up (the developer session); runs once the states
   // and the home view exist, before analytics and the composition root.
   std::function<void(eng::Scene&)> attach;
+  std::string dataDir;  // where the player's imported pictures and levels live
 };
 
 void BuildMainScene(eng::Scene& scene, const MainSceneOptions& options);

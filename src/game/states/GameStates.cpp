@@ -8,6 +8,7 @@
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/di/Container.h"
+#include "game/analytics/AnalyticsManager.h"
 #include "game/core/GameEngine.h"
 #include "game/core/GameServices.h"
 #include "game/core/PrefsManager.h"
@@ -18,6 +19,7 @@
 #include "game/levels/LevelController.h"
 #include "game/levels/LevelPrefab.h"
 #include "game/levels/LevelResult.h"
+#include "game/levels/LevelStars.h"
 #include "game/states/GameStatesManager.h"
 #include "game/ui/game/Popups.h"
 #include "game/ui/game/ProgressBar.h"
@@ -28,7 +30,8 @@
 namespace game {
 
 Level* NextLevelAfterProgress(const LevelController& levels) {
-  const int count = levels.LevelsCount();
+  if (Level* picked = levels.PickedLevel()) return picked;
+  const int count = levels.MainRoadCount();
   if (count <= 0) return nullptr;
   return levels.GetLevel(LevelController::LevelAfterProgress(
       PrefsManager::LevelIndex(GameServices::Of(levels.GetApp()).PrefStore()), count));
@@ -48,7 +51,16 @@ void HomeState::Enter(IGameState*) {
 
 void HomeState::HandlePlayButton() {
   _gameData->CurrentLevel = NextLevelAfterProgress(*_levelController);
+  _gameData->Replay = false;
   Manager()->SwitchState("GameplayState");
+}
+
+void HomeState::HandleGalleryButton() {
+  const int won =
+      std::min(PrefsManager::LevelIndex(GameServices::Of(GetApp()).PrefStore()), INT_MAX - 1) + 1;
+  GetApp().GetLog().Info("HOME: opens the gallery (" + std::to_string(won) + " levels won)");
+  AnalyticsManager::LogEvent(GetApp(), AnalyticsManager::kGalleryOpenEvent, won);
+  Manager()->SwitchState("GalleryState");
 }
 
 void HomeState::HandleSettingsButton() {
@@ -89,16 +101,17 @@ void GameplayState::Enter(IGameState*) {
   // The win and lose screens show the win view: its art is made ready while the level is played
   // (kept from the screen that closes now, if it showed it).
   _environment->PrepareWinArt();
-  if (!_gameData->CurrentLevel.Get())
+  if (!_gameData->CurrentLevel.Get()) {
+    // Nobody chose: the main road's level, never a replay.
     _gameData->CurrentLevel = NextLevelAfterProgress(*_levelController);
+    _gameData->Replay = false;
+  }
   _gameCamera->ActiveGameplayView();
   Level* level = _gameData->CurrentLevel.Get();
   _uiController->Show("Gameplay");
   auto* view = _viewController.Get();
   if (view) {
-    view->UpdateLevelText(
-        std::min(PrefsManager::LevelIndex(GameServices::Of(GetApp()).PrefStore()), INT_MAX - 1) +
-        1);
+    view->UpdateLevelText(ShownLevelNumber() - 1);
     if (auto* bar = view->LevelProgressBar()) bar->ForceValue(0);
   }
   if (!level) {
@@ -106,11 +119,12 @@ void GameplayState::Enter(IGameState*) {
     return;
   }
   GetApp().GetLog().Info("GameplayState: playing level " + std::to_string(level->Index()) + " (" +
-                         level->Name() + ")");
+                         level->Name() + ")" + (_gameData->Replay ? ", a replay" : ""));
   _currLevel =
       eng::Ref<LevelPrefab>(dynamic_cast<LevelPrefab*>(_levelController->SpawnLevel(*level)));
   LevelPrefab* spawned = _currLevel.Get();
   if (!spawned) return;
+  spawned->SetReplayNumber(_gameData->Replay ? ShownLevelNumber() : 0);
   eng::Ref<GameplayState> self(this);
   spawned->Init(
       [self] {
@@ -127,6 +141,14 @@ void GameplayState::Enter(IGameState*) {
       },
       _gameCamera, _environment);
   spawned->SetAllowInput(true);
+}
+
+int GameplayState::ShownLevelNumber() const {
+  Level* level = _gameData ? _gameData->CurrentLevel.Get() : nullptr;
+  if (_gameData && _gameData->Replay && level && level->Index() >= 0 && level->Index() < INT_MAX)
+    return level->Index() + 1;
+  return std::min(PrefsManager::LevelIndex(GameServices::Of(GetApp()).PrefStore()), INT_MAX - 2) +
+         2;
 }
 
 void GameplayState::Tick() {
@@ -148,12 +170,31 @@ void GameplayState::HandlePauseButton() {
     popup->AddBackButtonHandler([self] {
       if (auto* s = self.Get()) s->Pause_OnBackButton();
     });
+    popup->AddHomeButtonHandler([self] {
+      if (auto* s = self.Get()) s->Pause_OnHomeButton();
+    });
   }
 }
 
 void GameplayState::Pause_OnBackButton() {
   _stopPlaytime = false;
   _uiController->HidePopups();
+}
+
+void GameplayState::Pause_OnHomeButton() {
+  _stopPlaytime = false;
+  const int number = ShownLevelNumber();
+  GetApp().GetLog().Info("GameplayState: left level " + std::to_string(number) +
+                         " for the home screen; the progress stays");
+  AnalyticsManager::LogEvent(GetApp(), AnalyticsManager::kLevelQuitEvent, number);
+  // The level and what follows the brush go: the home screen shows the painter alone.
+  _environment->DeactiveLights();
+  _environment->DeactiveSights();
+  _environment->SetBackgroundWhite();
+  _levelController->RemoveLevel();
+  _currLevel = {};
+  _gameData->Replay = false;
+  Manager()->SwitchState("HomeState");
 }
 
 void GameplayState::OnLevelWin() {
@@ -199,7 +240,11 @@ void WinState::SetViewController(WinViewController* controller) {
     WinState* s = self.Get();
     WinViewController* view = s ? s->_viewController.Get() : nullptr;
     if (!view) return;
-    view->UpdateLevelText(PrefsManager::LevelIndex(GameServices::Of(s->GetApp()).PrefStore()));
+    Level* level = s->_gameData ? s->_gameData->CurrentLevel.Get() : nullptr;
+    view->UpdateLevelText(
+        s->_gameData && s->_gameData->Replay && level
+            ? level->Index()
+            : PrefsManager::LevelIndex(GameServices::Of(s->GetApp()).PrefStore()));
     // The stars fill while the screen comes in: a player who presses NEXT as soon as it takes
     // presses has seen them.
     if (auto* stars = view->StarsView()) {
@@ -223,8 +268,14 @@ int WinState::GetReachedStars() const {
 }
 
 void WinState::Enter(IGameState*) {
-  PrefsManager::IncrementLevelIndex(GameServices::Of(GetApp()).PrefStore(),
-                                    _levelController->LevelsCount());
+  Level* won = _gameData->CurrentLevel.Get();
+  eng::PrefStore& store = GameServices::Of(GetApp()).PrefStore();
+  // A replay, or a level off the main road (an imported one), leaves the progress where it was.
+  if (!_gameData->Replay && (!won || !won->Imported))
+    PrefsManager::IncrementLevelIndex(store, _levelController->MainRoadCount());
+  if (won && PrefsManager::RaiseBestStars(store, LevelStarsId(*won), GetReachedStars()))
+    GetApp().GetLog().Info("WinState: best stars of " + won->Name() + ": " +
+                           std::to_string(GetReachedStars()));
   // Next plays this one: its art is made while the win screen shows.
   if (Level* next = NextLevelAfterProgress(*_levelController)) _levelController->PrepareArt(*next);
   _uiController->Show("Win");
@@ -241,6 +292,7 @@ void WinState::Exit(IGameState*) {
 
 void WinState::HandleNextLevelButton() {
   _gameData->CurrentLevel = NextLevelAfterProgress(*_levelController);
+  _gameData->Replay = false;
   Manager()->SwitchState("GameplayState");
 }
 

@@ -3,14 +3,19 @@
 //
 //   HomeState     — the starting state: the home screen; play picks the level after the stored
 //                   progress and switches to the gameplay state; settings opens its popup, whose
-//                   back button re-enters the home state.
+//                   back button re-enters the home state; the gallery button switches to the
+//                   gallery (GalleryState.h). Entered again from the gallery and from the pause
+//                   popup's HOME.
 //   GameplayState — plays GameData::CurrentLevel (the level after the stored progress when none
 //                   is chosen): the gameplay view, the gameplay screen, a fresh copy of the level
 //                   with its four callbacks; counts the stage's play time while on top and not
-//                   paused; a win pushes WinState, a loss LoseState.
-//   WinState      — stores the progress (level_index + 1) on entering, shows the win screen with
-//                   the number of the level won and its stars, turns the win effects on; next
-//                   level switches to the gameplay state with the level after it.
+//                   paused; a win pushes WinState, a loss LoseState. The pause popup's HOME
+//                   leaves the level (it is removed) for the home screen; the progress stays.
+//                   A replay (GameData::Replay) shows the replayed level's own number.
+//   WinState      — stores the progress (level_index + 1) on entering (not for a replay), and the
+//                   level's best stars; shows the win screen with the number of the level won and
+//                   its stars, turns the win effects on; next level switches to the gameplay state
+//                   with the level after the progress (a replay goes back to the main road).
 //   LoseState     — the lose screen over the win view; retry plays the same level again.
 //
 // Handle…Button operations are bound to the screens' buttons in the content.
@@ -38,8 +43,9 @@ class LoseViewController;
 class UIController;
 class WinViewController;
 
-// The level after the stored progress: catalogue index (level_index + 1) mod count, for any
-// stored value (a floor modulo); null with an empty catalogue.
+// The level after the stored progress: catalogue index (level_index + 1) mod the main road's
+// count, for any stored value (a floor modulo); null with an empty main road. A level picked on
+// the controller (LevelController::PickLevel) comes instead.
 Level* NextLevelAfterProgress(const LevelController& levels);
 
 class HomeState : public GameStateBase {
@@ -52,6 +58,7 @@ class HomeState : public GameStateBase {
 
   void HandlePlayButton();
   void HandleSettingsButton();
+  void HandleGalleryButton();
 
  private:
   void Settings_OnBackButton();
@@ -83,6 +90,9 @@ class GameplayState : public GameStateBase {
 
  private:
   void Pause_OnBackButton();
+  void Pause_OnHomeButton();
+  // The number the gameplay screen shows for the level in play.
+  int ShownLevelNumber() const;
 
   eng::Ref<GameplayViewController> _viewController;
   GameEngine* _gameEngine = nullptr;

@@ -241,3 +241,44 @@ TEST(LocalDate, DaysBetweenCountsCalendarDays) {
 }
 
 }  // namespace
+
+// Best stars, one key per level: what a stored value reads as, and what a win then stores.
+TEST_F(PrefsManagerTest, BestStarsFallBackPerLevelAndOnlyEverRise) {
+  struct Case {
+    const char* what;
+    std::optional<int> stored;  // under best_stars_level_4; none: absent
+    int reads;
+    bool odd;
+    int win;       // stars of the next win
+    int afterWin;  // stored then
+  };
+  const Case cases[] = {
+      {"absent", std::nullopt, 0, false, 2, 2},
+      {"two, then one star", 2, 2, false, 1, 2},
+      {"two, then three", 2, 2, false, 3, 3},
+      {"three stays three", 3, 3, false, 3, 3},
+      {"above three (a hand edit)", 7, 0, true, 1, 1},
+      {"negative", -1, 0, true, 2, 2},
+      {"the smallest int", INT_MIN, 0, true, 3, 3},
+      {"a win above three is kept as three", std::nullopt, 0, false, 9, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    _store = eng::MemoryPrefStore();
+    _store.SetInt("best_stars_level_3", 1);  // a neighbour that must stay as it is
+    if (c.stored) _store.SetInt("best_stars_level_4", *c.stored);
+    bool odd = !c.odd;
+    EXPECT_EQ(PrefsManager::BestStars(_store, "Level_4", &odd), c.reads);
+    EXPECT_EQ(odd, c.odd);
+    EXPECT_EQ(PrefsManager::BestStars(_store, "Level_3"), 1);
+    PrefsManager::RaiseBestStars(_store, "Level_4", c.win);
+    EXPECT_EQ(_store.GetInt("best_stars_level_4", -99), c.afterWin);
+    EXPECT_EQ(_store.GetInt("best_stars_level_3", -99), 1);
+  }
+}
+
+TEST_F(PrefsManagerTest, BestStarsKeysAreLowerCaseWordsOfTheLevelId) {
+  EXPECT_EQ(PrefsManager::BestStarsKey("Level_12"), "best_stars_level_12");
+  EXPECT_EQ(PrefsManager::BestStarsKey("picture_red-pear"), "best_stars_picture_red_pear");
+  EXPECT_EQ(PrefsManager::BestStarsKey("a\"b c"), "best_stars_a_b_c");
+}

@@ -1,6 +1,7 @@
 // The art the screens and popups name is the list the content check goes through
 // (ArtFiles::Screens): built on a headless App, every image of the main scene's UI (the toggles'
-// both looks included) shows a file of that list, and every file of the list is shown.
+// both looks and the gallery's cards included) shows a file of that list, and every file of the
+// list is shown. The cards' pictures are the levels' own art, which the level loader checks.
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,11 @@
 #include "engine/ui/UIImage.h"
 #include "game/content/ArtFiles.h"
 #include "game/devtools/LevelSession.h"
+#include "game/levels/LevelController.h"
 #include "game/program/Game.h"
+#include "game/scene/LevelBuilder.h"
 #include "game/scene/MainScene.h"
+#include "game/states/GalleryState.h"
 #include "game/ui/game/ButtonImageSwitch.h"
 
 namespace game {
@@ -53,6 +57,7 @@ TEST(ScreensArt, TheCheckedListIsWhatTheScreensShow) {
   app.AddSystem<eng::RenderSystem>(device);
   Game::ConfigureLayers(app);
   Game::AddPlayFieldSystems(app);
+  LevelController::SetAssetLoader(app, MakeLevelAssetLoader(app));
   app.RegisterScene("Main", [](eng::Scene& s) {
     BuildMainScene(s, {});
     if (auto* session = s.FindComponent<LevelSession>(true)) session->GetNode().SetActive(false);
@@ -60,6 +65,10 @@ TEST(ScreensArt, TheCheckedListIsWhatTheScreensShow) {
   ASSERT_TRUE(app.Launch("Main")) << app.FailureMessage();
   eng::Scene& scene = *app.ActiveScene();
 
+  // The gallery's cards are made as it opens.
+  auto* gallery = scene.FindComponent<GalleryState>(true);
+  ASSERT_NE(gallery, nullptr);
+  gallery->Enter(nullptr);
   std::set<std::string> shown = ShownArt(scene);
   std::vector<ButtonImageSwitch*> toggles;
   scene.FindComponents(toggles, true);
@@ -68,6 +77,7 @@ TEST(ScreensArt, TheCheckedListIsWhatTheScreensShow) {
     for (ButtonImageSwitch* t : toggles) t->UpdateState(on);
     shown.merge(ShownArt(scene));
   }
+  std::erase_if(shown, [](const std::string& art) { return art.rfind("art/levels/", 0) == 0; });
 
   const std::set<std::string> listed(ArtFiles::Screens.begin(), ArtFiles::Screens.end());
   const std::set<std::string> playField(ArtFiles::PlayField.begin(), ArtFiles::PlayField.end());

@@ -1,13 +1,15 @@
 // The four game states and the UI controller on the real main scene (headless, the shipped
-// twelve levels), driven through the handlers that the screens' buttons call.
+// levels), driven through the handlers that the screens' buttons call.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,7 @@
 #include "game/program/Game.h"
 #include "game/scene/LevelBuilder.h"
 #include "game/scene/MainScene.h"
+#include "game/states/GalleryState.h"
 #include "game/states/GameStates.h"
 #include "game/states/GameStatesManager.h"
 #include "game/ui/framework/UIMasterCanvas.h"
@@ -53,6 +56,8 @@ namespace game {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kShipped = 36;  // the shipped levels
 
 // The main scene on a headless App with a fresh in-memory preference store holding `stored` as
 // the level index (-1: nothing stored), and a temporary data folder for analytics.
@@ -76,15 +81,12 @@ struct Flow {
     }
 
     GameServices::Of(app).SetPrefStore(&prefs);
+    dataDir = fs::path(::testing::TempDir()) / "data";
+    fs::create_directories(dataDir);
     if (beforeLaunch) beforeLaunch(prefs);
     if (stored >= 0) PrefsManager::SetLevelIndex(prefs, stored);
-    static int counter = 0;
-    dataDir = fs::temp_directory_path() / ("brushline-gameflow-" + std::to_string(::getpid()) +
-                                           "-" + std::to_string(++counter));
-    fs::remove_all(dataDir);
-    fs::create_directories(dataDir);
     sdk::AppEventsSdk::SetDataDir(app, dataDir.string());
-    LevelController::SetAssetLoader(app, MakeLevelAssetLoader(app));
+    LevelController::SetAssetLoader(app, MakeLevelAssetLoader(app, dataDir.string()));
 
     app.RegisterScene("Main", [](eng::Scene& s) { BuildMainScene(s, {}); });
     if (!app.Launch("Main")) return;
@@ -99,7 +101,7 @@ struct Flow {
     win = states->GetGameState<WinState>();
     lose = states->GetGameState<LoseState>();
     Seconds(1);
-    ok = home && gameplay && win && lose && levels->LevelsCount() == 12;
+    ok = home && gameplay && win && lose && levels->MainRoadCount() == kShipped;
   }
   ~Flow() {
     GameServices::Of(app).SetPrefStore(nullptr);
@@ -184,7 +186,10 @@ TEST(GameFlow, PlayPicksTheLevelAfterTheStoredProgress) {
     int stored;  // -1: a fresh install
     int played;
     const char* shown;
-  } cases[] = {{-1, 0, "LEVEL 1"}, {4, 5, "LEVEL 6"}, {10, 11, "LEVEL 12"}, {11, 0, "LEVEL 13"}};
+  } cases[] = {{-1, 0, "LEVEL 1"},
+               {4, 5, "LEVEL 6"},
+               {kShipped - 2, kShipped - 1, "LEVEL 36"},
+               {kShipped - 1, 0, "LEVEL 37"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     START_FLOW(f, c.stored);
@@ -224,7 +229,7 @@ TEST(GameFlow, AWinStoresTheProgressAndNextPlaysTheFollowingLevel) {
     const char* won;
     int next;
     const char* nextShown;
-  } cases[] = {{-1, "LEVEL 1", 1, "LEVEL 2"}, {10, "LEVEL 12", 0, "LEVEL 13"}};
+  } cases[] = {{-1, "LEVEL 1", 1, "LEVEL 2"}, {kShipped - 2, "LEVEL 36", 0, "LEVEL 37"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     START_FLOW(f, c.stored);
@@ -526,6 +531,53 @@ TEST(GameFlow, FailingSamplesAreShownUntilTheyWorkAgain) {
   EXPECT_EQ(lines("RENDER: coverage samples work again"), 1);
 }
 
+// An imported level comes after the shipped ones and off the main road: the progress never leads
+// to it, winning it leaves the progress alone, and it is played when picked.
+TEST(GameFlow, AnImportedLevelIsOffTheMainRoad) {
+  Flow f(kShipped - 1, [&f](eng::PrefStore&) {
+    const fs::path folder = f.dataDir / "levels/pesce";
+    fs::create_directories(folder);
+    const fs::path content = BRUSHLINE_CONTENT_DIR;
+    for (const auto& e : fs::directory_iterator(content / "art/levels/fish"))
+      if (e.path().extension() == ".svg") fs::copy_file(e.path(), folder / e.path().filename());
+    nlohmann::json level =
+        nlohmann::json::parse(std::ifstream(content / "Game/Levels/Level_3.json"));
+    level["art"] = ".";
+    std::ofstream(folder / "level.json") << level.dump();
+  });
+  if (!f.skipped.empty()) GTEST_SKIP() << f.skipped;
+  ASSERT_TRUE(f.ok) << f.app.FailureMessage();
+  ASSERT_EQ(f.levels->LevelsCount(), kShipped + 1);
+  Level* imported = f.levels->GetLevel(kShipped);
+  ASSERT_NE(imported, nullptr);
+  EXPECT_TRUE(imported->Imported);
+  // After the last shipped level the road goes round to the first.
+  f.home->HandlePlayButton();
+  f.Seconds(0.5f);
+  EXPECT_EQ(f.ChosenIndex(), 0);
+  f.states->SwitchState("HomeState");
+  f.Seconds(0.5f);
+  // Picked, it is played, and a win keeps the progress where it was.
+  f.levels->PickLevel(imported);
+  f.home->HandlePlayButton();
+  f.Seconds(0.5f);
+  EXPECT_EQ(f.ChosenIndex(), kShipped);
+  ASSERT_NE(LevelPrefab::Current(f.app), nullptr);
+  f.gameplay->OnLevelWin();
+  f.Seconds(2);
+  EXPECT_EQ(f.Top(), "WinState");
+  EXPECT_EQ(PrefsManager::LevelIndex(f.prefs), kShipped - 1);
+  f.win->HandleNextLevelButton();
+  f.Seconds(1);
+  EXPECT_EQ(f.ChosenIndex(), kShipped);
+  f.levels->PickLevel(nullptr);
+  f.states->SwitchState("HomeState");
+  f.Seconds(0.5f);
+  f.home->HandlePlayButton();
+  f.Seconds(0.5f);
+  EXPECT_EQ(f.ChosenIndex(), 0);
+}
+
 // Settings from home: the home screen hides; back re-enters home, alone on the stack, once per
 // press however often the popup was opened.
 TEST(GameFlow, TheSettingsPopupOpensAndClosesOverHome) {
@@ -652,6 +704,80 @@ TEST(GameFlow, TheScreensNumberLevelsAndFormatTheTime) {
   for (const TimeCase& c : timeCases) {
     gameplayScreen->UpdateTimeText(c.seconds);
     EXPECT_EQ(f.Text("Gameplay", "Time"), c.text) << c.seconds;
+  }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The gallery's cards with five levels won: a won level replays (numbered as itself, its win
+// leaves the progress and raises its best stars, a retry after a loss is still a replay, NEXT goes
+// back to the road), the road's next level plays as PLAY would, a level not reached does nothing;
+// the pause popup's HOME leaves the level for the home screen.
+TEST(GameFlow, TheGalleryReplaysWonLevelsAndKeepsTheRoad) {
+  struct Case {
+    int card;
+    const char* top;       // after the press
+    const char* shown;     // the gameplay screen's number
+    int storedAfterWin;    // the progress after a win there
+    const char* winShown;  // the win screen's number
+  } cases[] = {
+      {2, "GameplayState", "LEVEL 3", 4, "LEVEL 3"},
+      {5, "GameplayState", "LEVEL 6", 5, "LEVEL 6"},
+      {8, "GalleryState", "", 4, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card);
+    START_FLOW(f, 4);
+    f.home->HandleGalleryButton();
+    f.Seconds(1);
+    ASSERT_EQ(f.Top(), "GalleryState");
+    ASSERT_EQ(f.Screens(), "Gallery");
+    auto* gallery = f.states->GetGameState<GalleryState>();
+    ASSERT_NE(gallery, nullptr);
+    gallery->HandleCardButton(f.levels->GetLevel(c.card));
+    f.Seconds(1);
+    EXPECT_EQ(f.Top(), c.top);
+    if (f.Top() != "GameplayState") continue;
+    EXPECT_EQ(f.Text("Gameplay"), c.shown);
+    const bool replay = f.data->Replay;
+    EXPECT_EQ(replay, c.card < 5);
+    // A loss and a retry: the same level, still a replay.
+    ASSERT_NE(LevelPrefab::Current(f.app), nullptr);
+    LevelPrefab::Current(f.app)->SetLose();
+    f.Seconds(1);
+    f.lose->HandleResetLevelButton();
+    f.Seconds(1);
+    EXPECT_EQ(f.ChosenIndex(), c.card);
+    EXPECT_EQ(f.data->Replay, replay);
+    ASSERT_NE(LevelPrefab::Current(f.app), nullptr);
+    LevelPrefab::Current(f.app)->SetWin();
+    f.Seconds(2);
+    EXPECT_EQ(f.Top(), "WinState");
+    EXPECT_EQ(PrefsManager::LevelIndex(f.prefs), c.storedAfterWin);
+    EXPECT_EQ(f.Text("Win"), c.winShown);
+    EXPECT_GE(PrefsManager::BestStars(f.prefs, f.levels->GetLevel(c.card)->Name()), 1);
+    f.win->HandleNextLevelButton();
+    f.Seconds(1);
+    EXPECT_EQ(f.ChosenIndex(), c.storedAfterWin + 1) << "NEXT follows the road";
+    EXPECT_FALSE(f.data->Replay);
+    // HOME from the pause popup: the level goes, the progress stays.
+    f.gameplay->HandlePauseButton();
+    f.Seconds(1);
+    auto* pause = f.Popup<PausePopup>("Pause");
+    ASSERT_NE(pause, nullptr);
+    pause->HandleHomeButton();
+    f.Seconds(1);
+    EXPECT_EQ(f.Top(), "HomeState");
+    EXPECT_EQ(f.Screens(), "Home");
+    EXPECT_EQ(f.Popups(), "");
+    EXPECT_EQ(LevelPrefab::Current(f.app), nullptr);
+    EXPECT_EQ(f.levels->CurrentLevel(), nullptr);
+    EXPECT_EQ(PrefsManager::LevelIndex(f.prefs), c.storedAfterWin);
+    EXPECT_FALSE(f.gameplay->PlaytimeStopped());
   }
 }
 

@@ -13,6 +13,12 @@ void PopupBase::RemoveAllEventsListeners() {
   _onBackButton.Add([] {});
 }
 
+void PausePopup::RemoveAllEventsListeners() {
+  PopupBase::RemoveAllEventsListeners();
+  _onHomeButton.Clear();
+  _onHomeButton.Add([] {});
+}
+
 void PopupBase::HandleBackButton() {
   _onBackButton.Invoke();
 }

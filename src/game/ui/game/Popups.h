@@ -1,7 +1,8 @@
 #pragma once
 // The two popups, "Pause" and "Settings": the same members and behaviour. Their back button calls
 // the handlers that the state which opened the popup attached (the popup never closes itself);
-// the music, sound and vibration buttons flip the stored choices.
+// the music, sound and vibration buttons flip the stored choices. The pause popup also has a HOME
+// button beside BACK, with a handler list of its own that works the same way.
 //
 //   AddBackButtonHandler / RemoveBackButtonHandler — the back-button handler list (multicast).
 //   RemoveAllEventsListeners() — the list becomes one do-nothing handler (as when constructed).
@@ -38,7 +39,18 @@ class PopupBase : public UIViewControllerBase {
 
 class PausePopup : public PopupBase {
  public:
-  PausePopup() : PopupBase("Pause") {}
+  PausePopup() : PopupBase("Pause") {
+    _onHomeButton.Add([] {});
+  }
+
+  HandlerId AddHomeButtonHandler(Handler handler) { return _onHomeButton.Add(std::move(handler)); }
+  // The home handlers too become one do-nothing handler.
+  void RemoveAllEventsListeners();
+  size_t HomeButtonHandlerCount() const { return _onHomeButton.Count(); }
+  void HandleHomeButton() { _onHomeButton.Invoke(); }
+
+ private:
+  eng::Event<> _onHomeButton;
 };
 
 class SettingsPopup : public PopupBase {
