@@ -25,6 +25,12 @@
 //   other_mean_ms / other_max_ms         the others
 //   sampling_extra_ms / sampling_extra_cpu_ms   what a sampling frame costs over an ordinary one
 //                                        (mean wall time, and every thread's CPU time)
+//   counting_mean_ms / counting_max_ms   frames without a sample of their own in which the count
+//                                        of an earlier sample came in (the read-back made and
+//                                        counted: on the GL path the frame after the sample)
+//   counting_extra_ms / counting_extra_cpu_ms   what such a frame costs over an ordinary one (0
+//                                        when no count comes in after its sample's frame)
+//   Ordinary frames ("other") are those with neither a sample nor a count coming in.
 //   allocs_sampling_frame / allocs_nonsampling_frame   operator new calls per frame of each class
 //   sampling_cpu_ms / other_cpu_ms       every thread's CPU time per frame of each class, the GL
 //                                        driver's rasteriser threads included (steadier than the
@@ -365,7 +371,7 @@ void DragFrames(benchmark::State& state, bool finish) {
   }
   w->Drain();
 
-  ClassStats sampling, other, endings;
+  ClassStats sampling, counting, other, endings;
   std::vector<double> times;
   times.reserve(static_cast<size_t>(state.max_iterations));
   long restarts = 0, recoveryFrames = 0, painted = 0, strokeSamples = 0;
@@ -395,6 +401,7 @@ void DragFrames(benchmark::State& state, bool finish) {
     game::LevelPrefab* level = w->CurrentLevel();
     game::LevelResult* result = level->Result();
     const int rendersBefore = result->RenderCounter();
+    const bool pendingBefore = result->SamplePending();
     const eng::Vector3 hitBefore = level->LastHitPoint();
     w->Drive();
 
@@ -417,7 +424,8 @@ void DragFrames(benchmark::State& state, bool finish) {
     // result is still readable.
     const bool sampled = result->RenderCounter() != rendersBefore;
     const bool ended = !level->AllowInput();  // lost (or won) in this frame: a one-off event
-    (ended ? endings : sampled ? sampling : other).Add(ms, allocs, cpuMs);
+    const bool counted = !sampled && pendingBefore && !result->SamplePending();
+    (ended ? endings : sampled ? sampling : counted ? counting : other).Add(ms, allocs, cpuMs);
     if (log)
       std::fprintf(log, "%lld\t%.4f\t%d\t%d\t%lld\t%ld\t%d\t%s\n",
                    static_cast<long long>(w->app->FrameCount()), ms, sampled ? 1 : 0,
@@ -455,6 +463,13 @@ void DragFrames(benchmark::State& state, bool finish) {
   state.counters["sampling_extra_ms"] = sampling.Mean() - other.Mean();
   state.counters["sampling_extra_cpu_ms"] = sampling.CpuMean() - other.CpuMean();
   state.counters["other_cpu_ms"] = other.CpuMean();
+  state.counters["counting_mean_ms"] = counting.Mean();
+  state.counters["counting_max_ms"] = counting.max;
+  state.counters["counting_frames"] = static_cast<double>(counting.frames);
+  // None when every count comes in within its sample's frame.
+  state.counters["counting_extra_ms"] = counting.frames ? counting.Mean() - other.Mean() : 0;
+  state.counters["counting_extra_cpu_ms"] =
+      counting.frames ? counting.CpuMean() - other.CpuMean() : 0;
   state.counters["sampling_frames"] = static_cast<double>(sampling.frames);
   state.counters["allocs_sampling_frame"] = sampling.AllocsPerFrame();
   state.counters["allocs_nonsampling_frame"] = other.AllocsPerFrame();
