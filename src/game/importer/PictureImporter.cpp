@@ -491,6 +491,31 @@ nlohmann::json Character() {
           {"loseTriggers", {"lose_sad", "lose_slump"}}};
 }
 
+// A part's name in the level: the colour a player would call its fill ("red", "green", ...),
+// with a number from the second part of a colour on ("red2"), so files and stages read as what
+// they show.
+std::string ColourWord(eng::Color32 c) {
+  const float r = c.r / 255.0f, g = c.g / 255.0f, b = c.b / 255.0f;
+  const float hi = std::max({r, g, b}), lo = std::min({r, g, b}), spread = hi - lo;
+  if (spread < 0.12f) return hi > 0.85f ? "white" : hi < 0.2f ? "black" : "grey";
+  float hue;
+  if (hi == r)
+    hue = 60.0f * std::fmod((g - b) / spread + 6.0f, 6.0f);
+  else if (hi == g)
+    hue = 60.0f * ((b - r) / spread + 2.0f);
+  else
+    hue = 60.0f * ((r - g) / spread + 4.0f);
+  if (hue >= 15.0f && hue < 45.0f && hi < 0.6f) return "brown";
+  if (hue < 15.0f || hue >= 340.0f) return "red";
+  if (hue < 45.0f) return "orange";
+  if (hue < 70.0f) return "yellow";
+  if (hue < 160.0f) return "green";
+  if (hue < 200.0f) return "teal";
+  if (hue < 255.0f) return "blue";
+  if (hue < 290.0f) return "purple";
+  return "pink";
+}
+
 // Writes the level's files into `folder`.
 void WriteLevel(const fs::path& folder, const std::string& title, const Picture& pic,
                 const Importer& imp) {
@@ -498,9 +523,12 @@ void WriteLevel(const fs::path& folder, const std::string& title, const Picture&
   nlohmann::json stages = nlohmann::json::array();
   std::string outlines;
   std::vector<int> areas;
+  std::map<std::string, int> named;
   for (size_t i = 0; i < parts.size(); ++i) {
     const auto& part = parts[i];
-    const std::string name = "part" + std::to_string(i + 1);
+    const std::string word = ColourWord(imp.ClassColour(part.colour));
+    const int seen = ++named[word];
+    const std::string name = seen == 1 ? word : word + std::to_string(seen);
     const std::string d = TraceMask(part.mask, N, 0.8f);
     if (d.empty()) throw Failure{"has a part whose outline can't be traced"};
     WriteText(folder / (name + "_fill.svg"), Document(FillPath(d, "#FFFFFF")));
