@@ -1,5 +1,5 @@
 // Start-up: the content check runs once per content and build (a stale record never lets changed
-// content through), and the log says when the home screen first takes presses.
+// content through), and the home screen takes presses from its first frame (the log says when).
 
 #include <gtest/gtest.h>
 
@@ -36,22 +36,28 @@ TEST(Startup, TheContentCheckRunsAgainWhenTheContentChanged) {
   EXPECT_TRUE(broken.Has("the game does not start")) << broken.output;
 }
 
-TEST(Startup, TheLogSaysOnceWhenTheHomeScreenTakesPresses) {
+TEST(Startup, TheHomeScreenTakesPressesFromItsFirstFrame) {
   TempDir dir;
   const std::string data = " --data-dir " + Quote((dir.Path() / "data").string());
-  // The home screen's in-animation lasts over half a second of game time: 10 frames are not
-  // enough, 120 are.
-  RunResult early = RunBrushline("--headless --frames 10" + data);
-  ASSERT_EQ(early.exitCode, 0) << early.output;
-  EXPECT_TRUE(early.Has("APP: first frame after ")) << early.output;
-  EXPECT_FALSE(early.Has("APP: interactive after")) << early.output;
+  // Said once, once the first frame is on the screen, after the home screen is up.
+  RunResult first = RunBrushline("--headless --frames 1" + data);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_EQ(CountLinesWith(first.output, "APP: interactive after "), 1) << first.output;
+  EXPECT_TRUE(std::regex_search(first.output, std::regex(R"(APP: interactive after [0-9]+ ms)")))
+      << first.output;
+  EXPECT_LT(first.output.find("UI: shows Home"), first.output.find("APP: interactive after"));
+  EXPECT_TRUE(first.Has("APP: first frame after ")) << first.output;
   RunResult run = RunBrushline("--headless --frames 120" + data);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(CountLinesWith(run.output, "APP: interactive after "), 1) << run.output;
-  const std::regex line(R"(APP: interactive after [0-9]+ ms)");
-  EXPECT_TRUE(std::regex_search(run.output, line)) << run.output;
-  // After the home screen is up.
-  EXPECT_LT(run.output.find("UI: shows Home"), run.output.find("APP: interactive after"));
+
+  // A tap on PLAY while the buttons are still popping in (frames 2 to 4 of a 0.17 s pop) is
+  // taken: the level starts.
+  WriteFile(dir.Path() / "tap.txt", "2 down 540 1590\n4 up 540 1590\n");
+  RunResult tap = RunBrushline("--headless --frames 60 --input-script " +
+                               Quote((dir.Path() / "tap.txt").string()) + data);
+  ASSERT_EQ(tap.exitCode, 0) << tap.output;
+  EXPECT_TRUE(tap.Has("GameplayState: playing level 0 ")) << tap.output;
 }
 
 TEST(Startup, TheLogCountsTheRasterisersThreadsInWords) {

@@ -90,6 +90,8 @@ TEST(Xvfb, AReplayFromTheGalleryKeepsTheMainRoadAndShowsItsStars) {
   const std::string text = ReadFile(log);
   const int stars = std::atoi(text.c_str() + text.find("won, stars") + 11);
   ASSERT_GE(stars, 1) << text;
+  // The win screen saves as it comes in (the frame after the level's last sample).
+  ASSERT_TRUE(WaitForLog(log, "UI: Win takes presses", kPatience)) << ReadFile(log);
   std::string prefs = ReadFile(dir.Path() / "data/prefs.json");
   EXPECT_NE(prefs.find("\"level_index\": 1"), std::string::npos) << "the road stays\n" << prefs;
   EXPECT_NE(prefs.find("\"best_stars_level_0\": " + std::to_string(std::max(stars, 1))),
@@ -97,7 +99,6 @@ TEST(Xvfb, AReplayFromTheGalleryKeepsTheMainRoadAndShowsItsStars) {
       << prefs;
 
   // NEXT plays the main road's level, as PLAY would have.
-  ASSERT_TRUE(WaitForLog(log, "UI: Win takes presses", kPatience)) << ReadFile(log);
   ASSERT_TRUE(press(next, "UI: shows Gameplay")) << ReadFile(log);
   ASSERT_TRUE(WaitForLog(log, "GameplayState: playing level 2 (Level_2)\n", kPatience))
       << ReadFile(log);

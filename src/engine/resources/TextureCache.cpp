@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/render/Svg.h"
@@ -215,10 +216,82 @@ std::shared_ptr<const Image> TextureCache::GetImage(std::string_view path, int p
   if (!IsSvg(path)) pixelWidth = pixelHeight = 0;
   Key key{std::string(path), std::max(0, pixelWidth), std::max(0, pixelHeight)};
   if (auto it = _images.find(key); it != _images.end()) return it->second;
+  if (_undecodable.count(key)) return nullptr;
   auto image = std::make_shared<Image>();
   if (!Decode(path, pixelWidth, pixelHeight, *image)) return nullptr;
   _images.emplace(std::move(key), image);
   return image;
+}
+
+void TextureCache::PreloadImages(const std::vector<std::string>& paths, int pixelWidth,
+                                 int pixelHeight) {
+  if (pixelWidth <= 0 || pixelHeight <= 0) return;
+  std::vector<std::string> todo;
+  std::set<std::string> seen;
+  for (const std::string& path : paths) {
+    Key key{path, pixelWidth, pixelHeight};
+    if (!IsSvg(path) || !seen.insert(path).second || _images.count(key) ||
+        _undecodable.count(key) || _refused.count(path) || !_resources->Exists(path))
+      continue;
+    todo.push_back(path);
+  }
+  if (todo.empty()) return;
+  enum class Outcome { Left, Unreadable, Undecodable, Decoded };
+  struct Result {
+    Outcome outcome = Outcome::Left;
+    std::shared_ptr<Image> image;
+  };
+  // Each worker takes every n-th file; only the files, the content folder (read only) and the
+  // device's decoder (which only reads) are touched off the main thread, which waits here.
+  const size_t workers = std::min<size_t>(
+      todo.size(), std::clamp(std::thread::hardware_concurrency(), 1u, kPreloadWorkers));
+  const Resources& resources = *_resources;
+  RenderDevice& device = *_device;
+  std::vector<std::future<std::vector<Result>>> futures;
+  for (size_t first = 0; first < workers; ++first)
+    futures.push_back(_jobs->Run([&, first] {
+      std::vector<Result> results;
+      for (size_t i = first; i < todo.size(); i += workers) {
+        Result& r = results.emplace_back();
+        std::string bytes, why;
+        if (!resources.ReadFile(todo[i], bytes, kMaxArtFileBytes)) {
+          r.outcome = Outcome::Unreadable;  // said by the read
+          continue;
+        }
+        int w = pixelWidth, h = pixelHeight;
+        FitRasterSize(w, h);
+        ArtInfo info;
+        if (!CheckArt(bytes, todo[i], w, h, info, why)) continue;  // GetImage says why
+        std::string sized = SvgWithPixelSize(bytes, w, h);
+        if (sized.empty()) continue;
+        r.image = std::make_shared<Image>();
+        r.outcome =
+            device.DecodeImage(sized, todo[i], *r.image) ? Outcome::Decoded : Outcome::Undecodable;
+      }
+      return results;
+    }));
+  for (size_t first = 0; first < workers; ++first) {
+    std::vector<Result> results = futures[first].get();
+    for (size_t k = 0; k < results.size(); ++k) {
+      const std::string& path = todo[first + k * workers];
+      Key key{path, pixelWidth, pixelHeight};
+      switch (results[k].outcome) {
+        case Outcome::Left:
+          break;
+        case Outcome::Unreadable:
+          _refused.insert(path);
+          break;
+        case Outcome::Undecodable:
+          ++_loads;
+          _undecodable.insert(std::move(key));
+          break;
+        case Outcome::Decoded:
+          ++_loads;
+          _images.emplace(std::move(key), std::move(results[k].image));
+          break;
+      }
+    }
+  }
 }
 
 bool TextureCache::SvgPixelSize(std::string_view path, Vector2 worldSize, float pixelsPerUnit,

@@ -39,6 +39,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "engine/app/App.h"
 #include "engine/render/Image.h"
@@ -59,6 +60,14 @@ class TextureCache : public AppSystem {
   // A CPU image of a content file (shape masks for the painting kit), cached like textures.
   std::shared_ptr<const Image> GetImage(std::string_view path, int pixelWidth = 0,
                                         int pixelHeight = 0);
+
+  // Decodes, spread over a few of the App's jobs, the CPU images of the SVG files in `paths` at
+  // pixelWidth × pixelHeight (both above 0) that are not cached yet, so that GetImage finds them
+  // at once; for a check that decodes many files. A file the workers could not check or decode is
+  // left for GetImage, which says why as it always does (once: what the workers' reads and decodes
+  // logged is not logged again).
+  void PreloadImages(const std::vector<std::string>& paths, int pixelWidth, int pixelHeight);
+  static constexpr unsigned kPreloadWorkers = 8;
 
   // Main-camera pixels per world unit (on the logical screen).
   float PixelsPerUnit() const { return _ppu; }
@@ -147,6 +156,8 @@ class TextureCache : public AppSystem {
   size_t _loads = 0;
   // Art refused by its checks (ArtCheck.h) or unreadable: logged once, then drawn as nothing.
   std::set<std::string, std::less<>> _refused;
+  // Images a preload's decoder refused (and logged): GetImage gives nothing for them.
+  std::set<Key> _undecodable;
   // Last: destroyed first, so a worker still rasterising is waited for while all else is intact.
   std::map<Key, Preparation> _preparing;
 };

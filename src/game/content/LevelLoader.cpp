@@ -1,8 +1,12 @@
 #include "game/content/LevelLoader.h"
 
+#include <algorithm>
+#include <future>
 #include <set>
+#include <thread>
 
 #include "engine/app/App.h"
+#include "engine/app/Jobs.h"
 #include "engine/resources/ArtCheck.h"
 #include "engine/resources/Resources.h"
 
@@ -130,6 +134,37 @@ bool LevelLoader::Load(const std::string& file, LevelDefinition& out,
       problems.push_back({file, field, art});
   CheckCharacter(out, problems);
   return problems.size() == before;
+}
+
+std::vector<LevelLoader::Loaded> LevelLoader::LoadAll(eng::Jobs& jobs,
+                                                      const std::vector<std::string>& files,
+                                                      ArtBase artBase) {
+  std::vector<Loaded> loaded(files.size());
+  // A few files a worker at least: each reads the shared files (rig, graphs) once for itself.
+  const size_t workers = std::min<size_t>(
+      (files.size() + 3) / 4, std::clamp(std::thread::hardware_concurrency(), 1u, kLoadWorkers));
+  if (workers <= 1) {
+    for (size_t i = 0; i < files.size(); ++i)
+      loaded[i].ok = Load(files[i], loaded[i].def, loaded[i].problems, artBase);
+    return loaded;
+  }
+  // Each worker writes only its own files' entries and its own loader.
+  std::vector<std::unique_ptr<LevelLoader>> loaders;
+  std::vector<std::future<void>> futures;
+  for (size_t first = 0; first < workers; ++first) {
+    LevelLoader& loader = *loaders.emplace_back(std::make_unique<LevelLoader>(_resources));
+    futures.push_back(jobs.Run([&, first] {
+      for (size_t i = first; i < files.size(); i += workers)
+        loaded[i].ok = loader.Load(files[i], loaded[i].def, loaded[i].problems, artBase);
+    }));
+  }
+  for (auto& f : futures) f.get();
+  for (auto& loader : loaders) {
+    _art.merge(loader->_art);
+    _graphs.merge(loader->_graphs);
+    if (!_rig && loader->_rig) _rig = std::move(loader->_rig);
+  }
+  return loaded;
 }
 
 bool LoadLevelDefinition(eng::App& app, const std::string& file, LevelDefinition& out,

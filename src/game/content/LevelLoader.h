@@ -18,6 +18,7 @@
 
 namespace eng {
 class App;
+class Jobs;
 class Resources;
 }  // namespace eng
 
@@ -39,6 +40,19 @@ class LevelLoader {
   // The checks of one art file the game draws as an SVG sprite: "" when it is fine, else what is
   // wrong ("names art/x.svg, which does not exist").
   const std::string& CheckSvgArt(const std::string& path);
+
+  // Loads every one of `files` as Load does, spread over a few of the App's jobs, each with a
+  // loader of its own (the main thread waits); the results come in the order of `files`. This
+  // loader then knows what theirs read (art checks, the rig, animator graphs): asking it again
+  // reads nothing.
+  struct Loaded {
+    LevelDefinition def;
+    std::vector<ContentProblem> problems;
+    bool ok = false;
+  };
+  std::vector<Loaded> LoadAll(eng::Jobs& jobs, const std::vector<std::string>& files,
+                              ArtBase artBase = ArtBase::Content);
+  static constexpr unsigned kLoadWorkers = 8;
 
  private:
   template <class T>

@@ -88,10 +88,15 @@ class Checker {
     }
     if (WinBackgroundColors().size() < 2)
       Problem("(play field)", "win colours", "at least two win background colours are needed");
+    // The level files are read, and their art decoded, on a few workers at once.
+    std::vector<std::string> files;
+    for (auto& [index, file] : byIndex) files.push_back(file);
+    std::vector<LevelLoader::Loaded> loaded = _loader->LoadAll(_app.GetJobs(), files);
+    PreloadArt(loaded);
     for (std::string_view art : ArtFiles::PlayField)
       CheckArt("(play field)", "art", std::string(art));
     for (std::string_view art : ArtFiles::Screens) CheckArt("(screens)", "art", std::string(art));
-    for (auto& [index, file] : byIndex) CheckLevel(file);
+    for (size_t i = 0; i < files.size(); ++i) CheckLevel(files[i], loaded[i]);
     if (_scope == ContentScope::Start) return;
     CheckSounds();
     CheckFonts();
@@ -103,13 +108,31 @@ class Checker {
     if (_seen.insert(p.ToString()).second) _report.problems.push_back(std::move(p));
   }
 
+  // Every art file CheckArt will decode, decoded now on the cache's workers.
+  void PreloadArt(const std::vector<LevelLoader::Loaded>& levels) {
+    if (!_cache) return;
+    std::vector<std::string> paths;
+    for (std::string_view art : ArtFiles::PlayField) paths.emplace_back(art);
+    for (std::string_view art : ArtFiles::Screens) paths.emplace_back(art);
+    for (const LevelLoader::Loaded& level : levels) {
+      if (!level.ok) continue;
+      for (const auto& [field, art] : level.def.ArtFiles()) paths.push_back(art);
+      if (level.def.character.painter)
+        for (const auto& [field, art] : level.def.character.painter->Files()) paths.push_back(art);
+    }
+    std::erase_if(paths,
+                  [this](const std::string& path) { return !_loader->CheckSvgArt(path).empty(); });
+    _cache->PreloadImages(paths, kArtCheckPixels, kArtCheckPixels);
+  }
+  static constexpr int kArtCheckPixels = 32;
+
   // Passes the game's own checks, and decodes (at a small size: only the parse matters here).
   bool CheckArt(const std::string& owner, const std::string& field, const std::string& path) {
     if (const std::string& why = _loader->CheckSvgArt(path); !why.empty()) {
       Problem(owner, field, why);
       return false;
     }
-    if (_cache && !_cache->GetImage(path, 32, 32)) {
+    if (_cache && !_cache->GetImage(path, kArtCheckPixels, kArtCheckPixels)) {
       Problem(owner, field, "art file " + path + " does not load");
       return false;
     }
@@ -175,12 +198,10 @@ class Checker {
     }
   }
 
-  void CheckLevel(const std::string& file) {
-    LevelDefinition def;
-    std::vector<ContentProblem> problems;
-    bool ok = _loader->Load(file, def, problems);
-    for (const ContentProblem& p : problems) Problem(p.file, p.field, p.message);
-    if (!ok) return;
+  void CheckLevel(const std::string& file, const LevelLoader::Loaded& loaded) {
+    for (const ContentProblem& p : loaded.problems) Problem(p.file, p.field, p.message);
+    if (!loaded.ok) return;
+    const LevelDefinition& def = loaded.def;
     ++_report.levels;
     for (size_t i = 0; i < def.stages.size(); ++i) {
       std::string field = "stages[" + std::to_string(i) + "]";
@@ -214,7 +235,9 @@ class Checker {
     eng::Node& shape = scratch.CreateNode("Target");
     shape.SetLayer(layer);
     shape.SetPosition(kCanvasCentre);
-    float ppu = 0.4f * cam.PixelsPerUnit();
+    // The sample counts one pixel in kCellPixels a side: art of two texels a counted pixel
+    // shows what the game's sample would, at a small part of the cost of full-size art.
+    float ppu = 2.0f * cam.PixelsPerUnit() / LevelResult::kCellPixels;
     shape.AddComponent<eng::SpriteRenderer>(
         _cache->SvgSprite(fillArt, {kCanvasWorldSize, kCanvasWorldSize}, ppu));
     // Sampled as the game samples a stage, at its counted grid.

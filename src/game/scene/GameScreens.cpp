@@ -107,12 +107,13 @@ void Pop(UIElement& e, float delay) {
   out.BaseAnimationFade.Duration = 0.2f;
 }
 
-// The home screen's buttons: the same pop, quicker, so the screen takes presses soon after the
-// start; the logo and the level number (decorations) finish their entrance meanwhile.
+// The home screen's buttons: the same pop, quicker. They take presses while they pop (a tap the
+// moment the game opens is not lost), as the logo and the level number finish their entrance.
 void QuickPop(UIElement& e, float delay) {
   Pop(e, delay);
   e.AnimationsIn.BaseAnimationScale.Duration = 0.17f;
   e.AnimationsIn.BaseAnimationFade.Duration = 0.1f;
+  e.HoldsInputWhileAnimatingIn = false;
 }
 
 void SlideIn(UIElement& e, eng::Vector2 from, float delay) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorGraph.h"
@@ -331,21 +332,27 @@ LevelAssetLoader MakeLevelAssetLoader(eng::App& app, std::string dataDir) {
     while (!folder.empty() && folder.back() == '/') folder.pop_back();
     LevelLoader loader(*resources);
     int next = 0;  // the index the first imported level takes
+    std::vector<std::string> files;
+    std::vector<std::optional<int>> indexes;
     for (const std::string& file : resources->ListFiles(folder, ".json")) {
-      auto def = std::make_shared<LevelDefinition>();
-      std::vector<ContentProblem> problems;
       auto index = Level::ParseIndex(std::filesystem::path(file).stem().string());
       if (index && (*index < 0 || *index > kMaxLevelIndex)) {
         app.GetLog().Error("LEVELS: skipped " + file + ": level indexes run from 0 to " +
                            std::to_string(kMaxLevelIndex));
         continue;
       }
-      if (!loader.Load(file, *def, problems)) {
+      files.push_back(file);
+      indexes.push_back(index);
+    }
+    std::vector<LevelLoader::Loaded> loaded = loader.LoadAll(app.GetJobs(), files);
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (!loaded[i].ok) {
         // One line per skipped file, naming everything that is wrong with it.
-        app.GetLog().Error("LEVELS: skipped " + file + ": " + ProblemsLine(problems));
+        app.GetLog().Error("LEVELS: skipped " + files[i] + ": " + ProblemsLine(loaded[i].problems));
         continue;
       }
-      if (index) next = std::max(next, *index + 1);
+      if (indexes[i]) next = std::max(next, *indexes[i] + 1);
+      auto def = std::make_shared<LevelDefinition>(std::move(loaded[i].def));
       std::string name = def->assetName;
       assets.push_back(MakeLevelAsset(std::move(def), std::move(name)));
     }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/render/RenderTestWorld.h"
@@ -237,6 +238,7 @@ class DecodeFailsDevice : public RenderDevice {
  public:
   explicit DecodeFailsDevice(RenderDevice& real) : _real(real) {}
   std::atomic<bool> failDecodes{false};
+  std::atomic<int> decodes{0};
 
   std::string_view Name() const override { return _real.Name(); }
   bool IsSoftware() const override { return _real.IsSoftware(); }
@@ -250,6 +252,7 @@ class DecodeFailsDevice : public RenderDevice {
     return _real.CreateTexture(image);
   }
   bool DecodeImage(std::string_view bytes, std::string_view name, Image& out) override {
+    ++decodes;
     if (failDecodes) {
       out.Resize(0, 0);
       return false;
@@ -320,6 +323,64 @@ TEST_F(TextureCacheTest, APreparationThatFailsFallsBackAndSaysSoOnce) {
   flaky.Prepare("svg/none.svg", {1, 1}, 40);
   EXPECT_EQ(flaky.PreparedCount(), 0u);
   EXPECT_TRUE(log.Contains("svg/none.svg", LogLevel::Error));
+}
+
+// Art decoded ahead on the workers is what GetImage would have decoded, and GetImage then decodes
+// nothing. What the workers can't do is said once: a file the checks refuse (by GetImage, as
+// ever), a file missing (likewise), a decode the device refused (by the device, which is not
+// asked again).
+TEST_F(TextureCacheTest, PreloadedImagesAreWhatGetImageDecodesAndFailuresAreSaidOnce) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "preload";
+  std::filesystem::create_directories(dir);
+  for (const char* f : {"star.svg", "apple.svg", "square.svg"})
+    std::filesystem::copy_file(std::filesystem::path(BRUSHLINE_TEST_DATA) / "svg" / f, dir / f);
+  std::string bmp = "BM";  // a 30000 × 30000 picture's header, named .svg
+  bmp.resize(14, '\0');
+  bmp += std::string("\x7c\0\0\0\x30\x75\0\0\x30\x75\0\0", 12);
+  bmp.resize(154, '\0');
+  {
+    std::ofstream out(dir / "refused.svg", std::ios::binary);
+    out << bmp;
+  }
+  Resources res(world->app.GetLog(), dir.string());
+  Log& log = world->app.GetLog();
+  log.Clear();
+  TextureCache ahead(*world->device, res, world->app.GetJobs());
+  const long jobs = world->app.GetJobs().Started();
+  const std::vector<std::string> paths = {"star.svg", "apple.svg",   "square.svg",
+                                          "star.svg", "refused.svg", "none.svg"};
+  ahead.PreloadImages(paths, 32, 32);
+  EXPECT_GT(world->app.GetJobs().Started(), jobs) << "decoded on the workers";
+  EXPECT_EQ(ahead.Loads(), 3u);
+  TextureCache plain(*world->device, res, world->app.GetJobs());
+  for (const char* f : {"star.svg", "apple.svg", "square.svg"}) {
+    SCOPED_TRACE(f);
+    auto image = ahead.GetImage(f, 32, 32);
+    auto decoded = plain.GetImage(f, 32, 32);
+    ASSERT_TRUE(image && decoded);
+    ASSERT_EQ(image->Width(), decoded->Width());
+    ASSERT_EQ(image->Height(), decoded->Height());
+    for (int y = 0; y < image->Height(); ++y)
+      for (int x = 0; x < image->Width(); ++x)
+        ASSERT_EQ(image->GetPixel32(x, y), decoded->GetPixel32(x, y)) << x << "," << y;
+  }
+  EXPECT_EQ(ahead.Loads(), 3u) << "GetImage found them decoded";
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(ahead.GetImage("refused.svg", 32, 32), nullptr);
+    EXPECT_EQ(ahead.GetImage("none.svg", 32, 32), nullptr);
+  }
+  EXPECT_EQ(log.Count("refused art 'refused.svg'"), 1u);
+  EXPECT_TRUE(log.Contains("none.svg", LogLevel::Error));
+
+  DecodeFailsDevice failing(*world->device);
+  failing.failDecodes = true;
+  TextureCache refusing(failing, res, world->app.GetJobs());
+  refusing.PreloadImages({"star.svg"}, 32, 32);
+  EXPECT_EQ(failing.decodes, 1);
+  EXPECT_EQ(refusing.GetImage("star.svg", 32, 32), nullptr);
+  EXPECT_EQ(refusing.GetImage("star.svg", 32, 32), nullptr);
+  EXPECT_EQ(failing.decodes, 1) << "the device said why once; it is not asked again";
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

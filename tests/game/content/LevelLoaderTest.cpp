@@ -188,4 +188,52 @@ TEST_F(LevelLoaderTest, ThePainterIsBuiltFromTheFilesRigJsonNames) {
   EXPECT_EQ(std::find(files.begin(), files.end(), "art/character/body.svg"), files.end());
 }
 
+// Many files at once: what each worker's loader finds is what one loader finds file by file, in
+// the order of the files, and the loader asked keeps what the workers read.
+TEST_F(LevelLoaderTest, LoadingManyFilesAtOnceFindsWhatLoadingThemOneByOneFinds) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 23; ++i) {
+    const std::string name = "Level_" + std::to_string(i) + ".json";
+    switch (i % 4) {
+      case 1:
+        Level(name, "{ not json");
+        break;
+      case 2:
+        Level(name, Good("missing_" + std::to_string(i) + ".svg"));
+        break;
+      default:
+        Level(name, Good());
+    }
+    files.push_back("Game/Levels/" + name);
+  }
+  eng::Resources resources(app.GetLog(), root.string());
+  game::LevelLoader one(resources);
+  game::LevelLoader many(resources);
+  std::vector<game::LevelLoader::Loaded> loaded = many.LoadAll(app.GetJobs(), files);
+  ASSERT_EQ(loaded.size(), files.size());
+  auto text = [](const std::vector<game::ContentProblem>& problems) {
+    std::string all;
+    for (const auto& p : problems) all += p.ToString() + "\n";
+    return all;
+  };
+  for (size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(files[i]);
+    game::LevelDefinition def;
+    std::vector<game::ContentProblem> problems;
+    const bool ok = one.Load(files[i], def, problems);
+    EXPECT_EQ(loaded[i].ok, ok);
+    EXPECT_EQ(loaded[i].ok, i % 4 != 1 && i % 4 != 2);
+    EXPECT_EQ(text(loaded[i].problems), text(problems));
+    EXPECT_EQ(loaded[i].def.file, def.file);
+    if (ok) {
+      EXPECT_TRUE(loaded[i].def.character.painter && loaded[i].def.character.graph);
+    }
+  }
+  // The art is gone now: the verdicts the workers came to stand.
+  fs::remove_all(root / "art/pear");
+  EXPECT_EQ(many.CheckSvgArt("art/pear/a_fill.svg"), "");
+  EXPECT_EQ(many.CheckSvgArt("art/character/arm.svg"), "");
+  EXPECT_NE(many.CheckSvgArt("art/pear/missing_2.svg"), "");
+}
+
 }  // namespace

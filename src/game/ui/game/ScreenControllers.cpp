@@ -6,6 +6,7 @@
 
 #include "engine/app/App.h"
 #include "engine/core/ProcessClock.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/UILabel.h"
 #include "game/ui/game/ProgressBar.h"
 #include "game/ui/game/StarsView.h"
@@ -20,8 +21,15 @@ std::string LevelText(int levelIndex) {
 void HomeViewController::OnInputOpen() {
   if (_wasInteractive) return;
   _wasInteractive = true;
-  GetApp().GetLog().InfoF("APP: interactive after {} ms",
-                          std::lround(eng::MillisecondsSinceProcessStart()));
+  // Once the frame that shows the screen taking presses is on the screen.
+  auto say = [&app = GetApp()] {
+    app.GetLog().InfoF("APP: interactive after {} ms",
+                       std::lround(eng::MillisecondsSinceProcessStart()));
+  };
+  if (auto* render = GetApp().GetSystem<eng::RenderSystem>())
+    render->CallAfterFrame(say, _life);
+  else
+    say();
 }
 
 void GameplayViewController::Setup(eng::UILabel* levelText, ProgressBar* progressBar,

@@ -2,13 +2,14 @@
 // The controllers of the four screens: each is its screen's canvas (a UIViewControllerBase).
 //
 //   HomeViewController, LoseViewController — static screens apart from their buttons. The first
-//     time the home screen's in-animation ends in a run (its buttons take presses from then on)
-//     the log says "APP: interactive after N ms", N counted from the start of the process.
+//     time the home screen takes presses in a run, once that frame is presented, the log says
+//     "APP: interactive after N ms", N counted from the start of the process.
 //   GameplayViewController — "LEVEL {0}" with {0} = levelIndex + 1; the time as minutes and
 //     seconds (t / 60, t % 60) through its TimeDisplay; the stage's coverage progress bar.
 //   WinViewController — "LEVEL {0}" with {0} = levelIndex + 1, the star row, and two events
 //     raised when the screen starts and ends its in-animation.
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -32,6 +33,7 @@ class HomeViewController : public UIViewControllerBase {
 
  private:
   bool _wasInteractive = false;
+  std::shared_ptr<int> _life = std::make_shared<int>(0);  // the start-up line's callback's
 };
 
 class LoseViewController : public UIViewControllerBase {
