@@ -826,7 +826,10 @@ try {
                                hasTouch: shape.touch, isMobile: shape.touch });
       await page.goto(base);
       const home = await waitLine(page, /UI: Home takes presses/, 60000);
-      await sleep(3000);  // as long as the native run below: its buttons and title have come in
+      // The home takes presses from its first frame: the native run below is shot at its frame
+      // 200 (3.33 s in), and PLAY's pulse and the painter's idle are nearly where they are then
+      // (the page's screenshot takes about a tenth of a second more).
+      await sleep(3200);
       const box = await (await page.$('#canvas')).boundingBox();
       const web = await page.screenshot({ clip: box });
       await context.close();

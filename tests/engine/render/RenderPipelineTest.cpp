@@ -566,7 +566,7 @@ TEST_P(RenderPipeline, FilteredTextureIsExactOnTheGridAndBlendedOffIt) {
 // Art drawn texel for pixel on the grid goes down block by block on the GPU path (transparent
 // blocks skipped, opaque ones unblended): it must show exactly as the whole texture blended over
 // what is under it, whatever mix of transparent, opaque and translucent parts, with a part of the
-// texture shown, and mirrored or tinted (drawn whole).
+// texture shown, mirrored, tinted, or faded out.
 TEST_P(RenderPipeline, ArtDrawnTexelForPixelBlendsLikeTheWholeTexture) {
   // 80 × 72: blocks of 32 (the last ones clipped). Top row: transparent; opaque orange;
   // opaque with one transparent pixel. Middle row: a translucent blue band, and opaque dots in
@@ -609,6 +609,8 @@ TEST_P(RenderPipeline, ArtDrawnTexelForPixelBlendsLikeTheWholeTexture) {
       {"a part off the blocks", {0.2f, 0.7f, 0.3f, 1}, {5, 3, 70, 60}, false, {255, 255, 255, 255}},
       {"mirrored", {0.5f, 0.5f, 0.5f, 1}, {0, 0, 80, 72}, true, {255, 255, 255, 255}},
       {"tinted translucent", {0.5f, 0.5f, 0.5f, 1}, {0, 0, 80, 72}, false, {255, 255, 255, 128}},
+      {"tinted translucent, a part", Color::Clear(), {5, 3, 70, 60}, false, {80, 80, 100, 56}},
+      {"faded out", {0.2f, 0.7f, 0.3f, 1}, {0, 0, 80, 72}, false, {255, 255, 255, 0}},
       {"tinted opaque", {0.5f, 0.5f, 0.5f, 1}, {0, 0, 80, 72}, false, {170, 230, 140, 255}},
       {"opaque art", {0.5f, 0.5f, 0.5f, 1}, {0, 0, 80, 72}, false, {255, 255, 255, 255}, true},
       {"opaque art tinted, a part",

@@ -53,9 +53,11 @@ void SdlBlockDrawer::Draw(const SdlTexture* texture, const RenderVertex* vertice
     SDL_RenderFlush(_renderer);
     SDL_SetTextureScaleMode(h, SDL_ScaleModeNearest);
   }
-  const bool drawn = exact ? DrawByBlocks(*texture, vertices, place)
-                           : texture && indices && vertexCount == 4 && indexCount == 6 &&
-                                 DrawSparse(*texture, vertices);
+  // A quad the blocks can't be drawn one by one for (mirrored, of corners of several colours)
+  // still leaves out its clear blocks where it can.
+  const bool drawn =
+      (exact && DrawByBlocks(*texture, vertices, place)) ||
+      (texture && indices && vertexCount == 4 && indexCount == 6 && DrawSparse(*texture, vertices));
   if (!drawn)
     SDL_RenderGeometry(_renderer, h, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount,
                        indices, indices ? indexCount : 0);
@@ -69,10 +71,10 @@ bool SdlBlockDrawer::DrawByBlocks(const SdlTexture& texture, const RenderVertex*
                                   const DrawPlace& place) {
   const TextureBlocks& blocks = texture.Blocks();
   if (blocks.Empty()) return false;
-  // One colour, opaque, so an opaque texel drawn unblended gives what blending it would.
+  // One colour. Tinted opaque, an opaque texel drawn unblended gives what blending it would;
+  // tinted translucent, every block that is not clear is blended.
   for (int i = 1; i < 4; ++i)
     if (!(v[i].color == v[0].color)) return false;
-  if (v[0].color.a != 255) return false;
   // Not mirrored: the top-left corner shows the smallest texture coordinates.
   const RenderVertex* tl = &v[0];
   for (int i = 1; i < 4; ++i)
@@ -95,6 +97,7 @@ bool SdlBlockDrawer::DrawByBlocks(const SdlTexture& texture, const RenderVertex*
   const float x0 = std::round(tl->position.x * scale), y0 = std::round(tl->position.y * scale);
   const Color32 c = v[0].color;
   const bool untinted = c == Color32{255, 255, 255, 255};
+  const bool translucent = c.a != 255;
   _opaque.clear();
   _blended.clear();
   _flat.clear();
@@ -116,12 +119,13 @@ bool SdlBlockDrawer::DrawByBlocks(const SdlTexture& texture, const RenderVertex*
     auto mul = [](uint8_t x, uint8_t y) {
       return static_cast<uint8_t>((static_cast<unsigned>(x) * y + 127) / 255);
     };
-    return Color32{mul(t.r, c.r), mul(t.g, c.g), mul(t.b, c.b), 255};
+    return Color32{mul(t.r, c.r), mul(t.g, c.g), mul(t.b, c.b), c.a};
   };
   // An opaque picture over the whole output, first after a clear: the clear can paint its most
   // common flat colour, and those blocks need no drawing.
-  const bool fillByClear = place.afterClear && texture.Opaque() && blocks.DominantBlocks() > 0 &&
-                           x0 <= 0 && y0 <= 0 && place.realW > 0 && place.realH > 0 &&
+  const bool fillByClear = !translucent && place.afterClear && texture.Opaque() &&
+                           blocks.DominantBlocks() > 0 && x0 <= 0 && y0 <= 0 && place.realW > 0 &&
+                           place.realH > 0 &&
                            x0 + static_cast<float>(tu1 - tu0) >= static_cast<float>(place.realW) &&
                            y0 + static_cast<float>(tv1 - tv0) >= static_cast<float>(place.realH);
   if (fillByClear) {
@@ -157,7 +161,7 @@ bool SdlBlockDrawer::DrawByBlocks(const SdlTexture& texture, const RenderVertex*
   for (const BlockRun& r : _runs) {
     const int ua = std::max(r.bx0 * kBlock, tu0), ub = std::min(r.bx1 * kBlock, tu1);
     const int va = std::max(r.by0 * kBlock, tv0), vb = std::min(r.by1 * kBlock, tv1);
-    if (r.kind == TextureBlocks::kOpaque) add(_opaque, ua, ub, va, vb, c);
+    if (r.kind == TextureBlocks::kOpaque) add(translucent ? _blended : _opaque, ua, ub, va, vb, c);
     if (r.kind == TextureBlocks::kMixed) add(_blended, ua, ub, va, vb, c);
     if (r.kind == TextureBlocks::kFlat) add(_flat, ua, ub, va, vb, tinted(r.color));
   }
@@ -167,7 +171,7 @@ bool SdlBlockDrawer::DrawByBlocks(const SdlTexture& texture, const RenderVertex*
     DrawList(_renderer, h, _opaque);
   }
   if (!_flat.empty()) {
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    if (!translucent) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     DrawList(_renderer, nullptr, _flat);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
   }

@@ -1,9 +1,9 @@
 #pragma once
 // Textured geometry on a GPU renderer, drawn for less where the texture's blocks allow it: a quad
 // that lands texel for pixel on the pixel grid is drawn block by block (clear blocks skipped,
-// opaque ones unblended, flat ones as plain colour) with the nearest texel, the same picture as
-// filtering it; an upright quad at any other scale leaves out its clear blocks. Everything else
-// goes down as it came.
+// opaque ones unblended unless the tint is translucent, flat ones as plain colour) with the
+// nearest texel, the same picture as filtering it; an upright quad of one colour at another scale
+// leaves out its clear blocks. Everything else goes down as it came.
 
 #include <vector>
 
@@ -40,7 +40,7 @@ class SdlBlockDrawer {
 
  private:
   // Such a quad block by block. False, drawing nothing, when the texture has no blocks or the quad
-  // is tinted translucent, has corners of different colours or shows the texture mirrored.
+  // has corners of different colours or shows the texture mirrored.
   bool DrawByBlocks(const SdlTexture& texture, const RenderVertex* v, const DrawPlace& place);
   // An upright, unmirrored quad of one colour at any scale, leaving out the blocks that are clear
   // along with their neighbours. False, drawing nothing, when that leaves nothing out or the quad

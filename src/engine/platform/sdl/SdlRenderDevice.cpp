@@ -298,6 +298,10 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, const RenderVertex* v
   if (vertexCount <= 0) return;
   const auto* sdlTex = static_cast<const SdlTexture*>(texture);
   if (sdlTex && !sdlTex->Handle()) return;
+  // Geometry wholly transparent changes nothing it is blended over (a part faded out).
+  bool invisible = true;
+  for (int i = 0; i < vertexCount && invisible; ++i) invisible = vertices[i].color.a == 0;
+  if (invisible) return;
   if (_output) _reads->Issue(_output);
   const int count = indices ? indexCount : vertexCount;
   Counts().triangles += count / 3;
