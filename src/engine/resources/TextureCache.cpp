@@ -315,7 +315,7 @@ bool TextureCache::SvgPixelSize(std::string_view path, Vector2 worldSize, float 
 
 float TextureCache::DisplayPixelsPerUnit() const {
   const float scale = _device->PixelScale();
-  return scale > 0 && scale < 1 ? _ppu * scale : _ppu;
+  return scale > 0 ? _ppu * scale : _ppu;
 }
 
 Sprite TextureCache::SvgSprite(std::string_view path, Vector2 worldSize, float pixelsPerUnit,

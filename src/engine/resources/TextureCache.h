@@ -72,10 +72,9 @@ class TextureCache : public AppSystem {
   // Main-camera pixels per world unit (on the logical screen).
   float PixelsPerUnit() const { return _ppu; }
   // What SvgSprite rasterises at when the call gives no pixels per unit: PixelsPerUnit() in the
-  // window's real pixels when the window is smaller than the logical screen (a 540 × 960 window
-  // gets art of half the size: one texel per window pixel, a quarter of the memory, and a quarter
-  // of the texels to filter per frame), PixelsPerUnit() otherwise (larger windows scale the art
-  // up, as before). Art that must look the same on every window (what a scoring camera counts)
+  // window's real pixels (a 540 × 960 window gets art of half the size, a 1440 × 2560 one of 4/3:
+  // one texel per window pixel, so the art lands texel for pixel and is drawn for the least on
+  // every window). Art that must look the same on every window (what a scoring camera counts)
   // passes PixelsPerUnit() explicitly.
   float DisplayPixelsPerUnit() const;
   void SetPixelsPerUnit(float ppu) {

@@ -563,6 +563,69 @@ TEST_P(RenderPipeline, FilteredTextureIsExactOnTheGridAndBlendedOffIt) {
   }
 }
 
+// On the screen a quad of one texel per pixel a fraction of a pixel off the grid (as most are at
+// a fractional window scale) is moved onto the nearest pixel: it shows exactly its texels there,
+// translucent, tinted or not, rather than a blur of them.
+TEST_P(RenderPipeline, TexelForPixelArtOffTheGridOnTheScreenIsMovedOntoIt) {
+  if (GetParam() != RenderPath::Gpu) GTEST_SKIP() << "the software renderer copies unfiltered";
+  Image checks(64, 40, {0, 0, 0, 0});
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 64; ++x)
+      if ((x / 2 + y / 3) % 2 == 0) checks.SetPixel32(x, y, {250, 120, 30, 255});
+  FillRect(checks, {40, 0, 24, 40}, {30, 60, 200, 160});
+  auto tex = world->device->CreateTexture(checks);
+  ASSERT_TRUE(tex);
+  ASSERT_EQ(tex->Filter(), TextureFilter::Linear);
+  struct Case {
+    const char* name;
+    float x, y;
+    Color32 tint;
+  };
+  const Case cases[] = {
+      {"a third of a pixel off", 100.33f, 200.67f, {255, 255, 255, 255}},
+      {"on the grid", 100, 200, {255, 255, 255, 255}},
+      {"nearly half off, tinted translucent", 300.45f, 80.2f, {200, 255, 255, 128}},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    RenderDevice& dev = *world->device;
+    dev.SetOutput(nullptr);
+    dev.Clear({0.5f, 0.5f, 0.5f, 1});
+    const float x0 = tc.x, y0 = tc.y, x1 = x0 + 64, y1 = y0 + 40;
+    const RenderVertex quad[4] = {{{x0, y1}, tc.tint, {0, 1}},
+                                  {{x1, y1}, tc.tint, {1, 1}},
+                                  {{x1, y0}, tc.tint, {1, 0}},
+                                  {{x0, y0}, tc.tint, {0, 0}}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    dev.DrawGeometry(tex.get(), quad, 4, indices, 6);
+    Image img;
+    const int left = static_cast<int>(std::lround(x0)), top = static_cast<int>(std::lround(y0));
+    ASSERT_TRUE(dev.ReadPixels(nullptr, {left - 2, top - 2, 68, 44}, img));
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < 44; ++y) {
+      for (int x = 0; x < 68; ++x) {
+        const int tx = x - 2, ty = y - 2;
+        Color32 want{128, 128, 128, 255};
+        if (tx >= 0 && ty >= 0 && tx < 64 && ty < 40) {
+          const Color32 t = checks.GetPixel32(tx, ty);
+          const float a = t.a / 255.0f * tc.tint.a / 255.0f;
+          auto mix = [a](uint8_t s, uint8_t k, uint8_t d) {
+            return static_cast<uint8_t>(std::lround(s * (k / 255.0f) * a + d * (1 - a)));
+          };
+          want = {mix(t.r, tc.tint.r, 128), mix(t.g, tc.tint.g, 128), mix(t.b, tc.tint.b, 128),
+                  255};
+        }
+        const Color32 got = img.GetPixel32(x, y);
+        if (!Near(got, want, 3) && wrong++ == 0)
+          first = "at (" + std::to_string(tx) + "," + std::to_string(ty) + ") got " + Str(got) +
+                  " expected " + Str(want);
+      }
+    }
+    EXPECT_EQ(wrong, 0) << first;
+  }
+}
+
 // Art drawn texel for pixel on the grid goes down block by block on the GPU path (transparent
 // blocks skipped, opaque ones unblended): it must show exactly as the whole texture blended over
 // what is under it, whatever mix of transparent, opaque and translucent parts, with a part of the

@@ -44,27 +44,35 @@ void SdlBlockDrawer::Draw(const SdlTexture* texture, const RenderVertex* vertice
   // A filtered texture drawn one texel on one pixel, on the pixel grid, samples every texel at
   // its centre: the nearest texel is the same picture, and far cheaper where the GPU's work is
   // done on the CPU. (SDL sets the filter at once, so the draws queued before go down first.)
-  const bool exact =
-      texture && PixelExactQuad(vertices, vertexCount, indices, indexCount, place.gridScale,
-                                static_cast<float>(texture->StorageWidth()),
-                                static_cast<float>(texture->StorageHeight()));
-  const bool nearest = exact && texture->Filter() == TextureFilter::Linear;
-  if (nearest) {
+  // On the screen such a quad a fraction of a pixel off the grid is moved onto it (at a
+  // fractional scale most are): as crisp, and as cheap.
+  auto exactQuad = [&](bool offGrid) {
+    return texture && PixelExactQuad(vertices, vertexCount, indices, indexCount, place.gridScale,
+                                     static_cast<float>(texture->StorageWidth()),
+                                     static_cast<float>(texture->StorageHeight()), offGrid);
+  };
+  const bool onGrid = exactQuad(false);
+  const bool snapped = !onGrid && place.snap && exactQuad(true);
+  const bool linear = texture && texture->Filter() == TextureFilter::Linear;
+  auto filter = [&](SDL_ScaleMode mode) {
     SDL_RenderFlush(_renderer);
-    SDL_SetTextureScaleMode(h, SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(h, mode);
+  };
+  bool nearest = (onGrid || snapped) && linear;
+  if (nearest) filter(SDL_ScaleModeNearest);
+  bool drawn = (onGrid || snapped) && DrawByBlocks(*texture, vertices, place);
+  if (!drawn && snapped && nearest) {
+    filter(SDL_ScaleModeLinear);  // drawn where it is after all
+    nearest = false;
   }
   // A quad the blocks can't be drawn one by one for (mirrored, of corners of several colours)
   // still leaves out its clear blocks where it can.
-  const bool drawn =
-      (exact && DrawByBlocks(*texture, vertices, place)) ||
-      (texture && indices && vertexCount == 4 && indexCount == 6 && DrawSparse(*texture, vertices));
+  drawn = drawn || (texture && indices && vertexCount == 4 && indexCount == 6 &&
+                    DrawSparse(*texture, vertices));
   if (!drawn)
     SDL_RenderGeometry(_renderer, h, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount,
                        indices, indices ? indexCount : 0);
-  if (nearest) {
-    SDL_RenderFlush(_renderer);
-    SDL_SetTextureScaleMode(h, SDL_ScaleModeLinear);
-  }
+  if (nearest) filter(SDL_ScaleModeLinear);
 }
 
 bool SdlBlockDrawer::DrawByBlocks(const SdlTexture& texture, const RenderVertex* v,

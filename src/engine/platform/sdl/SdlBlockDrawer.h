@@ -1,6 +1,7 @@
 #pragma once
 // Textured geometry on a GPU renderer, drawn for less where the texture's blocks allow it: a quad
-// that lands texel for pixel on the pixel grid is drawn block by block (clear blocks skipped,
+// that lands texel for pixel on the pixel grid (or, on the screen, a fraction of a pixel off it:
+// moved onto it) is drawn block by block (clear blocks skipped,
 // opaque ones unblended unless the tint is translucent, flat ones as plain colour) with the
 // nearest texel, the same picture as filtering it; an upright quad of one colour at another scale
 // leaves out its clear blocks. Everything else goes down as it came.
@@ -26,8 +27,11 @@ struct DrawPlace {
   // Real pixels per output pixel where output pixels lie on the real grid from the corner (1 for
   // a render target); 0 where they do not (then no quad counts as texel for pixel).
   float gridScale = 1;
-  int realW = 0, realH = 0;       // the output's size in real pixels
-  bool afterClear = false;        // nothing was drawn into the output since it was cleared
+  int realW = 0, realH = 0;  // the output's size in real pixels
+  bool afterClear = false;   // nothing was drawn into the output since it was cleared
+  // Quads of one texel per real pixel a fraction of a pixel off the grid are drawn on it (the
+  // screen: not render targets, whose pictures are counted or painted on).
+  bool snap = false;
   const IntRect* clip = nullptr;  // drawing is clipped to this (real pixels), if given
 };
 

@@ -325,6 +325,7 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, const RenderVertex* v
   place.realW = _output ? _output->Width() : _mapping.windowW;
   place.realH = _output ? _output->Height() : _mapping.windowH;
   place.afterClear = afterClear;
+  place.snap = !_output;
   place.clip = _clipped && !_output ? &_clipReal : nullptr;
   _blockDraw->Draw(sdlTex, vertices, vertexCount, indices, indexCount, place);
 }

@@ -148,7 +148,7 @@ IntRect TextureBlocks::Ink() const {
 }
 
 bool PixelExactQuad(const RenderVertex* v, int vertexCount, const int* indices, int indexCount,
-                    float scale, float tw, float th) {
+                    float scale, float tw, float th, bool offGrid) {
   if (vertexCount != 4 || !indices || indexCount != 6) return false;
   if (!(scale > 0)) return false;
   constexpr float kEps = 1e-3f;
@@ -159,7 +159,8 @@ bool PixelExactQuad(const RenderVertex* v, int vertexCount, const int* indices, 
   float x0 = at[0].x, x1 = x0, y0 = at[0].y, y1 = y0;
   for (int i = 0; i < 4; ++i) {
     const RenderVertex& p = v[i];
-    if (!whole(at[i].x) || !whole(at[i].y) || !whole(p.uv.x * tw) || !whole(p.uv.y * th))
+    if ((!offGrid && (!whole(at[i].x) || !whole(at[i].y))) || !whole(p.uv.x * tw) ||
+        !whole(p.uv.y * th))
       return false;
     x0 = std::min(x0, at[i].x);
     x1 = std::max(x1, at[i].x);

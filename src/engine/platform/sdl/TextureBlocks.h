@@ -111,8 +111,9 @@ void CollectBlockRuns(std::vector<BlockRun>& runs, int bx0, int bx1, int by0, in
 
 // One quad (two triangles over four corners, `scale` real pixels per output pixel) of a texture
 // of texW × texH texels that lands one texel on one real pixel, upright, on the pixel grid
-// (mirrored or not).
+// (mirrored or not). `offGrid`: its corners may lie a fraction of a pixel off the grid (all by
+// the same amount, as its size is whole).
 bool PixelExactQuad(const RenderVertex* v, int vertexCount, const int* indices, int indexCount,
-                    float scale, float texW, float texH);
+                    float scale, float texW, float texH, bool offGrid = false);
 
 }  // namespace eng
