@@ -60,7 +60,8 @@ void* g_hookOwner = nullptr;
 // SDL picks its sample format converters on the first conversion, unguarded: two first decodes
 // side by side can see the choice made before the converters are in place, and fail with "No
 // conversion from source format to float available". One conversion is set up before any decode;
-// the others wait for it.
+// the others wait for it. (What the CPU can do is worked out before any of them: see
+// CreateAudioBackendInBackground.)
 void ChooseConverters() {
   static std::once_flag convertersChosen;
   std::call_once(convertersChosen, [] {
@@ -741,6 +742,11 @@ std::unique_ptr<AudioBackend> CreateAudioBackend(bool pacedByGame, Log& log) {
 std::future<std::unique_ptr<AudioBackend>> CreateAudioBackendInBackground(Jobs& jobs,
                                                                           bool pacedByGame,
                                                                           Log& log) {
+  // SDL works out what the CPU can do on first asking, unguarded: a thread asking meanwhile sees
+  // no SSE2, and on x86-64 the audio format converters are then left unset ("No conversion from
+  // source format to float available" for every sound decoded in that moment). Asked here first,
+  // before the output's thread or any decode starts.
+  SDL_HasSSE2();
   // In the browser it opens when asked for, after the canvas.
   return jobs.Run(
       [pacedByGame, &log] {
