@@ -152,10 +152,10 @@ std::vector<LevelLoader::Loaded> LevelLoader::LoadAll(eng::Jobs& jobs,
   std::vector<std::unique_ptr<LevelLoader>> loaders;
   std::vector<std::future<void>> futures;
   for (size_t first = 0; first < workers; ++first) {
-    LevelLoader& loader = *loaders.emplace_back(std::make_unique<LevelLoader>(_resources));
-    futures.push_back(jobs.Run([&, first] {
+    LevelLoader* loader = loaders.emplace_back(std::make_unique<LevelLoader>(_resources)).get();
+    futures.push_back(jobs.Run([&, first, loader] {
       for (size_t i = first; i < files.size(); i += workers)
-        loaded[i].ok = loader.Load(files[i], loaded[i].def, loaded[i].problems, artBase);
+        loaded[i].ok = loader->Load(files[i], loaded[i].def, loaded[i].problems, artBase);
     }));
   }
   for (auto& f : futures) f.get();
