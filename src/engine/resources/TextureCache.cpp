@@ -67,27 +67,32 @@ bool TextureCache::DecodeInput(std::string_view path, int& w, int& h, std::strin
     if (w <= 0) w = std::max(1, static_cast<int>(std::lround(h * dw / dh)));
     if (h <= 0) h = std::max(1, static_cast<int>(std::lround(w * dh / dw)));
   }
-  if (IsSvg(path)) FitRasterSize(w, h);
-  ArtInfo info;
   std::string why;
-  if (!CheckArt(bytes, path, IsSvg(path) ? w : 0, IsSvg(path) ? h : 0, info, why))
-    return Refuse(path, why);
-  if (IsSvg(path) && (w > 0 || h > 0)) {
-    if (w <= 0 || h <= 0) {
-      float dw = 0, dh = 0;
-      if (!DocumentSize(path, dw, dh)) return false;
-      if (w <= 0) w = std::max(1, static_cast<int>(std::lround(h * dw / dh)));
-      if (h <= 0) h = std::max(1, static_cast<int>(std::lround(w * dh / dw)));
-    }
-    std::string sized = SvgWithPixelSize(bytes, w, h);
-    if (sized.empty()) {
+  switch (CheckAndSize(bytes, path, w, h, why)) {
+    case Prepared::Refused:
+      return Refuse(path, why);
+    case Prepared::NoSizedRoot:
       _resources->GetLog().ErrorF("RENDER: can't size '{}' to {}x{}: no <svg> root with a size",
                                   path, w, h);
       return false;
-    }
+    case Prepared::Ready:
+      return true;
+  }
+  return false;
+}
+
+TextureCache::Prepared TextureCache::CheckAndSize(std::string& bytes, std::string_view path, int& w,
+                                                  int& h, std::string& why) {
+  const bool svg = IsSvg(path);
+  if (svg) FitRasterSize(w, h);
+  ArtInfo info;
+  if (!CheckArt(bytes, path, svg ? w : 0, svg ? h : 0, info, why)) return Prepared::Refused;
+  if (svg && w > 0 && h > 0) {
+    std::string sized = SvgWithPixelSize(bytes, w, h);
+    if (sized.empty()) return Prepared::NoSizedRoot;
     bytes = std::move(sized);
   }
-  return true;
+  return Prepared::Ready;
 }
 
 bool TextureCache::Decode(std::string_view path, int w, int h, Image& out) {
@@ -259,14 +264,11 @@ void TextureCache::PreloadImages(const std::vector<std::string>& paths, int pixe
           continue;
         }
         int w = pixelWidth, h = pixelHeight;
-        FitRasterSize(w, h);
-        ArtInfo info;
-        if (!CheckArt(bytes, todo[i], w, h, info, why)) continue;  // GetImage says why
-        std::string sized = SvgWithPixelSize(bytes, w, h);
-        if (sized.empty()) continue;
+        if (CheckAndSize(bytes, todo[i], w, h, why) != Prepared::Ready)
+          continue;  // GetImage says why
         r.image = std::make_shared<Image>();
         r.outcome =
-            device.DecodeImage(sized, todo[i], *r.image) ? Outcome::Decoded : Outcome::Undecodable;
+            device.DecodeImage(bytes, todo[i], *r.image) ? Outcome::Decoded : Outcome::Undecodable;
       }
       return results;
     }));

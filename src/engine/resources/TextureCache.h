@@ -134,6 +134,12 @@ class TextureCache : public AppSystem {
   // it can't be read or is refused.
   bool DecodeInput(std::string_view path, int& w, int& h, std::string& bytes);
   bool Decode(std::string_view path, int w, int h, Image& out);
+  // A file's bytes passed through its checks and, an SVG asked for at a size (both sides above 0),
+  // fitted within kMaxArtPixels and given that size. Touches nothing of the cache (its workers
+  // call it too); `why` says what the checks refused.
+  enum class Prepared { Ready, Refused, NoSizedRoot };
+  static Prepared CheckAndSize(std::string& bytes, std::string_view path, int& w, int& h,
+                               std::string& why);
   // Moves up to `maxRows` more rows (all when <= 0) of a finished raster into its texture; false
   // when the raster failed (said once). `wait`: wait for the worker rather than come back later.
   bool Advance(const Key& key, Preparation& p, int maxRows, bool wait);
